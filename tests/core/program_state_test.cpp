@@ -1,0 +1,75 @@
+#include "core/program_state.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+namespace kt {
+namespace {
+
+TEST(ProgramState, DefaultsAfterStart) {
+  ProgramState s;
+  EXPECT_EQ(s.tables.UnitNames[s.channels[kChannelA].UnitIndex], "N");
+  EXPECT_EQ(s.tables.UnitNames[s.channels[kChannelB].UnitIndex], "m/s2");
+  EXPECT_EQ(s.channels[kChannelA].CalibrationFactor, 1.0);
+  EXPECT_EQ(s.channels[kChannelB].CalibrationFactor, 1.0);
+  EXPECT_EQ(s.channels[kChannelA].Coupling, 0);
+  EXPECT_EQ(s.channels[kChannelB].Coupling, 0);
+  EXPECT_EQ(s.UffExtension, "asc");
+  EXPECT_EQ(s.runState, RunState::Running);
+  EXPECT_TRUE(s.CurrentFileName.empty());
+  EXPECT_TRUE(s.measurement.KindName.empty());
+  EXPECT_FALSE(s.measurement.DataScale.has_value());
+}
+
+TEST(Tables, UnitNamesFromTheirSixCharacterColumns) {
+  const std::array<const char*, 15> expected = {
+      "", "m/s2", "m/s", "m", "N", "Pa", "N-m", "g", "in/sec", "in", "mils", "lbf", "psi",
+      "lbf-in", "volts"};
+  Tables t = BuildTables();
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(t.UnitNames[i], expected[i]) << i;
+}
+
+TEST(Tables, LettersPrefixesAndConstants) {
+  Tables t = BuildTables();
+  EXPECT_EQ(t.DirectionLetters, (std::array<std::string, 6>{"X", "Y", "Z", "R", "T", "P"}));
+  EXPECT_EQ(t.SIPrefixes,
+            (std::array<std::string, 11>{"a", "f", "p", "n", "u", "m", "", "K", "M", "G", "T"}));
+  EXPECT_TRUE(t.SIPrefixes[6].empty());
+  EXPECT_DOUBLE_EQ(t.Ln10, 2.302585092994046);
+  EXPECT_DOUBLE_EQ(t.DecibelFactor, 8.685889638065035);
+}
+
+TEST(Tables, UffCodeListsAreTextPieces) {
+  Tables t = BuildTables();
+  EXPECT_EQ(t.UffFunctionMap,
+            (std::array<std::string, 8>{"1", "12", "13", "0", "0", "2", "", ""}));
+  const std::array<std::string, 17> dataTypes = {"0", "12", "11", "8", "13", "15", "0", "12", "11",
+                                                 "8", "8", "13", "0", "0", "0", "0", ""};
+  EXPECT_EQ(t.UffDataTypeMap, dataTypes);
+  EXPECT_EQ(t.UffDataTypeMap[12], "0");  // psi: unknown, although Pa is 15
+  EXPECT_EQ(t.UffDataTypeMap[7], "12");
+  EXPECT_EQ(t.UffDataTypeMap[14], "0");
+}
+
+TEST(SplitCommaList, FillsSlotsAndKeepsTheAppendedComma) {
+  std::array<std::string, 4> items;
+  std::string text = "a,,b";
+  EXPECT_TRUE(SplitCommaList(text, items, 3));
+  EXPECT_EQ(text, "a,,b,");
+  EXPECT_EQ(items, (std::array<std::string, 4>{"a", "", "b", ""}));
+
+  std::array<std::string, 2> few;
+  std::string more = "1,2,3";
+  EXPECT_FALSE(SplitCommaList(more, few, 2));  // fails at the first missing slot
+  EXPECT_EQ(few, (std::array<std::string, 2>{"1", "2"}));
+
+  std::array<std::string, 2> beyond;
+  std::string extra = "1,2,3";
+  EXPECT_TRUE(SplitCommaList(extra, beyond, 1));  // pieces beyond last are ignored
+  EXPECT_EQ(beyond, (std::array<std::string, 2>{"1", "2"}));
+}
+
+}  // namespace
+}  // namespace kt
