@@ -1,0 +1,111 @@
+#include "core/atomic_file.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <system_error>
+
+namespace kt {
+
+namespace {
+
+std::optional<Failure> FromErrno(int e) {
+  return FailureFromError(std::error_code(e, std::generic_category()));
+}
+
+std::FILE* OpenExclusive(const std::filesystem::path& p) {
+#ifdef _WIN32
+  return _wfopen(p.c_str(), L"wbx");
+#else
+  return std::fopen(p.c_str(), "wbx");
+#endif
+}
+
+}  // namespace
+
+std::filesystem::path PathFromUtf8(std::string_view text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+AtomicFile::~AtomicFile() { Discard(); }
+
+std::optional<Failure> AtomicFile::Open(const std::filesystem::path& target) {
+  Discard();
+  target_ = target;
+  std::error_code ec;
+  auto status = std::filesystem::status(target, ec);
+  if (std::filesystem::is_directory(status)) return Failure::PathFileAccess;
+  auto dir = target.parent_path();
+  if (!dir.empty() && !std::filesystem::is_directory(dir, ec)) return Failure::PathNotFound;
+
+  static std::atomic<unsigned> counter{0};
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    auto name = target.filename().native() +
+                std::filesystem::path(".tmp" + std::to_string(stamp % 1000000) + "-" +
+                                      std::to_string(counter++))
+                    .native();
+    temp_ = dir / name;
+    errno = 0;
+    file_ = OpenExclusive(temp_);
+    if (file_) return std::nullopt;
+    if (errno != EEXIST) break;
+  }
+  int e = errno;
+  temp_.clear();
+  return FromErrno(e ? e : EIO);
+}
+
+std::optional<Failure> AtomicFile::Write(std::string_view bytes) {
+  if (!file_) return Failure::BadFileName;
+  if (bytes.empty()) return std::nullopt;
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+    return FromErrno(errno ? errno : ENOSPC);
+  return std::nullopt;
+}
+
+std::optional<Failure> AtomicFile::Commit() {
+  if (!file_) return Failure::BadFileName;
+  errno = 0;
+  bool ok = std::fflush(file_) == 0;
+  int e = errno;
+  ok = (std::fclose(file_) == 0) && ok;
+  if (!e) e = errno;
+  file_ = nullptr;
+  if (!ok) {
+    Discard();
+    return FromErrno(e ? e : EIO);
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp_, target_, ec);
+  if (ec) {
+    Discard();
+    return FailureFromError(ec);
+  }
+  temp_.clear();
+  return std::nullopt;
+}
+
+void AtomicFile::Discard() {
+  if (file_) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  if (!temp_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(temp_, ec);
+    temp_.clear();
+  }
+}
+
+std::optional<Failure> WriteFileAtomically(const std::filesystem::path& target,
+                                           std::string_view bytes) {
+  AtomicFile f;
+  if (auto failure = f.Open(target)) return failure;
+  if (auto failure = f.Write(bytes)) return failure;
+  return f.Commit();
+}
+
+}  // namespace kt

@@ -1,0 +1,46 @@
+#pragma once
+// Files written whole or not at all: the bytes go into a temporary file beside the target,
+// which replaces the target only when everything was written. A failed or interrupted write
+// leaves an earlier file of that name intact and no partial file behind.
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "core/failure.h"
+
+namespace kt {
+
+class AtomicFile {
+ public:
+  AtomicFile() = default;
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+  ~AtomicFile();  // an uncommitted file is discarded
+
+  // Creates the temporary file for target; the target itself is not touched yet.
+  std::optional<Failure> Open(const std::filesystem::path& target);
+  std::optional<Failure> Write(std::string_view bytes);
+  // Flushes, closes and renames over the target.
+  std::optional<Failure> Commit();
+  // Removes the temporary file; the target stays as it was.
+  void Discard();
+
+  bool IsOpen() const { return file_ != nullptr; }
+  const std::filesystem::path& Target() const { return target_; }
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::filesystem::path target_;
+  std::filesystem::path temp_;
+};
+
+// Open, one write, commit.
+std::optional<Failure> WriteFileAtomically(const std::filesystem::path& target,
+                                           std::string_view bytes);
+
+// A path from a UTF-8 text, on every platform.
+std::filesystem::path PathFromUtf8(std::string_view text);
+
+}  // namespace kt
