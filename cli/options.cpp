@@ -1,0 +1,184 @@
+#include "cli/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace kt {
+
+namespace {
+
+// A whole text that is a finite number, nothing else.
+std::optional<double> StrictNumber(const std::string& text) {
+  double value = 0;
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (first != last && *first == '+') ++first;
+  auto [end, ec] = std::from_chars(first, last, value);
+  if (ec != std::errc() || end != last || first == last || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<std::int16_t> UnitOf(const std::string& text, const Tables& tables) {
+  for (std::size_t i = 1; i < tables.UnitNames.size(); ++i)
+    if (text == tables.UnitNames[i]) return static_cast<std::int16_t>(i);
+  auto n = StrictNumber(text);
+  if (n && *n >= 1 && *n <= 14 && std::floor(*n) == *n) return static_cast<std::int16_t>(*n);
+  return std::nullopt;
+}
+
+std::optional<std::int16_t> CouplingOf(const std::string& text) {
+  if (text == "AC" || text == "ac") return std::int16_t{0};
+  if (text == "DC" || text == "dc") return std::int16_t{1};
+  return std::nullopt;
+}
+
+}  // namespace
+
+const char* UsageText() {
+  return "usage: kt2710-translate --setup FILE [options]\n"
+         "       kt2710-translate [options] FILE...\n"
+         "  --setup FILE        translate the DOF list held in a setup file\n"
+         "  FILE...             queue these analyser files as the window's \"Add->\" would\n"
+         "  --source DIR        folder of the analyser files (default: the current folder)\n"
+         "  --dest DIR          destination folder (default: the current folder)\n"
+         "  --format orva|uff   export format (default orva)\n"
+         "  --uff-ext EXT       asc, unv or uff (default asc)\n"
+         "  --uff-single NAME   all UFF datasets of the run into the one file NAME\n"
+         "  --fixed A|B         the fixed channel (default B)\n"
+         "  --unit-a U, --unit-b U       unit index 1 to 14 or unit name (defaults N and m/s2)\n"
+         "  --cal-a X, --cal-b X         calibration factors (default 1)\n"
+         "  --coupling-a AC|DC, --coupling-b AC|DC   (default AC)\n"
+         "  --fixed-dof LABEL   the fixed DOF (default 1X)\n"
+         "  --point-inc N       point increment (default 1)\n"
+         "  --directions TEXT   direction list (default XYZ)\n"
+         "  --dof-a LABEL, --dof-b LABEL current DOFs before the first file (default 1X)\n"
+         "  --save-setup FILE   write the resulting DOF list as a setup file\n"
+         "  --dry-run           print the DOF list, translate nothing\n"
+         "  -q, --quiet         no progress line\n"
+         "  --help, --version\n";
+}
+
+CliParse ParseCommandLine(const std::vector<std::string>& args, const Tables& tables) {
+  CliOptions o;
+  o.settings.sourceDirectory = ".";
+  o.settings.destinationDirectory = ".";
+  auto fail = [](std::string why) { return CliParse{std::nullopt, std::move(why)}; };
+
+  using Setter = std::function<bool(const std::string&)>;
+  const std::map<std::string, Setter> valued = {
+      {"--setup", [&](const std::string& v) { o.setupFile = v; return !v.empty(); }},
+      {"--source", [&](const std::string& v) { o.settings.sourceDirectory = v; return !v.empty(); }},
+      {"--dest", [&](const std::string& v) { o.settings.destinationDirectory = v; return !v.empty(); }},
+      {"--format",
+       [&](const std::string& v) {
+         if (v != "orva" && v != "uff") return false;
+         o.settings.exportOrva = v == "orva";
+         return true;
+       }},
+      {"--uff-ext",
+       [&](const std::string& v) {
+         if (v != "asc" && v != "unv" && v != "uff") return false;
+         o.settings.uffExtension = v;
+         return true;
+       }},
+      {"--uff-single",
+       [&](const std::string& v) {
+         o.settings.uffSingleFile = true;
+         o.settings.uffSingleFileName = v;
+         return !v.empty();
+       }},
+      {"--fixed",
+       [&](const std::string& v) {
+         if (v != "A" && v != "B" && v != "a" && v != "b") return false;
+         o.fixedChannel = static_cast<char>(v[0] & ~0x20);
+         o.settings.channelAFixed = *o.fixedChannel == 'A';
+         return true;
+       }},
+      {"--unit-a",
+       [&](const std::string& v) {
+         auto u = UnitOf(v, tables);
+         if (u) o.settings.channels[kChannelA].UnitIndex = *u;
+         return u.has_value();
+       }},
+      {"--unit-b",
+       [&](const std::string& v) {
+         auto u = UnitOf(v, tables);
+         if (u) o.settings.channels[kChannelB].UnitIndex = *u;
+         return u.has_value();
+       }},
+      {"--cal-a",
+       [&](const std::string& v) {
+         auto x = StrictNumber(v);
+         if (x) o.settings.channels[kChannelA].CalibrationFactor = *x;
+         return x.has_value();
+       }},
+      {"--cal-b",
+       [&](const std::string& v) {
+         auto x = StrictNumber(v);
+         if (x) o.settings.channels[kChannelB].CalibrationFactor = *x;
+         return x.has_value();
+       }},
+      {"--coupling-a",
+       [&](const std::string& v) {
+         auto c = CouplingOf(v);
+         if (c) o.settings.channels[kChannelA].Coupling = *c;
+         return c.has_value();
+       }},
+      {"--coupling-b",
+       [&](const std::string& v) {
+         auto c = CouplingOf(v);
+         if (c) o.settings.channels[kChannelB].Coupling = *c;
+         return c.has_value();
+       }},
+      {"--fixed-dof", [&](const std::string& v) { o.fixedDof = v; return true; }},
+      {"--point-inc", [&](const std::string& v) { o.pointIncrement = v; return true; }},
+      {"--directions", [&](const std::string& v) { o.directions = v; return true; }},
+      {"--dof-a", [&](const std::string& v) { o.dofA = v; return true; }},
+      {"--dof-b", [&](const std::string& v) { o.dofB = v; return true; }},
+      {"--save-setup", [&](const std::string& v) { o.saveSetup = v; return !v.empty(); }},
+  };
+
+  bool onlyFiles = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (onlyFiles || a.empty() || a[0] != '-' || a == "-") {
+      o.files.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      onlyFiles = true;
+    } else if (a == "-q" || a == "--quiet") {
+      o.quiet = true;
+    } else if (a == "--dry-run") {
+      o.dryRun = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else {
+      std::string name = a, value;
+      bool inlineValue = false;
+      if (auto eq = a.find('='); eq != std::string::npos && a.rfind("--", 0) == 0) {
+        name = a.substr(0, eq);
+        value = a.substr(eq + 1);
+        inlineValue = true;
+      }
+      auto it = valued.find(name);
+      if (it == valued.end()) return fail("unknown option " + name);
+      if (!inlineValue) {
+        if (i + 1 >= args.size()) return fail("option " + name + " needs a value");
+        value = args[++i];
+      }
+      if (!it->second(value)) return fail("bad value for " + name + ": '" + value + "'");
+    }
+  }
+  if (o.help || o.version) return {o, {}};
+  if (o.setupFile.empty() && o.files.empty()) return fail("no setup file and no files given");
+  if (!o.setupFile.empty() && !o.files.empty())
+    return fail("give either --setup FILE or files, not both");
+  return {o, {}};
+}
+
+}  // namespace kt

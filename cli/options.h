@@ -1,0 +1,43 @@
+#pragma once
+// The batch translator's command line.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/settings.h"
+
+namespace kt {
+
+struct CliOptions {
+  std::string setupFile;             // --setup: translate the DOF list held in this file
+  std::vector<std::string> files;    // FILE...: queue these as "Add->" would
+  ExportSettings settings;           // source, destination, format, UFF and channel settings
+  std::optional<char> fixedChannel;  // --fixed A|B; none: neither option selected (B fixed)
+
+  // Labelling, for FILE... mode.
+  std::string fixedDof = "1X";
+  std::string pointIncrement = "1";
+  std::string directions = "XYZ";
+  std::string dofA = "1X";
+  std::string dofB = "1X";
+  std::string saveSetup;  // --save-setup FILE
+  bool dryRun = false;
+
+  bool quiet = false;
+  bool help = false;
+  bool version = false;
+};
+
+struct CliParse {
+  std::optional<CliOptions> options;  // nothing: a bad command line
+  std::string error;                  // why, for the usage message
+};
+
+// argv without the program name. Units are given as 1 to 14 or by name ("m/s2").
+CliParse ParseCommandLine(const std::vector<std::string>& args, const Tables& tables);
+
+// The short usage text printed by --help and after a bad command line.
+const char* UsageText();
+
+}  // namespace kt

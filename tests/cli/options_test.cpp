@@ -1,0 +1,88 @@
+#include "cli/options.h"
+
+#include <gtest/gtest.h>
+
+namespace kt {
+namespace {
+
+CliParse Parse(std::vector<std::string> args) { return ParseCommandLine(args, BuildTables()); }
+
+TEST(CommandLine, DefaultsMatchAFreshWindow) {
+  auto p = Parse({"--setup", "run.txt"});
+  ASSERT_TRUE(p.options) << p.error;
+  const auto& o = *p.options;
+  EXPECT_EQ(o.setupFile, "run.txt");
+  EXPECT_EQ(o.settings.sourceDirectory, ".");
+  EXPECT_EQ(o.settings.destinationDirectory, ".");
+  EXPECT_TRUE(o.settings.exportOrva);
+  EXPECT_FALSE(o.settings.channelAFixed);
+  EXPECT_FALSE(o.fixedChannel);
+  EXPECT_EQ(o.settings.uffExtension, "asc");
+  EXPECT_FALSE(o.settings.uffSingleFile);
+  EXPECT_EQ(o.settings.channels[kChannelA].UnitIndex, 4);
+  EXPECT_EQ(o.settings.channels[kChannelB].UnitIndex, 1);
+  EXPECT_EQ(o.fixedDof, "1X");
+  EXPECT_EQ(o.pointIncrement, "1");
+  EXPECT_EQ(o.directions, "XYZ");
+}
+
+TEST(CommandLine, EveryOptionTakesItsValue) {
+  auto p = Parse({"--setup=s.txt", "--source", "in", "--dest", "out", "--format", "uff",
+                  "--uff-ext", "unv", "--uff-single", "all.unv", "--fixed", "A", "--unit-a",
+                  "lbf", "--unit-b", "7", "--cal-a", "2.5", "--cal-b", "1e3", "--coupling-a",
+                  "DC", "--coupling-b", "AC", "-q"});
+  ASSERT_TRUE(p.options) << p.error;
+  const auto& s = p.options->settings;
+  EXPECT_EQ(s.sourceDirectory, "in");
+  EXPECT_EQ(s.destinationDirectory, "out");
+  EXPECT_FALSE(s.exportOrva);
+  EXPECT_EQ(s.uffExtension, "unv");
+  EXPECT_TRUE(s.uffSingleFile);
+  EXPECT_EQ(s.uffSingleFileName, "all.unv");
+  EXPECT_TRUE(s.channelAFixed);
+  EXPECT_EQ(s.channels[kChannelA].UnitIndex, 11);
+  EXPECT_EQ(s.channels[kChannelB].UnitIndex, 7);
+  EXPECT_EQ(s.channels[kChannelA].CalibrationFactor, 2.5);
+  EXPECT_EQ(s.channels[kChannelB].CalibrationFactor, 1000.0);
+  EXPECT_EQ(s.channels[kChannelA].Coupling, 1);
+  EXPECT_EQ(s.channels[kChannelB].Coupling, 0);
+  EXPECT_TRUE(p.options->quiet);
+}
+
+TEST(CommandLine, FilesAndLabellingOptions) {
+  auto p = Parse({"--fixed-dof", "3Z", "--point-inc", "2", "--directions", "X-Y", "--dof-a",
+                  "3Z", "--dof-b", "1X", "--dry-run", "a.dat", "--", "-odd.dat"});
+  ASSERT_TRUE(p.options) << p.error;
+  EXPECT_EQ(p.options->files, (std::vector<std::string>{"a.dat", "-odd.dat"}));
+  EXPECT_EQ(p.options->fixedDof, "3Z");
+  EXPECT_EQ(p.options->directions, "X-Y");
+  EXPECT_TRUE(p.options->dryRun);
+}
+
+TEST(CommandLine, BadCommandLinesAreRefusedWithAReason) {
+  const std::vector<std::vector<std::string>> bad = {
+      {},
+      {"--setup"},
+      {"--setup", "s.txt", "--bogus"},
+      {"--setup", "s.txt", "--format", "xml"},
+      {"--setup", "s.txt", "--uff-ext", "../x"},
+      {"--setup", "s.txt", "--fixed", "C"},
+      {"--setup", "s.txt", "--unit-a", "0"},
+      {"--setup", "s.txt", "--unit-a", "15"},
+      {"--setup", "s.txt", "--unit-b", "furlong"},
+      {"--setup", "s.txt", "--cal-a", "2.5V"},
+      {"--setup", "s.txt", "--cal-b", "nan"},
+      {"--setup", "s.txt", "--coupling-a", "XC"},
+      {"--setup", "s.txt", "a.dat"},
+  };
+  for (const auto& args : bad) {
+    auto p = Parse(args);
+    EXPECT_FALSE(p.options) << (args.empty() ? "(none)" : args.back());
+    EXPECT_FALSE(p.error.empty());
+  }
+  EXPECT_TRUE(Parse({"--help"}).options);
+  EXPECT_TRUE(Parse({"--version"}).options);
+}
+
+}  // namespace
+}  // namespace kt
