@@ -1,0 +1,147 @@
+#include "core/setup_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <system_error>
+
+#include "core/atomic_file.h"
+#include "core/failure.h"
+
+namespace kt {
+
+namespace {
+
+bool IsBlankLine(std::string_view line) { return line.find_first_not_of(' ') == line.npos; }
+
+bool HasWildCard(const std::filesystem::path& file) {
+  const auto name = file.filename().native();
+  for (auto c : name)
+    if (c == '*' || c == '?') return true;
+  return false;
+}
+
+std::string Utf8(const std::filesystem::path& p) {
+  const auto text = p.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+void Report(MessageSink& sink, const char* text, Failure failure,
+            const std::filesystem::path& file) {
+  sink.Show({text + std::to_string(FailureNumber(failure)), "Error Message",
+             MessageIcon::Exclamation, Utf8(file)});
+}
+
+std::optional<Failure> FromErrno(int e) {
+  return FailureFromError(std::error_code(e, std::generic_category()));
+}
+
+std::FILE* OpenForReading(const std::filesystem::path& p) {
+#ifdef _WIN32
+  return _wfopen(p.c_str(), L"rb");
+#else
+  return std::fopen(p.c_str(), "rb");
+#endif
+}
+
+// The whole file, or the first failure. Never holds more than the size limit.
+std::optional<Failure> ReadWholeFile(const std::filesystem::path& file, std::string& bytes) {
+  if (HasWildCard(file)) return Failure::BadFileName;
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  if (std::filesystem::is_directory(status)) return Failure::PathFileAccess;
+  if (std::filesystem::is_regular_file(status)) {
+    const auto size = std::filesystem::file_size(file, ec);
+    if (!ec && size > kMaxSetupFileBytes) return Failure::Overflow;
+  }
+
+  errno = 0;
+  std::FILE* f = OpenForReading(file);
+  if (!f) return FromErrno(errno ? errno : ENOENT);
+  std::optional<Failure> failure;
+  char chunk[65536];
+  for (;;) {
+    errno = 0;
+    const std::size_t got = std::fread(chunk, 1, sizeof chunk, f);
+    if (bytes.size() + got > kMaxSetupFileBytes) {
+      failure = Failure::Overflow;  // the file grew while it was read
+      break;
+    }
+    bytes.append(chunk, got);
+    if (got < sizeof chunk) {
+      if (std::ferror(f)) failure = FromErrno(errno ? errno : EIO);
+      break;
+    }
+  }
+  std::fclose(f);
+  return failure;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitSetupLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const auto end = bytes.find_first_of("\r\n", start);
+    if (end == bytes.npos) {
+      lines.emplace_back(bytes.substr(start));
+      break;
+    }
+    lines.emplace_back(bytes.substr(start, end - start));
+    start = end + 1;
+    if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
+  }
+  return lines;
+}
+
+SetupLists GroupSetupLines(const std::vector<std::string>& lines) {
+  SetupLists lists;
+  int groupLine = 0;
+  for (const auto& line : lines) {
+    lists.list2.push_back(line);
+    if (groupLine == 0) lists.list1.push_back(line);
+    groupLine = IsBlankLine(line) ? 0 : groupLine + 1;
+  }
+  return lists;
+}
+
+std::string SetupFileBytes(const DofList& list2) {
+  std::size_t size = 0;
+  for (const auto& line : list2) size += line.size() + 2;
+  std::string bytes;
+  bytes.reserve(size);
+  for (const auto& line : list2) {
+    bytes += line;
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+bool LoadSetupFile(const std::filesystem::path& file, DofList& list1, DofList& list2,
+                   MessageSink& sink) {
+  std::string bytes;
+  if (auto failure = ReadWholeFile(file, bytes)) {
+    Report(sink, "File Open error.", *failure, file);
+    return false;
+  }
+  auto lists = GroupSetupLines(SplitSetupLines(bytes));
+  list1 = std::move(lists.list1);
+  list2 = std::move(lists.list2);
+  return true;
+}
+
+bool SaveSetupFile(const std::filesystem::path& file, const DofList& list2, MessageSink& sink) {
+  std::optional<Failure> failure;
+  if (HasWildCard(file))
+    failure = Failure::BadFileName;
+  else
+    failure = WriteFileAtomically(file, SetupFileBytes(list2));
+  if (failure) {
+    Report(sink, "File Close erorr.", *failure, file);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kt

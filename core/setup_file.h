@@ -1,0 +1,43 @@
+#pragma once
+// Setup files: the lines of the DOF list as a text file, each line ended by CR LF.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/dof_list.h"
+#include "core/message_sink.h"
+
+namespace kt {
+
+// Files larger than this are refused instead of read: no DOF list comes near it.
+inline constexpr std::uintmax_t kMaxSetupFileBytes = 64u * 1024u * 1024u;
+
+// The lines of a file's bytes. A line ends at CR LF, at CR or at LF; the last line needs no
+// end; no bytes give no lines. Every other byte stays as it is.
+std::vector<std::string> SplitSetupLines(std::string_view bytes);
+
+struct SetupLists {
+  DofList list1;  // the first line of every group
+  DofList list2;  // every line
+};
+
+// Rebuilds both lists from a file's lines. A line that is empty or holds only blanks ends a
+// group; the line after it starts the next one and goes to list1 as well.
+SetupLists GroupSetupLines(const std::vector<std::string>& lines);
+
+// The bytes of a setup file for list2.
+std::string SetupFileBytes(const DofList& list2);
+
+// Replaces both lists with the file's content and returns true. On failure shows
+// "File Open error." and the failure number once and leaves both lists as they were.
+bool LoadSetupFile(const std::filesystem::path& file, DofList& list1, DofList& list2,
+                   MessageSink& sink);
+
+// Writes list2 whole or not at all. On failure shows "File Close erorr." and the failure
+// number once; an earlier file of that name stays intact.
+bool SaveSetupFile(const std::filesystem::path& file, const DofList& list2, MessageSink& sink);
+
+}  // namespace kt

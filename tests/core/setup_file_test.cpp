@@ -1,0 +1,196 @@
+#include "core/setup_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace kt {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using Lines = std::vector<std::string>;
+
+struct RecordingSink : MessageSink {
+  void Show(const Message& m) override { messages.push_back(m); }
+  std::vector<Message> messages;
+};
+
+TEST(SplitSetupLines, EndsALineAtCrLfCrOrLf) {
+  struct Case {
+    std::string bytes;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"A\r\nB\r\n", {"A", "B"}},
+      {"A\rB\r", {"A", "B"}},
+      {"A\nB\n", {"A", "B"}},
+      {"A\r\nB\rC\nD", {"A", "B", "C", "D"}},
+      {"A\r\n\r\nB", {"A", "", "B"}},
+      {"A\n\rB", {"A", "", "B"}},
+      {"\r\n", {""}},
+      {"\r\r\n", {"", ""}},
+      {"  A.DAT \t\r\n", {"  A.DAT \t"}},
+      {"\xE9\xFF\0x"s, {"\xE9\xFF\0x"s}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitSetupLines(c.bytes), c.lines) << c.bytes;
+}
+
+TEST(GroupSetupLines, FirstLineOfEveryGroupGoesToList1) {
+  struct Case {
+    const char* what;
+    Lines lines;
+    Lines list1;
+  };
+  const Case cases[] = {
+      {"two groups",
+       {"A001.DAT", "Chan.A:1X", "Chan.B:2Y", "", "a002.dat", "Chan.A:1Y", "Chan.B:2Y", ""},
+       {"A001.DAT", "a002.dat"}},
+      {"empty first line", {"", "A.DAT", "Chan.A:1X"}, {"", "A.DAT"}},
+      {"empty line after an empty line", {"A.DAT", "x", "", "", "B.DAT"}, {"A.DAT", "", "B.DAT"}},
+      {"blank-only line ends a group", {"A.DAT", "   ", "B.DAT", "x"}, {"A.DAT", "B.DAT"}},
+      {"groups not four lines long",
+       {"A.DAT", "", "B.DAT", "Chan.A:1X", "Chan.B:2Y", "extra", "", "C.DAT"},
+       {"A.DAT", "B.DAT", "C.DAT"}},
+      {"no empty line at all", {"A.DAT", "B.DAT", "C.DAT"}, {"A.DAT"}},
+  };
+  for (const auto& c : cases) {
+    auto lists = GroupSetupLines(c.lines);
+    EXPECT_EQ(lists.list1, c.list1) << c.what;
+    EXPECT_EQ(lists.list2, c.lines) << c.what;
+  }
+}
+
+class SetupFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("kt_setup_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  static std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static void Write(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+  }
+  std::size_t Entries() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
+  }
+  void ExpectOneMessage(const std::string& text, const fs::path& file) {
+    ASSERT_EQ(sink_.messages.size(), 1u) << text;
+    const auto& m = sink_.messages[0];
+    EXPECT_EQ(m.text, text);
+    EXPECT_EQ(m.title, "Error Message");
+    EXPECT_EQ(m.icon, MessageIcon::Exclamation);
+    EXPECT_NE(m.subject.find(file.filename().string()), std::string::npos) << m.subject;
+    sink_.messages.clear();
+  }
+
+  const DofList twoFiles_{"A001.DAT", "Chan.A:1X", "Chan.B:12Y", "",
+                          "A002.DAT", "Chan.A:2X", "Chan.B:12Y", ""};
+  fs::path dir_;
+  RecordingSink sink_;
+};
+
+TEST_F(SetupFileTest, SavedListLoadsBackExactly) {
+  const auto file = dir_ / "setup.txt";
+  ASSERT_TRUE(SaveSetupFile(file, twoFiles_, sink_));
+  EXPECT_EQ(Read(file),
+            "A001.DAT\r\nChan.A:1X\r\nChan.B:12Y\r\n\r\nA002.DAT\r\nChan.A:2X\r\nChan.B:12Y\r\n\r\n");
+
+  DofList list1{"OLD"}, list2{"OLD", "x", "y", ""};
+  ASSERT_TRUE(LoadSetupFile(file, list1, list2, sink_));
+  EXPECT_EQ(list1, (DofList{"A001.DAT", "A002.DAT"}));
+  EXPECT_EQ(list2, twoFiles_);
+  EXPECT_TRUE(sink_.messages.empty());
+  EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(SetupFileTest, FileWithLfEndsLoadsAsItLooks) {
+  const auto file = dir_ / "unix.txt";
+  Write(file, "A001.DAT\nChan.A:1X\nChan.B:12Y\n\nA002.DAT\nChan.A:2X\nChan.B:12Y\n\n");
+  DofList list1, list2;
+  ASSERT_TRUE(LoadSetupFile(file, list1, list2, sink_));
+  EXPECT_EQ(list1, (DofList{"A001.DAT", "A002.DAT"}));
+  EXPECT_EQ(list2, twoFiles_);
+}
+
+TEST_F(SetupFileTest, EmptyListAndEmptyFile) {
+  const auto file = dir_ / "empty.txt";
+  Write(file, "an older and longer file\r\n");
+  ASSERT_TRUE(SaveSetupFile(file, {}, sink_));
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_EQ(fs::file_size(file), 0u);
+
+  DofList list1{"A001.DAT"}, list2 = twoFiles_;
+  ASSERT_TRUE(LoadSetupFile(file, list1, list2, sink_));
+  EXPECT_TRUE(list1.empty());
+  EXPECT_TRUE(list2.empty());
+  EXPECT_TRUE(sink_.messages.empty());
+}
+
+TEST_F(SetupFileTest, LoadFailureShowsOneMessageAndKeepsTheLists) {
+  fs::create_directories(dir_ / "sub");
+  const auto huge = dir_ / "huge.txt";
+  Write(huge, "");
+  fs::resize_file(huge, kMaxSetupFileBytes + 1);  // sparse: nothing is really written
+  struct Case {
+    fs::path file;
+    const char* text;
+  };
+  const Case cases[] = {
+      {dir_ / "missing.txt", "File Open error.53"},
+      {dir_ / "sub", "File Open error.75"},
+      {dir_ / "*.txt", "File Open error.52"},
+      {dir_ / "nodir" / "a.txt", "File Open error.53"},
+      {huge, "File Open error.6"},
+  };
+  for (const auto& c : cases) {
+    DofList list1{"A001.DAT", "A002.DAT"}, list2 = twoFiles_;
+    EXPECT_FALSE(LoadSetupFile(c.file, list1, list2, sink_)) << c.file;
+    ExpectOneMessage(c.text, c.file);
+    EXPECT_EQ(list1, (DofList{"A001.DAT", "A002.DAT"}));
+    EXPECT_EQ(list2, twoFiles_);
+  }
+}
+
+TEST_F(SetupFileTest, SaveFailureShowsOneMessageAndLeavesNothingBehind) {
+  fs::create_directories(dir_ / "sub");
+  const auto wild = dir_ / "*.txt";  // the name box can offer the pattern as a name
+#ifndef _WIN32
+  Write(wild, "earlier\r\n");  // only where such a name can exist at all
+#endif
+  const auto before = Entries();
+  struct Case {
+    fs::path file;
+    const char* text;
+  };
+  const Case cases[] = {
+      {dir_ / "nodir" / "a.txt", "File Close erorr.76"},
+      {dir_ / "sub", "File Close erorr.75"},
+      {wild, "File Close erorr.52"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(SaveSetupFile(c.file, twoFiles_, sink_)) << c.file;
+    ExpectOneMessage(c.text, c.file);
+  }
+#ifndef _WIN32
+  EXPECT_EQ(Read(wild), "earlier\r\n");
+#endif
+  EXPECT_TRUE(fs::is_empty(dir_ / "sub"));
+  EXPECT_EQ(Entries(), before);
+}
+
+}  // namespace
+}  // namespace kt

@@ -1,0 +1,216 @@
+#include "ui/views/factor_dialog.h"
+
+#include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "core/number_text.h"
+#include "core/text.h"
+
+namespace kt {
+
+namespace {
+
+constexpr int kWidthTwips = 2895;
+constexpr int kHeightTwips = 3975;
+constexpr int kFirstUnit = 1;
+constexpr int kLastUnit = 14;
+
+int TwipsToPixels(int twips, qreal dpi) { return qRound(twips * dpi / 1440.0); }
+
+QString Indexed(const char* name, int index) {
+  return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+QLabel* MakeLabel(const QString& text, int index, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(Indexed("Label1", index));
+  return label;
+}
+
+QFont DialogFont() {
+  QFont font(QStringLiteral("MS Sans Serif"));
+  // Faces with the same narrow metrics first, where the original is missing.
+  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                    QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSizeF(8.25);
+  font.setBold(true);
+  return font;
+}
+
+}  // namespace
+
+FactorDialog::FactorDialog(std::array<ChannelSettings, 2>& channels, const Tables& tables,
+                           QWidget* parent)
+    : QDialog(parent), channels_(channels), tables_(tables) {
+  setObjectName(QStringLiteral("frmFact"));
+  setWindowTitle(QStringLiteral("Measurement Factor"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setModal(false);
+  setFont(DialogFont());
+  createControls();
+  placeOnScreen();
+}
+
+void FactorDialog::createControls() {
+  auto* frame1 = new QGroupBox(QStringLiteral("Measurement Unit"), this);
+  frame1->setObjectName(QStringLiteral("Frame1"));
+  auto* frame2 = new QGroupBox(QStringLiteral("Calibration factor"), this);
+  frame2->setObjectName(QStringLiteral("Frame2"));
+  auto* frame3 = new QGroupBox(QStringLiteral("Coupling"), this);
+  frame3->setObjectName(QStringLiteral("Frame3"));
+
+  auto* units = new QGridLayout(frame1);
+  auto* factors = new QGridLayout(frame2);
+  auto* couplings = new QGridLayout(frame3);
+  // The design size is small: keep the frames' insides tight.
+  for (auto* grid : {units, factors, couplings}) {
+    grid->setContentsMargins(6, 2, 6, 4);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(2);
+  }
+
+  // The unit name column is as wide as the widest name, so the scroll bars never move.
+  int nameWidth = 0;
+  const QFontMetrics metrics(font());
+  for (int i = kFirstUnit; i <= kLastUnit; ++i)
+    nameWidth = std::max(nameWidth, metrics.horizontalAdvance(QString::fromLatin1(
+                                        tables_.UnitNames[static_cast<std::size_t>(i)])));
+
+  const std::array<int, 2> unitCaption{0, 1}, unitName{2, 3}, factorCaption{4, 5},
+      couplingCaption{6, 8};
+  const std::array<const char*, 2> designName{"Label3", "Label4"};
+  const std::array<int, 2> designUnit{4, 1};
+  const std::array<const char*, 2> optionGroup{"Option1", "Option2"};
+  const std::array<const char*, 2> channelCaption{"Channel A:", "Channel B:"};
+
+  for (int c = 0; c < 2; ++c) {
+    const auto k = static_cast<std::size_t>(c);
+    const auto caption = QString::fromLatin1(channelCaption[k]);
+
+    units->addWidget(MakeLabel(caption, unitCaption[k], frame1), c, 0);
+    unitLabels_[k] = MakeLabel(QString::fromLatin1(designName[k]), unitName[k], frame1);
+    unitLabels_[k]->setMinimumWidth(nameWidth);
+    units->addWidget(unitLabels_[k], c, 1);
+    auto* bar = new QScrollBar(Qt::Horizontal, frame1);
+    bar->setObjectName(Indexed("HSfact1", c));
+    bar->setRange(kFirstUnit, kLastUnit);
+    bar->setSingleStep(1);
+    bar->setPageStep(1);
+    bar->setValue(designUnit[k]);
+    unitBars_[k] = bar;
+    units->addWidget(bar, c, 2);
+
+    factors->addWidget(MakeLabel(caption, factorCaption[k], frame2), c, 0);
+    auto* text = new QLineEdit(QStringLiteral("1.0"), frame2);
+    text->setObjectName(Indexed("Text1", c));
+    factorTexts_[k] = text;
+    factors->addWidget(text, c, 1);
+
+    couplings->addWidget(MakeLabel(caption, couplingCaption[k], frame3), c, 0);
+    // Each pair in its own borderless container: the two channels' choices are independent.
+    auto* pair = new QWidget(frame3);
+    pair->setObjectName(c == 0 ? QStringLiteral("CouplingA") : QStringLiteral("CouplingB"));
+    auto* row = new QHBoxLayout(pair);
+    row->setContentsMargins(0, 0, 0, 0);
+    acOptions_[k] = new QRadioButton(QStringLiteral("AC"), pair);
+    acOptions_[k]->setObjectName(Indexed(optionGroup[k], 0));
+    acOptions_[k]->setChecked(true);
+    dcOptions_[k] = new QRadioButton(QStringLiteral("DC"), pair);
+    dcOptions_[k]->setObjectName(Indexed(optionGroup[k], 1));
+    row->addWidget(acOptions_[k]);
+    row->addWidget(dcOptions_[k]);
+    row->addStretch();
+    couplings->addWidget(pair, c, 1);
+
+    connect(bar, &QScrollBar::valueChanged, this, [this, c](int index) { unitChanged(c, index); });
+  }
+  units->setColumnStretch(2, 1);
+  factors->setColumnStretch(1, 1);
+  couplings->setColumnStretch(1, 1);
+
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  ok->setObjectName(QStringLiteral("Command1"));
+  ok->setAutoDefault(false);
+  connect(ok, &QPushButton::clicked, this, &FactorDialog::confirm);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(4, 4, 4, 4);
+  column->setSpacing(6);
+  column->addWidget(frame1);
+  column->addWidget(frame2);
+  column->addWidget(frame3);
+  column->addStretch();
+  column->addWidget(ok, 0, Qt::AlignHCenter);
+}
+
+void FactorDialog::placeOnScreen() {
+  QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QSize size(TwipsToPixels(kWidthTwips, screen->logicalDotsPerInchX()),
+                   TwipsToPixels(kHeightTwips, screen->logicalDotsPerInchY()));
+  setFixedSize(size);
+  const QRect area = screen->geometry();
+  move(area.x() + area.width() / 2 - size.width() / 2,
+       area.y() + area.height() / 2 - size.height() / 2);
+}
+
+void FactorDialog::Refill() {
+  for (std::size_t c = 0; c < 2; ++c) {
+    // The bar keeps the index within the table even if the setting ever left it.
+    unitBars_[c]->setValue(channels_[c].UnitIndex);
+    channels_[c].UnitIndex = static_cast<std::int16_t>(unitBars_[c]->value());
+    unitLabels_[c]->setText(
+        QString::fromLatin1(tables_.UnitNames[static_cast<std::size_t>(channels_[c].UnitIndex)]));
+  }
+  for (std::size_t c = 0; c < 2; ++c) {
+    factorTexts_[c]->setText(QString::fromLatin1(ShortestDecimal(channels_[c].CalibrationFactor)));
+    factorTexts_[c]->setCursorPosition(0);  // a long number shows its leading digits
+  }
+  for (std::size_t c = 0; c < 2; ++c) {
+    acOptions_[c]->setChecked(true);
+    if (channels_[c].Coupling != 0) dcOptions_[c]->setChecked(true);
+  }
+}
+
+bool FactorDialog::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate) Refill();
+  return QDialog::event(e);
+}
+
+void FactorDialog::showEvent(QShowEvent* e) {
+  if (!e->spontaneous()) Refill();
+  QDialog::showEvent(e);
+}
+
+void FactorDialog::unitChanged(int channel, int index) {
+  const auto c = static_cast<std::size_t>(channel);
+  channels_[c].UnitIndex = static_cast<std::int16_t>(index);
+  unitLabels_[c]->setText(QString::fromLatin1(tables_.UnitNames[static_cast<std::size_t>(index)]));
+}
+
+void FactorDialog::confirm() {
+  for (std::size_t c = 0; c < 2; ++c) {
+    channels_[c].CalibrationFactor = LeadingNumber(factorTexts_[c]->text().toLatin1().toStdString());
+    channels_[c].Coupling = acOptions_[c]->isChecked() ? 0 : 1;
+  }
+  close();
+}
+
+}  // namespace kt

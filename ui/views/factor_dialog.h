@@ -1,0 +1,52 @@
+#pragma once
+// frmFact: per-channel unit, calibration factor and coupling, edited in the program state.
+
+#include <QDialog>
+#include <array>
+
+#include "core/program_state.h"
+
+class QEvent;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QScrollBar;
+class QShowEvent;
+
+namespace kt {
+
+// Non-modal and discarded when closed. Unit changes are stored at once; calibration factors
+// and couplings only by "OK". Every activation shows the stored settings again, so edits not
+// confirmed are lost when the user comes back from another window.
+class FactorDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // channels and tables must outlive the dialog.
+  FactorDialog(std::array<ChannelSettings, 2>& channels, const Tables& tables,
+               QWidget* parent = nullptr);
+
+  // Every control from the settings, as each activation does.
+  void Refill();
+
+ protected:
+  bool event(QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  void createControls();
+  void placeOnScreen();
+  void unitChanged(int channel, int index);
+  void confirm();
+
+  std::array<ChannelSettings, 2>& channels_;
+  const Tables& tables_;
+
+  std::array<QScrollBar*, 2> unitBars_{};
+  std::array<QLabel*, 2> unitLabels_{};
+  std::array<QLineEdit*, 2> factorTexts_{};
+  std::array<QRadioButton*, 2> acOptions_{};
+  std::array<QRadioButton*, 2> dcOptions_{};
+};
+
+}  // namespace kt
