@@ -1,0 +1,158 @@
+#pragma once
+// The DOF labelling controls of the main window without the window: the fixed-DOF, increment
+// and direction boxes, the two current-DOF boxes with their scroll bars, the channel options,
+// the queue (List1, List2) and the enabled states of the queue buttons. Every operation runs
+// the same handlers the window runs, with nested change semantics: setting a text or a scroll
+// value from inside a handler runs that control's handler at once, and only when the value
+// really changes. The desktop window binds its widgets to one instance; the batch translator
+// drives another, so both queue files with identical labels.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/dof_list.h"
+
+namespace kt {
+
+inline constexpr std::string_view kDirectionLetters = "XYZRTP";
+inline constexpr int kMaxDofPoint = 3000;
+
+struct DofLabelReading {
+  int count = 0;       // how many different direction letters the label holds
+  double point = 0.0;  // signed, magnitude at most kMaxDofPoint
+  bool usable() const { return count != 0 && point != 0.0; }
+};
+
+// "12Z" gives {1, 12}, "-3Y" {1, -3}, "12" {0, 0}, "5000X" {1, 3000}. Letters are
+// case-sensitive: "12y" holds no direction.
+DofLabelReading ParseDofLabel(std::string_view label);
+
+// Step order follows the text, every occurrence counted ("ZYX" gives Z, Y, X; "XX" gives X, X).
+// Drag order follows XYZRTP, each letter once ("ZYX" gives X, Y, Z). An entry is "-" plus
+// the letter when the letter follows a "-".
+enum class DirectionOrder { Step, Drag };
+std::vector<std::string> DirectionList(std::string_view text, DirectionOrder order);
+
+// 12 with "X" gives "12X", with "-Y" "-12Y", with "" the bare number "12". A fractional
+// point keeps its fraction ("2.5X"), written with at most 15 significant digits.
+std::string WriteDofLabel(double point, std::string_view entry);
+
+// Notifications for a widget binding. Each one says that the model's state has already
+// changed; read the new state back from the model. Notifications arrive in the middle of an
+// operation (nested changes included), so a listener must not call the model's operations.
+class DofLabellingListener {
+ public:
+  virtual ~DofLabellingListener() = default;
+  virtual void textChanged(int /*k*/) {}         // Text0(k)
+  virtual void caretToEnd(int /*k*/) {}          // Text0(k)'s caret goes after its last character
+  virtual void scrollValueChanged(int /*i*/) {}  // HScroll1(i)
+  virtual void smallStepChanged() {}             // both scroll bars
+  virtual void optionChanged() {}                // Option1(0), Option1(1)
+  virtual void listsChanged() {}                 // List1 entries or List2 lines
+  virtual void selectionChanged() {}             // List1's selected entries
+  virtual void buttonsChanged() {}               // enabled states of Cmd0(1) to Cmd0(4)
+};
+
+class DofLabelling {
+ public:
+  // Indexes: Text0(k) k = 0 fixed DOF, 1 point increment, 2 directions, 3 channel A, 4
+  // channel B; HScroll1(i) and channels i = 0 (A), 1 (B); Option1(j) j = 0, 1; Cmd0(c)
+  // c = 1 "Add->", 2 "Add All->", 3 "<-Remove", 4 "<-Remove All".
+  static constexpr int kScrollMin = 0;
+  static constexpr int kScrollMax = 3001;  // one past the last point, so an arrow at 3000 moves
+  static constexpr int kLargeStep = 1;
+  static constexpr int kDirectionTextLimit = 6;
+
+  DofLabelling();
+
+  // Not owned; nullptr for none.
+  void setListener(DofLabellingListener* listener) { listener_ = listener; }
+
+  // State.
+  const std::string& text(int k) const { return texts_.at(k); }
+  int scrollValue(int i) const { return scroll_.at(i); }
+  int smallStep() const { return smallStep_; }
+  bool optionSelected(int j) const { return option_.at(j); }
+  // Channel A is fixed only while Option1(0) is selected; with neither selected B is fixed.
+  int fixedChannel() const { return option_[0] ? 0 : 1; }
+  int rovingChannel() const { return 1 - fixedChannel(); }
+  bool dofSyncBusy() const { return busy_; }
+  std::int16_t lastDofPoint(int i) const { return lastDofPoint_.at(i); }
+  std::int16_t directionPosition() const { return directionPosition_; }
+  bool dragging(int i) const { return dragging_.at(i); }
+  const std::vector<std::string>& list1() const { return list1_; }
+  bool list1Selected(int index) const { return list1Selected_.at(index); }
+  const DofList& list2() const { return list2_; }
+  int groupCount() const { return GroupCount(list2_); }
+  bool commandEnabled(int c) const { return enabled_.at(c); }
+
+  // Text0(k) gets a new text, typed or set from code. Text0(2) holds at most
+  // kDirectionTextLimit characters; the rest is cut off as the box would refuse it.
+  void setText(int k, std::string_view text);
+
+  // HScroll1(i) Change: an arrow or trough click, code, or the end of a drag. After
+  // dragScroll the next call ends the drag and always runs the step, because the bar's value
+  // already moved with the thumb; otherwise the step runs only when the value changes.
+  // Values are kept inside kScrollMin..kScrollMax.
+  void setScrollValue(int i, int value);
+  // An arrow click: the value moves by the small step (forward: to the right).
+  void clickArrow(int i, bool forward);
+  // HScroll1(i) Scroll: the thumb is dragged to value; the label follows without a step.
+  void dragScroll(int i, int value);
+
+  // Option1(j) Click, run on every click: the fixed DOF goes into channel j's box.
+  void clickOption(int j);
+
+  // Queues one source file and advances the roving channel: HScroll1(r) moves by the point
+  // increment rounded to an integer (halves to even), kept inside the scroll range, so an
+  // increment that rounds to 0 leaves both channels as they are, and the step still runs
+  // forward from 3000 (to 3001) and back from 1 (to 0).
+  void addSourceFile(std::string_view name);
+  // "Add->" (also a double-click in File1): the selected File1 entries, first to last.
+  void addSelected(std::span<const std::string> selectedNames, int fileListCount);
+  // "Add All->" (also a double-click in List1): every File1 entry, first to last.
+  void addAll(std::span<const std::string> fileListNames);
+  void setListSelection(int index, bool selected);
+  // "<-Remove": every selected List1 entry with its four List2 lines.
+  void removeSelected(int fileListCount);
+  // "<-Remove All".
+  void removeAll(int fileListCount);
+  // Runs at the end of every Cmd0 click ("Translate" included); the add and remove
+  // operations above run it themselves.
+  void updateQueueButtons(int fileListCount);
+  // A click in File1 sets "Add->", a click in List1 sets "<-Remove", to whether that list
+  // has a current entry.
+  void clickFileList(bool hasCurrent);
+  void clickList1(bool hasCurrent);
+  // A loaded setup file replaces both lists; the current DOFs stay as they are.
+  void replaceLists(std::vector<std::string> list1, DofList list2);
+
+ private:
+  void assignText(int k, std::string text);
+  void assignScroll(int i, int value);
+  void setSmallStep(int step);
+  void setEnabled(int c, bool enabled, bool& changed);
+  void onTextChange(int k);
+  void onScrollChange(int i);
+  void onScrollDrag(int i);
+
+  std::array<std::string, 5> texts_;
+  std::array<int, 2> scroll_{1, 1};
+  int smallStep_ = 1;
+  std::array<bool, 2> option_{};
+  bool busy_ = false;
+  std::array<std::int16_t, 2> lastDofPoint_{};
+  std::int16_t directionPosition_ = 0;
+  std::array<bool, 2> dragging_{};
+  std::vector<std::string> list1_;
+  std::vector<bool> list1Selected_;
+  DofList list2_;
+  std::array<bool, 5> enabled_{false, true, true, false, false};  // [0] unused
+  DofLabellingListener* listener_ = nullptr;
+};
+
+}  // namespace kt
