@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QList>
+#include <QPolygonF>
+#include <QWidget>
+
+#include <array>
+
+#include "ui/views/plot_area.h"
+
+class QComboBox;
+class QLabel;
+
+namespace kt {
+
+struct ProgramState;
+
+// The window MEAS: the measurement last read as one trace in one of five views, with six
+// labels (value at the top and bottom edge, abscissa start and end, view name, x unit).
+// It reads the program state at every redraw and changes nothing in it.
+//
+// A top-level window, not modal. Closing it with its close box emits closed() and deletes
+// it (Qt::WA_DeleteOnClose): the next use creates a new one, back on the view "Mag". Hiding
+// it keeps the window and its view. Hold it through a QPointer.
+class MeasurementDisplay : public QWidget {
+  Q_OBJECT
+
+ public:
+  enum View { Real = 0, Imag = 1, Mag = 2, LogMag = 3, Phase = 4 };
+
+  explicit MeasurementDisplay(const ProgramState& state, QWidget* parent = nullptr);
+
+  // Clears the plot, sets the title and the labels and draws the current measurement in
+  // the current view. Does nothing at all while DataLength is below 1.
+  void RedrawMeasurement();
+  // Places the plot area and the labels for the window's size, then redraws.
+  void LayoutDisplay();
+  // Shows the window (if hidden), brings it to the front and redraws it with the
+  // measurement just read: what the translation run calls after each file.
+  void ShowMeasurement();
+
+  // The selected entry of Combo1 (View), or -1 when none is selected.
+  int viewIndex() const;
+
+  // The trace last drawn, in plot coordinates (x = point index): one polyline per run of
+  // finite values. Points beyond the data held, and values that are not finite, are left
+  // out.
+  const QList<QPolygonF>& trace() const;
+  // The coordinate system of the plot area in use.
+  const PlotScale& plotScale() const;
+
+ signals:
+  // The user closed the window; it is deleted right after.
+  void closed();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void openViewList();
+  void takeViewChoice();
+  void placeLabels();
+  int twipsX(int twips) const;
+  int twipsY(int twips) const;
+
+  const ProgramState& state_;
+  PlotArea* plot_;
+  QComboBox* combo_;
+  std::array<QLabel*, 6> labels_{};
+};
+
+}  // namespace kt
