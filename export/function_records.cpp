@@ -17,9 +17,32 @@ namespace {
 constexpr std::int32_t kMaxDataLength = 32766;
 constexpr std::size_t kHeaderText1Width = 80;
 
+constexpr bool Within(RecordField f, std::size_t size, std::size_t width) {
+  return f.width == width && f.offset + f.width <= size;
+}
+static_assert(Within(FilePreamble::kFileTag, FilePreamble::kSize, 2) &&
+              Within(FilePreamble::kPreambleSize, FilePreamble::kSize, 2));
+static_assert(Within(FunctionHeader::kFunctionType, FunctionHeader::kSize, 2) &&
+              Within(FunctionHeader::kNumPoints, FunctionHeader::kSize, 2) &&
+              Within(FunctionHeader::kTitle, FunctionHeader::kSize, 128) &&
+              Within(FunctionHeader::kCreator, FunctionHeader::kSize, 24) &&
+              Within(FunctionHeader::kMinReal, FunctionHeader::kSize, 4) &&
+              Within(FunctionHeader::kMaxReal, FunctionHeader::kSize, 4) &&
+              Within(FunctionHeader::kMinImag, FunctionHeader::kSize, 4) &&
+              Within(FunctionHeader::kMaxImag, FunctionHeader::kSize, 4) &&
+              Within(FunctionHeader::kMaxMagnitude, FunctionHeader::kSize, 4));
+static_assert(Within(AbscissaRecord::kXStart, AbscissaRecord::kSize, 4) &&
+              Within(AbscissaRecord::kXIncrement, AbscissaRecord::kSize, 4) &&
+              Within(AbscissaRecord::kXEnd, AbscissaRecord::kSize, 4));
+static_assert(Within(ChannelRecord::kDofCode, ChannelRecord::kSize, 2) &&
+              Within(ChannelRecord::kUnitIndex, ChannelRecord::kSize, 2) &&
+              Within(ChannelRecord::kUnitName, ChannelRecord::kSize, 8) &&
+              Within(ChannelRecord::kCalibration, ChannelRecord::kSize, 4) &&
+              Within(ChannelRecord::kCouplingCode, ChannelRecord::kSize, 2));
+static_assert(kRecordSetSize == 652);
+
 template <std::size_t N>
 void PutI16(std::array<char, N>& buffer, RecordField field, std::int16_t value) {
-  static_assert(N >= 2);
   le::StoreI16(buffer.data() + field.offset, value);
 }
 
