@@ -1,0 +1,56 @@
+#pragma once
+// Field formatting shared by the writers: padded names, code lookups, DOF codes and the
+// 13-character E notation of every UFF number.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/program_state.h"
+
+namespace kt {
+
+// The text (blanks trimmed) with fill repeated in front of it up to width characters.
+// A text longer than width comes back whole: a name is never cut.
+std::string PadLeft(std::string_view text, int width, char fill);
+std::string PadLeft(long long value, int width, char fill);
+
+// The index of the first of list[0..last] whose leading number equals value; 0 when none
+// does (as for a match at 0). Indices beyond the list are not searched.
+int FindCodeIndex(std::span<const std::string> list, int value, int last);
+
+// The DOF code of a label as a double: point x 10 + direction index (1 to 6 for X Y Z R T P),
+// negative for a negative direction; 0 when the label holds no direction letter. The letters
+// are tried in table order and the first one found decides ("1YX" gives 11). Callers store
+// it with ToInt16; a value that does not fit is not a DOF code.
+double DofLabelToCode(std::string_view label, const Tables& tables);
+
+struct DofCodeParts {
+  int point = 0;      // |code| / 10
+  int direction = 0;  // code modulo 10 with the code's sign: -6 to 6 for a valid code
+};
+
+DofCodeParts SplitDofCode(std::int16_t code);
+
+// The direction letter of a code; empty when its last digit names no direction (0, 7 to 9).
+std::string DirectionLetterOf(std::int16_t code, const Tables& tables);
+
+// The label's DOF code when it reads back as the label says: it fits 16 bits and its last
+// digit names the letter found in the label. Nothing for "1x", "3277X", "0.9X" (10) and
+// "1.5X" (16, which would read back as P).
+std::optional<std::int16_t> EncodeDofLabel(std::string_view label, const Tables& tables);
+
+inline constexpr std::size_t kE13Width = 13;
+
+// The number in the 13-character E13.5 field of UFF records, written into out[0..12] (no
+// terminator). The exponent is floor(ln|v| / ln 10), the mantissa v / 10^e, rounded to five
+// decimals half away from zero on its exact binary value and never renormalised, so 1000
+// gives " 10.00000E+02". NaN gives "          NaN", infinities "          Inf" and
+// "         -Inf": a field of the normal width that text readers of E fields accept.
+void FormatE13(double value, char* out);
+std::string FormatE13(double value);
+
+}  // namespace kt

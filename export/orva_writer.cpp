@@ -1,0 +1,72 @@
+#include "export/orva_writer.h"
+
+#include <algorithm>
+
+#include "core/atomic_file.h"
+#include "export/le_bytes.h"
+
+namespace kt {
+
+const char* OrvaExtension(MeasurementKind kind) {
+  switch (kind) {
+    case MeasurementKind::Time: return ".TIM";
+    case MeasurementKind::Aps: return ".APS";
+    case MeasurementKind::Cps: return ".CPS";
+    case MeasurementKind::Frf: return ".FRF";
+    case MeasurementKind::Coh: return ".COH";
+    case MeasurementKind::Unknown: break;
+  }
+  return "";
+}
+
+std::string OrvaFileName(const FilledRecords& filled, const ExportSettings& settings) {
+  const bool oneChannel =
+      filled.kind == MeasurementKind::Time || filled.kind == MeasurementKind::Aps;
+  std::string name =
+      oneChannel ? filled.dofNames[static_cast<std::size_t>(settings.RovingChannel())]
+                 : filled.dofNames[0] + filled.dofNames[1];
+  return name + OrvaExtension(filled.kind);
+}
+
+std::string BuildOrvaFile(const FilledRecords& filled, const Measurement& measurement) {
+  const std::int32_t n = measurement.header.DataLength();
+  const std::size_t points = n < 0 ? 0 : static_cast<std::size_t>(n) + 1;
+  std::string file;
+  file.reserve(kRecordSetSize + 8 * points);
+  AppendRecords(filled.records, file);
+
+  const std::size_t start = file.size();
+  file.resize(start + 8 * points, '\0');
+  const auto& data = measurement.MeasurementData;
+  const std::size_t stored = std::min(points, data.size());
+  char* p = file.data() + start;
+  for (std::size_t i = 0; i < stored; ++i, p += 8) {
+    le::StoreF32(p, data[i].Re);
+    le::StoreF32(p + 4, data[i].Im);
+  }
+  return file;
+}
+
+ExportResult WriteOrvaFile(const Measurement& measurement, std::string_view lineA,
+                           std::string_view lineB, const ExportSettings& settings,
+                           const Tables& tables, MessageSink& sink) {
+  ExportResult result;
+  const FilledRecords filled =
+      FillFunctionRecords(measurement, lineA, lineB, settings, tables);
+  if (!filled.ok()) {
+    ReportFillProblem(filled, measurement, tables, sink);
+    return result;
+  }
+  result.currentFileName = OrvaFileName(filled, settings);
+  const auto path = OutputPath(settings.destinationDirectory, result.currentFileName);
+  const auto failure = path ? WriteFileAtomically(*path, BuildOrvaFile(filled, measurement))
+                            : std::optional<Failure>(Failure::PathNotFound);
+  if (failure) {
+    ReportFileFailure(*failure, result.currentFileName, sink);
+    return result;
+  }
+  result.written = true;
+  return result;
+}
+
+}  // namespace kt

@@ -1,0 +1,33 @@
+#pragma once
+// One measurement as one little-endian ORVA file: the record set, then every stored point.
+
+#include <string>
+#include <string_view>
+
+#include "core/measurement.h"
+#include "core/message_sink.h"
+#include "core/program_state.h"
+#include "core/settings.h"
+#include "export/export_result.h"
+#include "export/function_records.h"
+
+namespace kt {
+
+// ".TIM", ".APS", ".CPS", ".FRF", ".COH"; empty for Unknown.
+const char* OrvaExtension(MeasurementKind kind);
+
+// TIME and APS: the roving channel's DofName (B when channel A is fixed); the others: DofName
+// of A, then of B; then the kind's extension. "001X005Z.FRF", "012Y.TIM".
+std::string OrvaFileName(const FilledRecords& filled, const ExportSettings& settings);
+
+// The whole file: kRecordSetSize bytes of records, then points 0 to DataLength as float32 Re
+// and Im, 652 + 8 x (DataLength + 1) bytes. Points the measurement lacks are written as 0.
+std::string BuildOrvaFile(const FilledRecords& filled, const Measurement& measurement);
+
+// Fills the records from the measurement and the group's two label lines, and writes the file
+// into settings.destinationDirectory whole or not at all. Failures: one message, no file.
+ExportResult WriteOrvaFile(const Measurement& measurement, std::string_view lineA,
+                           std::string_view lineB, const ExportSettings& settings,
+                           const Tables& tables, MessageSink& sink);
+
+}  // namespace kt

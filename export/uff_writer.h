@@ -1,0 +1,62 @@
+#pragma once
+// One measurement as one UFF dataset 58 (function at nodal DOF), in a file of its own or
+// appended to the run's single file.
+
+#include <string>
+#include <string_view>
+
+#include "core/atomic_file.h"
+#include "core/measurement.h"
+#include "core/message_sink.h"
+#include "core/program_state.h"
+#include "core/settings.h"
+#include "export/export_result.h"
+#include "export/function_records.h"
+
+namespace kt {
+
+// The dataset's text from its "    -1" and "    58" lines to its closing "    -1", every line
+// ended by CR LF, appended to out. Points beyond the stored data are written as 0.
+void AppendUffDataset(const FilledRecords& filled, const Measurement& measurement,
+                      const Tables& tables, std::string& out);
+
+// DofName of A, DofName of B, ".", extension: "001X005Z.asc".
+std::string UffFileName(const FilledRecords& filled, const ExportSettings& settings);
+
+// Holds the single file of a run. In per-file mode each dataset is written whole into its own
+// file. In single-file mode the file named by settings.uffSingleFileName is opened at the
+// first dataset while none is open (replacing an earlier one only when it is committed), each
+// dataset is appended, and the file is committed after the last group or by CloseSingleFile.
+// Switching the mode during a run takes effect at the next measurement; an open single file
+// stays open (and receives datasets again when single mode comes back) until it is closed.
+class UffWriter {
+ public:
+  UffWriter() = default;
+  UffWriter(const UffWriter&) = delete;
+  UffWriter& operator=(const UffWriter&) = delete;
+  // Commits a single file still open: it only ever holds whole datasets, which an aborted
+  // run keeps. Failures here go unreported; callers close the file themselves to hear them.
+  ~UffWriter();
+
+  // lastGroup: this is the run's last measurement; the single file is committed afterwards,
+  // whether or not this measurement could be written. Failures: one message per file. A
+  // single file that cannot be opened or written is abandoned (an earlier file of its name
+  // stays as it was) and the result asks the run to end.
+  ExportResult WriteUffDataset(const Measurement& measurement, std::string_view lineA,
+                               std::string_view lineB, const ExportSettings& settings,
+                               const Tables& tables, bool lastGroup, MessageSink& sink);
+
+  // Renames the single file into place (the run ended or was aborted). Nothing when none is
+  // open. False when the commit failed; it was then reported.
+  bool CloseSingleFile(MessageSink& sink);
+
+  bool SingleFileOpen() const { return single_.IsOpen(); }
+  // The open single file's name without directory; empty when none is open.
+  const std::string& SingleFileName() const { return singleName_; }
+
+ private:
+  AtomicFile single_;
+  std::string singleName_;
+};
+
+}  // namespace kt
