@@ -1,0 +1,595 @@
+// The main window DISK: its start-up state, layout, menus, pickers and UFF options, found by
+// the controls' names.
+
+#include "ui/main/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "core/program_state.h"
+#include "tests/ui/recording_sink.h"
+#include "ui/controls/dir_list.h"
+#include "ui/controls/drive_list.h"
+#include "ui/controls/file_list.h"
+#include "ui/controls/twips.h"
+
+using kt::DirList;
+using kt::DriveList;
+using kt::FileList;
+using kt::MainWindow;
+
+namespace {
+
+void Touch(const QString& path) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void everyControlCarriesItsName();
+  void startsAsTheLoadStepLeavesIt();
+  void menusHaveTheirCaptionsAndMarks();
+  void layoutIsInTwipsAtTheScreenDpi_data();
+  void layoutIsInTwipsAtTheScreenDpi();
+  void windowIsFixedAndCentred();
+  void tabOrderAndInitialFocus();
+
+  void exportFormatAndUffOptions_data();
+  void exportFormatAndUffOptions();
+  void typedExtensionWaitsForCheckBoxOrFormat();
+
+  void filterChangesTheSourceFiles();
+  void filterBoxSelectsAllOnFocus();
+  void sourceDirectoryMovesTheFileList();
+  void sourceDriveMovesDirectoryAndFiles();
+  void destinationPathFollowsTheDirectoryList();
+  void unreadableDirectoryKeepsThePathWithOneMessage();
+
+  void versionBoxText();
+  void measurementItemsToggleTheirMarks();
+  void quitAndCloseEndTheProgram();
+  void settingsAreGatheredFromTheControls();
+  void runInProgressDisablesTranslateQueueAndOpen();
+
+ private:
+  template <typename T>
+  T* named(const QString& name) const {
+    return window_->findChild<T*>(name);
+  }
+  bool shown(const char* name) const {
+    auto* widget = named<QWidget>(QLatin1String(name));
+    return widget && widget->isVisibleTo(window_.get());
+  }
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString root_;  // the window's start directory
+  QString savedCurrent_;
+  kt::ProgramState state_;
+  kt::test::RecordingSink sink_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+void MainWindowTest::init() {
+  dir_ = std::make_unique<QTemporaryDir>();
+  root_ = QFileInfo(dir_->path()).canonicalFilePath();
+  for (const char* name : {"A001.DAT", "b002.dat", "notes.txt", "README"})
+    Touch(root_ + QLatin1Char('/') + QLatin1String(name));
+  QVERIFY(QDir(root_).mkpath(QStringLiteral("data")));
+  Touch(root_ + QStringLiteral("/data/C003.DAT"));
+
+  savedCurrent_ = QDir::currentPath();
+  QVERIFY(QDir::setCurrent(root_));
+  state_ = kt::ProgramState{};
+  sink_.clear();
+  window_ = std::make_unique<MainWindow>(state_, sink_);
+}
+
+void MainWindowTest::cleanup() {
+  window_.reset();
+  QDir::setCurrent(savedCurrent_);
+  dir_.reset();
+}
+
+void MainWindowTest::everyControlCarriesItsName() {
+  QCOMPARE(window_->objectName(), QStringLiteral("DISK"));
+  const QStringList widgets{
+      "Frame1",      "Shape1",      "Frame2",     "dofLabel(0)", "dofLabel(1)", "dofLabel(2)",
+      "dofLabel(3)", "dofLabel(4)", "Text0(0)",   "Text0(1)",    "Text0(2)",    "Text0(3)",
+      "Text0(4)",    "Option1(0)",  "Option1(1)", "HScroll1(0)", "HScroll1(1)", "Label1(0)",
+      "Label1(1)",   "Drive1(0)",   "Drive1(1)",  "Dir1(0)",     "Dir1(1)",     "Label6",
+      "File1",       "Label7",      "Text3",      "Cmd0(0)",     "Cmd0(1)",     "Cmd0(2)",
+      "Cmd0(3)",     "Cmd0(4)",     "Check1",     "Label8",      "List1",       "Label9",
+      "List2",       "Label2",      "Combo1",     "Text1",       "m1",          "m2"};
+  for (const QString& name : widgets) QVERIFY2(named<QWidget>(name), qPrintable(name));
+  for (int i = 0; i < 4; ++i)
+    QVERIFY(named<QAction>(QStringLiteral("m1item(%1)").arg(i)) == window_->m1item(i));
+  for (int i = 0; i < 8; ++i)
+    QVERIFY(named<QAction>(QStringLiteral("m2item(%1)").arg(i)) == window_->m2item(i));
+  QVERIFY(named<DriveList>(QStringLiteral("Drive1(1)")) == window_->drive1(1));
+  QVERIFY(named<DirList>(QStringLiteral("Dir1(0)")) == window_->dir1(0));
+  QVERIFY(named<FileList>(QStringLiteral("File1")) == window_->file1());
+}
+
+void MainWindowTest::startsAsTheLoadStepLeavesIt() {
+  QCOMPARE(window_->windowTitle(), QStringLiteral("KT2710 Disk Translator"));
+
+  const QStringList texts{"1X", "1", "XYZ", "1X", "1X"};
+  for (int i = 0; i < 5; ++i) QCOMPARE(window_->text0(i)->text(), texts[i]);
+  QCOMPARE(window_->text0(2)->maxLength(), 6);
+  const QStringList labels{"Fixed DOF:", "Point inc. :", "Direction :", "Channel A:", "Channel B:"};
+  for (int i = 0; i < 5; ++i) QCOMPARE(window_->dofLabel(i)->text(), labels[i]);
+  QCOMPARE(window_->frame1()->title(), QStringLiteral("DOF Labelling Method"));
+  QCOMPARE(window_->frame2()->title(), QStringLiteral("Current DOF"));
+
+  QCOMPARE(window_->option1(0)->text(), QStringLiteral("Channel A"));
+  QCOMPARE(window_->option1(1)->text(), QStringLiteral("Channel B"));
+  QVERIFY(!window_->option1(0)->isChecked());
+  QVERIFY(!window_->option1(1)->isChecked());
+  window_->option1(1)->click();  // one group: choosing one clears the other
+  window_->option1(0)->click();
+  QVERIFY(window_->option1(0)->isChecked());
+  QVERIFY(!window_->option1(1)->isChecked());
+
+  for (int i = 0; i < 2; ++i) {
+    const QScrollBar* bar = window_->hScroll1(i);
+    QCOMPARE(bar->orientation(), Qt::Horizontal);
+    QCOMPARE(bar->minimum(), 0);
+    QCOMPARE(bar->maximum(), 3001);
+    QCOMPARE(bar->value(), 1);
+    QCOMPARE(bar->singleStep(), 1);
+    QCOMPARE(bar->pageStep(), 1);
+  }
+
+  const QStringList captions{"Translate", "Add->", "Add All->", "<-Remove", "<-Remove All"};
+  const QList<bool> enabled{true, true, true, false, false};
+  for (int i = 0; i < 5; ++i) {
+    QCOMPARE(window_->cmd0(i)->text(), captions[i]);
+    QCOMPARE(window_->cmd0(i)->isEnabled(), enabled[i]);
+  }
+
+  QCOMPARE(named<QLabel>("Label1(0)")->text(), QStringLiteral("Source :"));
+  QCOMPARE(named<QLabel>("Label1(1)")->text(), QStringLiteral("Destination :"));
+  QCOMPARE(named<QLabel>("Label6")->text(), QStringLiteral("Source Files"));
+  QCOMPARE(named<QLabel>("Label7")->text(), QStringLiteral("Filter:"));
+  QCOMPARE(named<QLabel>("Label8")->text(), QStringLiteral("Files to Translate"));
+  QCOMPARE(named<QLabel>("Label9")->text(), QStringLiteral("DOF List"));
+  QCOMPARE(window_->label2()->text(), QStringLiteral("File Extention:"));
+  QVERIFY(window_->label2()->alignment() & Qt::AlignRight);
+  QCOMPARE(window_->check1()->text(), QStringLiteral("UFF Single File"));
+  QVERIFY(!window_->check1()->isChecked());
+  for (const char* hidden : {"Check1", "Label2", "Combo1", "Text1"})
+    QVERIFY2(!shown(hidden), hidden);
+
+  // Both pickers at the start directory; the source files follow it, filtered by "*.dat".
+  QCOMPARE(window_->dir1(0)->path(), root_);
+  QCOMPARE(window_->dir1(1)->path(), root_);
+  QCOMPARE(window_->file1()->path(), root_);
+  QCOMPARE(window_->file1()->pattern(), QStringLiteral("*.dat"));
+  QCOMPARE(window_->text3()->text(), QStringLiteral("*.dat"));
+  QCOMPARE(window_->file1()->entries(), (QStringList{"A001.DAT", "b002.dat"}));
+  QCOMPARE(window_->file1()->selectionMode(), QAbstractItemView::ExtendedSelection);
+  QCOMPARE(window_->list1()->selectionMode(), QAbstractItemView::ExtendedSelection);
+  QCOMPARE(window_->list1()->count(), 0);
+  QCOMPARE(window_->list2()->count(), 0);
+  QCOMPARE(window_->drive1(0)->drive(), window_->drive1(0)->driveOf(root_));
+
+  QCOMPARE(QString::fromStdString(state_.DestinationPath), Native(root_));
+  QCOMPARE(state_.UffExtension, std::string("asc"));
+  QCOMPARE(window_->combo1()->count(), 3);
+  QCOMPARE(window_->combo1()->itemText(0), QStringLiteral("asc"));
+  QCOMPARE(window_->combo1()->itemText(1), QStringLiteral("unv"));
+  QCOMPARE(window_->combo1()->itemText(2), QStringLiteral("uff"));
+  QCOMPARE(window_->combo1()->currentText(), QStringLiteral("asc"));
+  QVERIFY(window_->combo1()->isEditable());
+  QCOMPARE(window_->text1()->text(), QStringLiteral("file.asc"));
+
+  // Bold controls; the drive and directory lists in regular weight.
+  QVERIFY(window_->cmd0(0)->font().bold());
+  QCOMPARE(window_->cmd0(0)->font().pointSizeF(), 8.25);
+  QVERIFY(window_->file1()->font().bold());
+  QVERIFY(!window_->dir1(0)->font().bold());
+  QVERIFY(!window_->drive1(1)->font().bold());
+  QCOMPARE(sink_.count(), 0);
+}
+
+void MainWindowTest::menusHaveTheirCaptionsAndMarks() {
+  QCOMPARE(window_->m1()->title(), QStringLiteral("&DOF List File        "));
+  QCOMPARE(window_->m2()->title(), QStringLiteral("&Options      "));
+
+  const QStringList fileItems{"&Open Setup...", "&Save Setup As...", "", "&Quit"};
+  for (int i = 0; i < 4; ++i) {
+    QCOMPARE(window_->m1item(i)->text(), fileItems[i]);
+    QCOMPARE(window_->m1item(i)->isSeparator(), i == 2);
+  }
+  QCOMPARE(window_->m1()->actions().size(), 4);
+
+  const QStringList optionItems{"Measurement &factor...",
+                                "Measurement &display...",
+                                "Measurement &Infomation...",
+                                "",
+                                "Export &ORVA Files",
+                                "Export &UFF Files ",
+                                "",
+                                "Version..."};
+  const QList<bool> checkable{false, true, true, false, true, true, false, false};
+  const QList<bool> checked{false, false, false, false, true, false, false, false};
+  for (int i = 0; i < 8; ++i) {
+    QAction* item = window_->m2item(i);
+    QCOMPARE(item->text(), optionItems[i]);
+    QCOMPARE(item->isSeparator(), i == 3 || i == 6);
+    QCOMPARE(item->isCheckable(), checkable[i]);
+    QCOMPARE(item->isChecked(), checked[i]);
+  }
+  QCOMPARE(window_->m2()->actions().size(), 8);
+  QVERIFY(window_->m2item(4)->actionGroup() == nullptr);  // check marks, not radio dots
+}
+
+void MainWindowTest::layoutIsInTwipsAtTheScreenDpi_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QRect>("twips");
+  QTest::newRow("Frame1") << "Frame1" << QRect(90, 60, 2145, 2475);
+  QTest::newRow("Text0(0) in Frame1") << "Text0(0)" << QRect(1215, 480, 690, 315);
+  QTest::newRow("Option1(1) in Frame1") << "Option1(1)" << QRect(240, 1170, 1545, 240);
+  QTest::newRow("HScroll1(1) in Frame2") << "HScroll1(1)" << QRect(1080, 1395, 870, 285);
+  QTest::newRow("Drive1(0)") << "Drive1(0)" << QRect(3375, 90, 1410, 300);
+  QTest::newRow("Dir1(1)") << "Dir1(1)" << QRect(6435, 405, 2445, 1380);
+  QTest::newRow("File1") << "File1" << QRect(2340, 2070, 1635, 2175);
+  QTest::newRow("Cmd0(0)") << "Cmd0(0)" << QRect(4950, 810, 1275, 360);
+  QTest::newRow("Cmd0(4)") << "Cmd0(4)" << QRect(4095, 3825, 1275, 360);
+  QTest::newRow("List2") << "List2" << QRect(7245, 2070, 1635, 2175);
+  QTest::newRow("Combo1") << "Combo1" << QRect(7290, 4320, 1590, 315);
+  QTest::newRow("Text1 where Combo1 is") << "Text1" << QRect(7290, 4320, 1590, 285);
+}
+
+void MainWindowTest::layoutIsInTwipsAtTheScreenDpi() {
+  QFETCH(QString, name);
+  QFETCH(QRect, twips);
+  const QWidget* widget = named<QWidget>(name);
+  QVERIFY(widget);
+  const double dx = kt::ScreenDpiX();
+  const double dy = kt::ScreenDpiY();
+  QCOMPARE(widget->geometry(),
+           QRect(kt::TwipsToPixels(twips.x(), dx), kt::TwipsToPixels(twips.y(), dy),
+                 kt::TwipsToPixels(twips.width(), dx), kt::TwipsToPixels(twips.height(), dy)));
+}
+
+void MainWindowTest::windowIsFixedAndCentred() {
+  const QSize client(kt::TwipsToPixels(MainWindow::kClientWidthTwips, kt::ScreenDpiX()),
+                     kt::TwipsToPixels(MainWindow::kClientHeightTwips, kt::ScreenDpiY()));
+  QCOMPARE(window_->centralWidget()->size(), client);
+  QCOMPARE(window_->minimumSize(), window_->maximumSize());
+  QCOMPARE(window_->width(), client.width());
+  QVERIFY(window_->height() > client.height());  // the menu bar sits above the client area
+
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  QCOMPARE(window_->x(), screen.width() / 2 - window_->width() / 2);
+  QCOMPARE(window_->y(), screen.height() / 2 - window_->height() / 2);
+}
+
+void MainWindowTest::tabOrderAndInitialFocus() {
+  const QStringList order{"Option1(0)",  "Option1(1)",  "Text0(0)", "Text0(1)",  "Text0(2)",
+                          "Text0(3)",    "Text3",       "Cmd0(0)",  "Cmd0(1)",   "Cmd0(2)",
+                          "Cmd0(3)",     "Cmd0(4)",     "File1",    "Text0(4)",  "List1",
+                          "HScroll1(0)", "HScroll1(1)", "List2",    "Drive1(0)", "Dir1(0)",
+                          "Drive1(1)",   "Dir1(1)",     "Check1",   "Text1",     "Combo1"};
+  QStringList chain;
+  QWidget* start = named<QWidget>("Option1(0)");
+  for (QWidget* w = start; chain.size() < 200; w = w->nextInFocusChain()) {
+    if (order.contains(w->objectName()) && !chain.contains(w->objectName()))
+      chain << w->objectName();
+    if (w->nextInFocusChain() == start) break;
+  }
+  QCOMPARE(chain, order);
+  for (const QString& name : order)
+    QVERIFY2(named<QWidget>(name)->focusPolicy() & Qt::TabFocus, qPrintable(name));
+
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  QCOMPARE(QApplication::focusWidget(), start);
+  QVERIFY(!window_->option1(0)->isChecked());  // the focus selects nothing
+}
+
+void MainWindowTest::exportFormatAndUffOptions_data() {
+  QTest::addColumn<QStringList>("steps");
+  QTest::addColumn<bool>("uff");
+  QTest::addColumn<bool>("check1Shown");
+  QTest::addColumn<QString>("label2Text");
+  QTest::addColumn<bool>("combo1Shown");
+  QTest::addColumn<bool>("text1Shown");
+
+  const QString ext = QStringLiteral("File Extention:");
+  const QString name = QStringLiteral("File Name:");
+  QTest::newRow("UFF chosen") << QStringList{"uff"} << true << true << ext << true << false;
+  QTest::newRow("UFF single file")
+      << QStringList{"uff", "check"} << true << true << name << false << true;
+  QTest::newRow("single file off again")
+      << QStringList{"uff", "check", "check"} << true << true << ext << true << false;
+  QTest::newRow("back to ORVA hides all four")
+      << QStringList{"uff", "check", "orva"} << false << false << name << false << false;
+  QTest::newRow("ORVA clicked while checked")
+      << QStringList{"orva"} << false << false << ext << false << false;
+  QTest::newRow("UFF clicked while checked")
+      << QStringList{"uff", "uff"} << true << true << ext << true << false;
+  QTest::newRow("UFF again shows the single-file name")
+      << QStringList{"uff", "check", "orva", "uff"} << true << true << name << false << true;
+  QTest::newRow("box set while ORVA shows nothing")
+      << QStringList{"set"} << false << false << name << false << false;
+}
+
+void MainWindowTest::exportFormatAndUffOptions() {
+  QFETCH(QStringList, steps);
+  QFETCH(bool, uff);
+  QFETCH(bool, check1Shown);
+  QFETCH(QString, label2Text);
+  QFETCH(bool, combo1Shown);
+  QFETCH(bool, text1Shown);
+
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  for (const QString& step : steps) {
+    if (step == QLatin1String("uff")) window_->m2item(5)->trigger();
+    if (step == QLatin1String("orva")) window_->m2item(4)->trigger();
+    if (step == QLatin1String("check")) QTest::mouseClick(window_->check1(), Qt::LeftButton);
+    if (step == QLatin1String("set")) window_->check1()->setChecked(true);
+  }
+
+  QCOMPARE(window_->m2item(5)->isChecked(), uff);
+  QCOMPARE(window_->m2item(4)->isChecked(), !uff);
+  QCOMPARE(window_->exportOrva(), !uff);
+  QCOMPARE(shown("Check1"), check1Shown);
+  QCOMPARE(shown("Label2"), check1Shown);
+  QCOMPARE(window_->label2()->text(), label2Text);
+  QCOMPARE(shown("Combo1"), combo1Shown);
+  QCOMPARE(shown("Text1"), text1Shown);
+  if (text1Shown) {  // in front of the combo box that shares its place
+    const QPoint centre = window_->text1()->geometry().center();
+    QCOMPARE(window_->centralWidget()->childAt(centre), window_->text1());
+  }
+}
+
+void MainWindowTest::typedExtensionWaitsForCheckBoxOrFormat() {
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  window_->m2item(5)->trigger();
+  QComboBox* combo = window_->combo1();
+
+  QTest::keyClick(combo, Qt::Key_Down);  // picks "unv" from the list
+  QCOMPARE(combo->currentText(), QStringLiteral("unv"));
+  QCOMPARE(state_.UffExtension, std::string("unv"));
+
+  combo->lineEdit()->selectAll();
+  QTest::keyClicks(combo->lineEdit(), QStringLiteral("dat"));
+  QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+  QCOMPARE(combo->currentText(), QStringLiteral("dat"));
+  QCOMPARE(combo->count(), 3);  // typed text never becomes an item
+  QCOMPARE(state_.UffExtension, std::string("unv"));
+
+  QTest::mouseClick(window_->check1(), Qt::LeftButton);  // on: the name box shows
+  QCOMPARE(state_.UffExtension, std::string("unv"));
+  QTest::mouseClick(window_->check1(), Qt::LeftButton);  // off: the typed text is taken
+  QCOMPARE(state_.UffExtension, std::string("dat"));
+
+  combo->lineEdit()->selectAll();
+  QTest::keyClicks(combo->lineEdit(), QStringLiteral("txt"));
+  QCOMPARE(state_.UffExtension, std::string("dat"));
+  window_->m2item(5)->trigger();  // UFF chosen again
+  QCOMPARE(state_.UffExtension, std::string("txt"));
+  QCOMPARE(window_->currentSettings().uffExtension, std::string("txt"));
+}
+
+void MainWindowTest::filterChangesTheSourceFiles() {
+  window_->list1()->addItem(QStringLiteral("QUEUED.DAT"));
+  QLineEdit* filter = window_->text3();
+
+  filter->selectAll();
+  QTest::keyClicks(filter, QStringLiteral("*.*"));
+  QCOMPARE(window_->file1()->pattern(), QStringLiteral("*.*"));
+  QCOMPARE(window_->file1()->entries(),
+           (QStringList{"A001.DAT", "b002.dat", "notes.txt", "README"}));
+
+  filter->setText(QStringLiteral("*.DAT"));
+  QCOMPARE(window_->file1()->entries(), (QStringList{"A001.DAT", "b002.dat"}));
+
+  filter->setText(QStringLiteral("*.none"));
+  QCOMPARE(window_->file1()->count(), 0);
+
+  QCOMPARE(window_->list1()->count(), 1);  // the queue is left alone
+  QCOMPARE(sink_.count(), 0);
+}
+
+void MainWindowTest::filterBoxSelectsAllOnFocus() {
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  QLineEdit* filter = window_->text3();
+  QTest::mouseClick(filter, Qt::LeftButton, {}, QPoint(filter->width() - 4, filter->height() / 2));
+  QCoreApplication::processEvents();
+  QVERIFY(filter->hasFocus());
+  QCOMPARE(filter->selectedText(), QStringLiteral("*.dat"));
+}
+
+void MainWindowTest::sourceDirectoryMovesTheFileList() {
+  QStringList filesSeenInHandler;
+  connect(window_->dir1(0), &DirList::pathChanged, this,
+          [&] { filesSeenInHandler = window_->file1()->entries(); });
+
+  window_->dir1(0)->setPath(root_ + QStringLiteral("/data"));
+  QCOMPARE(window_->file1()->path(), root_ + QStringLiteral("/data"));
+  QCOMPARE(window_->file1()->entries(), QStringList{"C003.DAT"});
+  QCOMPARE(window_->currentSettings().sourceDirectory, Native(root_ + "/data").toStdString());
+
+  // Opening the parent from the list: the file list follows before the change returns.
+  DirList* dir = window_->dir1(0);
+  dir->setCurrentRow(dir->count() - 2);
+  QTest::keyClick(dir, Qt::Key_Return);
+  QCOMPARE(dir->path(), root_);
+  QCOMPARE(window_->file1()->entries(), (QStringList{"A001.DAT", "b002.dat"}));
+  QCOMPARE(filesSeenInHandler, (QStringList{"A001.DAT", "b002.dat"}));
+  QCOMPARE(window_->dir1(1)->path(), root_);  // the destination stays
+  QCOMPARE(sink_.count(), 0);
+}
+
+void MainWindowTest::sourceDriveMovesDirectoryAndFiles() {
+  const QString volume = root_ + QStringLiteral("/data");
+  const QString systemRoot = DriveList::SystemDrives().first();
+  DriveList* drive = window_->drive1(0);
+  drive->setDrives({systemRoot, volume});
+
+  drive->setCurrentIndex(1);  // the user picks the second drive
+  QCOMPARE(window_->dir1(0)->path(), volume);
+  QCOMPARE(window_->file1()->path(), volume);
+  QCOMPARE(window_->file1()->entries(), QStringList{"C003.DAT"});
+
+  drive->setCurrentIndex(0);
+  QCOMPARE(window_->dir1(0)->path(), QDir::cleanPath(systemRoot));
+  QCOMPARE(window_->file1()->path(), QDir::cleanPath(systemRoot));
+
+  // Opening a directory on another drive moves the drive list along, not the directory back.
+  window_->dir1(0)->setPath(volume);
+  QCOMPARE(drive->drive(), volume);
+  QCOMPARE(window_->dir1(0)->path(), volume);
+
+  drive->setDrives({systemRoot, volume, root_ + QStringLiteral("/unplugged")});
+  drive->setCurrentIndex(2);
+  QCOMPARE(sink_.count(), 1);
+  QCOMPARE(drive->drive(), volume);
+  QCOMPARE(window_->dir1(0)->path(), volume);
+}
+
+void MainWindowTest::destinationPathFollowsTheDirectoryList() {
+  QString pathSeenInHandler;
+  connect(window_->dir1(1), &DirList::pathChanged, this,
+          [&] { pathSeenInHandler = QString::fromStdString(state_.DestinationPath); });
+
+  DirList* dir = window_->dir1(1);
+  dir->setCurrentRow(dir->count() - 1);  // "data"
+  QTest::keyClick(dir, Qt::Key_Return);
+  const QString data = Native(root_ + QStringLiteral("/data"));
+  QCOMPARE(QString::fromStdString(state_.DestinationPath), data);
+  QCOMPARE(pathSeenInHandler, data);
+  QCOMPARE(window_->currentSettings().destinationDirectory, data.toStdString());
+  QCOMPARE(window_->file1()->path(), root_);  // the source stays
+}
+
+void MainWindowTest::unreadableDirectoryKeepsThePathWithOneMessage() {
+  QVERIFY(!window_->dir1(1)->setPath(root_ + QStringLiteral("/missing")));
+  QCOMPARE(sink_.count(), 1);
+  QCOMPARE(window_->dir1(1)->path(), root_);
+  QCOMPARE(QString::fromStdString(state_.DestinationPath), Native(root_));
+}
+
+void MainWindowTest::versionBoxText() {
+  window_->m2item(7)->trigger();
+  QCOMPARE(sink_.count(), 1);
+  const kt::Message& box = sink_.messages[0];
+  QCOMPARE(box.text, std::string("ORVA System Utility Program\r"
+                                 "    KT2710 Disk Translator\r"
+                                 "           Version 1.2\r"));
+  QCOMPARE(box.title, std::string("KT2710 Version"));
+  QCOMPARE(box.icon, kt::MessageIcon::None);
+}
+
+void MainWindowTest::measurementItemsToggleTheirMarks() {
+  for (int item : {1, 2}) {
+    window_->m2item(item)->trigger();
+    QVERIFY(window_->m2item(item)->isChecked());
+    window_->m2item(item)->trigger();
+    QVERIFY(!window_->m2item(item)->isChecked());
+  }
+  window_->m2item(1)->trigger();
+  QVERIFY(window_->showMeasurementDisplay());
+  QVERIFY(!window_->keepProgressWindow());
+  window_->m2item(0)->trigger();
+  QVERIFY(!window_->m2item(0)->isChecked());
+  QCOMPARE(sink_.count(), 0);
+}
+
+void MainWindowTest::quitAndCloseEndTheProgram() {
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  QSignalSpy closed(window_.get(), &MainWindow::closed);
+  window_->m1item(3)->trigger();
+  QCOMPARE(closed.count(), 1);
+  QVERIFY(!window_->isVisible());
+
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  window_->close();
+  QCOMPARE(closed.count(), 2);
+}
+
+void MainWindowTest::settingsAreGatheredFromTheControls() {
+  kt::ExportSettings settings = window_->currentSettings();
+  QCOMPARE(settings.sourceDirectory, Native(root_).toStdString());
+  QCOMPARE(settings.destinationDirectory, Native(root_).toStdString());
+  QVERIFY(!settings.channelAFixed);
+  QVERIFY(settings.exportOrva);
+  QVERIFY(!settings.uffSingleFile);
+  QCOMPARE(settings.uffSingleFileName, std::string("file.asc"));
+  QCOMPARE(settings.uffExtension, std::string("asc"));
+
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  QTest::mouseClick(window_->option1(0), Qt::LeftButton);
+  window_->m2item(5)->trigger();
+  QTest::mouseClick(window_->check1(), Qt::LeftButton);
+  window_->text1()->selectAll();
+  QTest::keyClicks(window_->text1(), QStringLiteral("run.unv"));
+  state_.channels[kt::kChannelB].UnitIndex = 7;
+  state_.channels[kt::kChannelA].CalibrationFactor = 2.5;
+
+  settings = window_->currentSettings();
+  QVERIFY(settings.channelAFixed);
+  QVERIFY(!settings.exportOrva);
+  QVERIFY(settings.uffSingleFile);
+  QCOMPARE(settings.uffSingleFileName, std::string("run.unv"));
+  QCOMPARE(settings.channels[kt::kChannelB].UnitIndex, 7);
+  QCOMPARE(settings.channels[kt::kChannelA].CalibrationFactor, 2.5);
+}
+
+void MainWindowTest::runInProgressDisablesTranslateQueueAndOpen() {
+  window_->setQueueButtonEnabled(4, true);
+  window_->setRunInProgress(true);
+  for (int i = 0; i < 5; ++i) QVERIFY(!window_->cmd0(i)->isEnabled());
+  QVERIFY(!window_->m1item(0)->isEnabled());
+  QVERIFY(window_->m1item(1)->isEnabled());
+
+  window_->setQueueButtonEnabled(3, true);  // asked for during the run: waits for its end
+  QVERIFY(!window_->cmd0(3)->isEnabled());
+
+  window_->setRunInProgress(false);
+  for (int i = 0; i < 5; ++i)
+    QVERIFY2(window_->cmd0(i)->isEnabled(), qPrintable(QString::number(i)));
+  QVERIFY(window_->m1item(0)->isEnabled());
+  window_->setQueueButtonEnabled(1, false);
+  QVERIFY(!window_->cmd0(1)->isEnabled());
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

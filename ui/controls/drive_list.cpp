@@ -1,0 +1,136 @@
+#include "ui/controls/drive_list.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalBlocker>
+#include <QStorageInfo>
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "core/message_sink.h"
+#include "ui/controls/dir_list.h"
+
+namespace kt {
+
+namespace {
+
+#ifndef Q_OS_WIN
+// Kernel and runtime file systems that hold no user files.
+constexpr std::array<std::string_view, 24> kPseudoFileSystems = {
+    "proc",       "sysfs",      "devpts",      "devtmpfs", "cgroup",   "cgroup2",
+    "securityfs", "pstore",     "debugfs",     "tracefs",  "mqueue",   "hugetlbfs",
+    "configfs",   "fusectl",    "binfmt_misc", "autofs",   "bpf",      "nsfs",
+    "efivarfs",   "rpc_pipefs", "selinuxfs",   "ramfs",    "squashfs", "overlay"};
+
+bool IsSystemArea(const QString& root) {
+  for (const char* area : {"/proc", "/sys", "/dev", "/run", "/boot", "/snap", "/var/lib"}) {
+    const QString prefix = QString::fromLatin1(area);
+    if (root == prefix || root.startsWith(prefix + QLatin1Char('/'))) {
+      // Removable media are mounted below /run/media on some systems.
+      return !root.startsWith(QLatin1String("/run/media/"));
+    }
+  }
+  return false;
+}
+
+bool IsUserVolume(const QStorageInfo& volume) {
+  if (!volume.isValid() || !volume.isReady()) return false;
+  const QString root = volume.rootPath();
+  if (!QFileInfo(root).isDir()) return false;  // a single file bound into a container
+  const QByteArray type = volume.fileSystemType();
+  const std::string_view typeView(type.constData(), static_cast<size_t>(type.size()));
+  if (std::find(kPseudoFileSystems.begin(), kPseudoFileSystems.end(), typeView) !=
+      kPseudoFileSystems.end())
+    return false;
+  return !IsSystemArea(root);
+}
+#endif
+
+QString DisplayName(const QString& root) {
+#ifdef Q_OS_WIN
+  return root.left(2).toLower();  // "c:", as drive lists always showed them
+#else
+  return root;
+#endif
+}
+
+}  // namespace
+
+DriveList::DriveList(MessageSink& sink, QWidget* parent) : QComboBox(parent), sink_(sink) {
+  connect(this, &QComboBox::currentIndexChanged, this, &DriveList::onIndexChanged);
+  setDrives(SystemDrives());
+  setDrive(QDir::currentPath());
+}
+
+QStringList DriveList::SystemDrives() {
+  QStringList roots;
+#ifdef Q_OS_WIN
+  for (const QFileInfo& drive : QDir::drives()) roots << drive.absolutePath();
+#else
+  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+    if (volume.isRoot() || IsUserVolume(volume)) roots << volume.rootPath();
+  roots.removeDuplicates();
+  roots.removeAll(QStringLiteral("/"));
+  std::sort(roots.begin(), roots.end());
+  roots.prepend(QStringLiteral("/"));
+#endif
+  return roots;
+}
+
+QString DriveList::drive() const { return currentData().toString(); }
+
+QString DriveList::driveOf(const QString& path) const {
+  const QString target = QDir::cleanPath(QDir(path).absolutePath());
+  QString best;
+  for (int i = 0; i < count(); ++i) {
+    const QString root = itemData(i).toString();
+    const QString rootDir = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+#ifdef Q_OS_WIN
+    const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+#else
+    const Qt::CaseSensitivity cs = Qt::CaseSensitive;
+#endif
+    const bool holds =
+        DirList::SamePath(target, root) || (target + QLatin1Char('/')).startsWith(rootDir, cs);
+    if (holds && root.size() > best.size()) best = root;
+  }
+  return best;
+}
+
+bool DriveList::setDrive(const QString& path) {
+  const int index = findData(driveOf(path));
+  if (index < 0) return false;
+  setCurrentIndex(index);
+  return currentIndex() == index;
+}
+
+void DriveList::setDrives(const QStringList& roots) {
+  const QString previous = drive();
+  const QSignalBlocker blocker(this);
+  clear();
+  for (const QString& root : roots) addItem(DisplayName(root), root);
+  const int kept = findData(previous);
+  chosen_ = kept >= 0 ? kept : (count() > 0 ? 0 : -1);
+  setCurrentIndex(chosen_);
+}
+
+void DriveList::refresh() { setDrives(SystemDrives()); }
+
+void DriveList::onIndexChanged(int index) {
+  if (index == chosen_) return;
+  const QString root = itemData(index).toString();
+  if (!DirList::IsReadableDirectory(root)) {
+    Message message;
+    message.text = "Drive " + QDir::toNativeSeparators(root).toStdString() + " is not ready.";
+    message.subject = root.toStdString();
+    sink_.Show(message);
+    const QSignalBlocker blocker(this);
+    setCurrentIndex(chosen_);
+    return;
+  }
+  chosen_ = index;
+  emit driveChanged(root);
+}
+
+}  // namespace kt

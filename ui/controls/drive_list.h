@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QComboBox>
+#include <QString>
+#include <QStringList>
+
+namespace kt {
+
+class MessageSink;
+
+// The drives to choose from: drive letters on Windows; elsewhere the mounted volumes, the root
+// first. A drive that cannot be read gives one message and the previous choice stays.
+class DriveList : public QComboBox {
+  Q_OBJECT
+
+ public:
+  // Lists the drives and chooses the one holding the process's current directory.
+  explicit DriveList(MessageSink& sink, QWidget* parent = nullptr);
+
+  // Root path of the chosen drive ("/", "/media/usb", "C:/").
+  QString drive() const;
+
+  // Chooses the drive that holds a path (a root or any path on it). driveChanged is raised at
+  // once, and only when the choice changes; false when that drive cannot be read.
+  bool setDrive(const QString& path);
+
+  // Root of the listed drive that holds a path (the longest listed root it starts with).
+  QString driveOf(const QString& path) const;
+
+  // Replaces the listed roots, keeping the choice when it is still listed; the list is read
+  // again from the system by refresh().
+  void setDrives(const QStringList& roots);
+  void refresh();
+
+  // The system's drives, in list order.
+  static QStringList SystemDrives();
+
+ signals:
+  void driveChanged(const QString& root);
+
+ private:
+  void onIndexChanged(int index);
+
+  MessageSink& sink_;
+  int chosen_ = -1;
+};
+
+}  // namespace kt

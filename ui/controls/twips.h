@@ -1,0 +1,26 @@
+#pragma once
+// Layout is given in twips (1/1440 inch); the screen's logical DPI turns them into pixels.
+
+#include <QRect>
+
+class QWidget;
+
+namespace kt {
+
+inline constexpr int kTwipsPerInch = 1440;
+
+// Logical DPI of the screen the window will open on (the primary screen).
+double ScreenDpiX();
+double ScreenDpiY();
+
+// pixels = twips x dpi / 1440, rounded to the nearest pixel (15 twips per pixel at 96 DPI).
+int TwipsToPixels(int twips, double dpi);
+
+// A twips rectangle in pixels at the screen's DPI; each of the four values is converted on its
+// own, so equal twips give equal pixels wherever they stand.
+QRect TwipsRect(int left, int top, int width, int height);
+
+// Places a widget inside its parent by a twips rectangle.
+void PlaceByTwips(QWidget* widget, int left, int top, int width, int height);
+
+}  // namespace kt

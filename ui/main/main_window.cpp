@@ -1,0 +1,390 @@
+#include "ui/main/main_window.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "core/message_sink.h"
+#include "core/program_state.h"
+#include "ui/controls/control_font.h"
+#include "ui/controls/dir_list.h"
+#include "ui/controls/drive_list.h"
+#include "ui/controls/file_list.h"
+#include "ui/controls/twips.h"
+
+namespace kt {
+
+namespace {
+
+constexpr const char* kCaption = "KT2710 Disk Translator";
+constexpr int kScrollMaximum = 3001;  // one past the last point, so a step at 3000 still moves
+
+QString Indexed(const char* name, int index) {
+  return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+template <typename W>
+W* Place(W* widget, const QString& name, int left, int top, int width, int height) {
+  widget->setObjectName(name);
+  PlaceByTwips(widget, left, top, width, height);
+  return widget;
+}
+
+template <typename W>
+W* Make(QWidget* parent, const QString& name, int left, int top, int width, int height) {
+  return Place(new W(parent), name, left, top, width, height);
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const char* caption, int left, int top,
+                  int width, int height) {
+  auto* label = Make<QLabel>(parent, name, left, top, width, height);
+  label->setTextFormat(Qt::PlainText);
+  label->setText(QString::fromLatin1(caption));
+  return label;
+}
+
+QLineEdit* MakeTextBox(QWidget* parent, const QString& name, const char* text, int left, int top,
+                       int width, int height) {
+  auto* box = Make<QLineEdit>(parent, name, left, top, width, height);
+  box->setText(QString::fromLatin1(text));
+  return box;
+}
+
+std::string NativePath(const QString& path) { return QDir::toNativeSeparators(path).toStdString(); }
+
+}  // namespace
+
+MainWindow::MainWindow(ProgramState& state, MessageSink& sink, QWidget* parent)
+    : QMainWindow(parent), state_(state), sink_(sink) {
+  setObjectName(QStringLiteral("DISK"));
+  setWindowTitle(QString::fromLatin1(kCaption));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+
+  createControls();
+  createActions();
+  createMenus();
+  connectControls();
+  arrangeTabOrder();
+
+  const QRect client = TwipsRect(0, 0, kClientWidthTwips, kClientHeightTwips);
+  centralWidget()->setFixedSize(client.size());
+  setFixedSize(client.width(), client.height() + menuBar()->sizeHint().height());
+  centreOnScreen();
+
+  // The load step: the source files follow the source directory, the destination path the
+  // destination directory; the UFF options start at "asc" and "file.asc".
+  file1_->setPath(dir1_[0]->path());
+  state_.DestinationPath = NativePath(dir1_[1]->path());
+  combo1_->addItems({QStringLiteral("asc"), QStringLiteral("unv"), QStringLiteral("uff")});
+  combo1_->setCurrentIndex(0);
+  state_.UffExtension = "asc";
+  text1_->setText(QStringLiteral("file.asc"));
+
+  updateActions();
+  option1_[0]->setFocus();
+}
+
+void MainWindow::createControls() {
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("client"));
+  QPalette palette = client->palette();
+  palette.setColor(QPalette::Window, palette.color(QPalette::Base));
+  palette.setColor(QPalette::WindowText, palette.color(QPalette::Text));
+  client->setPalette(palette);
+  client->setAutoFillBackground(true);
+  client->setFont(ControlFont(true));
+  setCentralWidget(client);
+
+  // Left column: how DOFs are labelled, and the current DOFs.
+  frame1_ = Make<QGroupBox>(client, QStringLiteral("Frame1"), 90, 60, 2145, 2475);
+  frame1_->setTitle(QStringLiteral("DOF Labelling Method"));
+  shape1_ = Make<QFrame>(frame1_, QStringLiteral("Shape1"), 90, 315, 1950, 1215);
+  shape1_->setFrameStyle(QFrame::Box | QFrame::Plain);
+  dofLabel_[0] = MakeLabel(frame1_, Indexed("dofLabel", 0), "Fixed DOF:", 180, 495, 990, 255);
+  text0_[0] = MakeTextBox(frame1_, Indexed("Text0", 0), "1X", 1215, 480, 690, 315);
+  option1_[0] = Make<QRadioButton>(frame1_, Indexed("Option1", 0), 240, 855, 1575, 255);
+  option1_[0]->setText(QStringLiteral("Channel A"));
+  option1_[1] = Make<QRadioButton>(frame1_, Indexed("Option1", 1), 240, 1170, 1545, 240);
+  option1_[1]->setText(QStringLiteral("Channel B"));
+  option1Group_ = new QButtonGroup(this);
+  option1Group_->setExclusive(true);
+  option1Group_->addButton(option1_[0], 0);
+  option1Group_->addButton(option1_[1], 1);
+  dofLabel_[1] = MakeLabel(frame1_, Indexed("dofLabel", 1), "Point inc. :", 135, 1710, 975, 255);
+  text0_[1] = MakeTextBox(frame1_, Indexed("Text0", 1), "1", 1125, 1665, 825, 285);
+  dofLabel_[2] = MakeLabel(frame1_, Indexed("dofLabel", 2), "Direction :", 135, 2040, 975, 255);
+  text0_[2] = MakeTextBox(frame1_, Indexed("Text0", 2), "XYZ", 1125, 2040, 825, 285);
+  text0_[2]->setMaxLength(6);
+  shape1_->lower();
+
+  frame2_ = Make<QGroupBox>(client, QStringLiteral("Frame2"), 90, 2655, 2130, 1950);
+  frame2_->setTitle(QStringLiteral("Current DOF"));
+  dofLabel_[3] = MakeLabel(frame2_, Indexed("dofLabel", 3), "Channel A:", 135, 315, 1500, 255);
+  text0_[3] = MakeTextBox(frame2_, Indexed("Text0", 3), "1X", 180, 585, 795, 285);
+  hScroll1_[0] = Make<QScrollBar>(frame2_, Indexed("HScroll1", 0), 1080, 585, 870, 285);
+  dofLabel_[4] = MakeLabel(frame2_, Indexed("dofLabel", 4), "Channel B:", 135, 1080, 1500, 255);
+  text0_[4] = MakeTextBox(frame2_, Indexed("Text0", 4), "1X", 180, 1395, 780, 285);
+  hScroll1_[1] = Make<QScrollBar>(frame2_, Indexed("HScroll1", 1), 1080, 1395, 870, 285);
+  for (QScrollBar* bar : hScroll1_) {
+    bar->setOrientation(Qt::Horizontal);
+    bar->setRange(0, kScrollMaximum);
+    bar->setValue(1);
+    bar->setSingleStep(1);
+    bar->setPageStep(1);
+    bar->setTracking(false);  // a drag previews through sliderMoved and steps once at release
+    bar->setFocusPolicy(Qt::StrongFocus);
+  }
+
+  // Middle column: the source pickers, "Translate" and the queue buttons.
+  label1_[0] = MakeLabel(client, Indexed("Label1", 0), "Source :", 2385, 135, 915, 195);
+  drive1_[0] = Place(new DriveList(sink_, client), Indexed("Drive1", 0), 3375, 90, 1410, 300);
+  dir1_[0] = Place(new DirList(sink_, client), Indexed("Dir1", 0), 2340, 405, 2445, 1380);
+  label6_ = MakeLabel(client, QStringLiteral("Label6"), "Source Files", 2385, 1845, 1065, 195);
+  file1_ = Make<FileList>(client, QStringLiteral("File1"), 2340, 2070, 1635, 2175);
+  file1_->setPattern(QStringLiteral("*.dat"));
+  label7_ = MakeLabel(client, QStringLiteral("Label7"), "Filter:", 2385, 4365, 555, 195);
+  text3_ = MakeTextBox(client, QStringLiteral("Text3"), "*.dat", 3015, 4320, 945, 285);
+
+  cmd0_[0] = Make<QPushButton>(client, Indexed("Cmd0", 0), 4950, 810, 1275, 360);
+  const std::array<int, 5> tops{810, 2115, 2655, 3330, 3825};
+  const std::array<const char*, 5> captions{"Translate", "Add->", "Add All->", "<-Remove",
+                                            "<-Remove All"};
+  for (int i = 1; i < 5; ++i)
+    cmd0_[i] = Make<QPushButton>(client, Indexed("Cmd0", i), 4095, tops[i], 1275, 360);
+  for (int i = 0; i < 5; ++i) {
+    cmd0_[i]->setText(QString::fromLatin1(captions[i]));
+    cmd0_[i]->setAutoDefault(false);
+  }
+
+  check1_ = Make<QCheckBox>(client, QStringLiteral("Check1"), 4095, 4365, 1635, 195);
+  check1_->setText(QStringLiteral("UFF Single File"));
+  check1_->hide();
+
+  // Right column: the destination pickers and the queue.
+  label1_[1] = MakeLabel(client, Indexed("Label1", 1), "Destination :", 6435, 135, 1095, 195);
+  drive1_[1] = Place(new DriveList(sink_, client), Indexed("Drive1", 1), 7560, 90, 1320, 300);
+  dir1_[1] = Place(new DirList(sink_, client), Indexed("Dir1", 1), 6435, 405, 2445, 1380);
+  label8_ =
+      MakeLabel(client, QStringLiteral("Label8"), "Files to Translate", 5490, 1845, 1635, 195);
+  list1_ = Make<QListWidget>(client, QStringLiteral("List1"), 5490, 2070, 1635, 2175);
+  list1_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  label9_ = MakeLabel(client, QStringLiteral("Label9"), "DOF List", 7290, 1845, 1590, 195);
+  list2_ = Make<QListWidget>(client, QStringLiteral("List2"), 7245, 2070, 1635, 2175);
+
+  // Bottom row: the UFF options, hidden until the UFF format is chosen.
+  label2_ = MakeLabel(client, QStringLiteral("Label2"), "File Extention:", 5895, 4365, 1320, 240);
+  label2_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  label2_->hide();
+  combo1_ = Make<QComboBox>(client, QStringLiteral("Combo1"), 7290, 4320, 1590, 315);
+  combo1_->setEditable(true);
+  combo1_->setInsertPolicy(QComboBox::NoInsert);  // typed text is read, never added as an item
+  combo1_->setCompleter(nullptr);
+  combo1_->hide();
+  text1_ = Make<QLineEdit>(client, QStringLiteral("Text1"), 7290, 4320, 1590, 285);
+  text1_->hide();
+
+  const QFont regular = ControlFont(false);
+  for (int i = 0; i < 2; ++i) {
+    drive1_[i]->setFont(regular);
+    dir1_[i]->setFont(regular);
+  }
+}
+
+void MainWindow::createActions() {
+  const std::array<const char*, 4> fileCaptions{"&Open Setup...", "&Save Setup As...", nullptr,
+                                                "&Quit"};
+  for (int i = 0; i < 4; ++i) {
+    auto* action = new QAction(this);
+    action->setObjectName(Indexed("m1item", i));
+    if (fileCaptions[i])
+      action->setText(QString::fromLatin1(fileCaptions[i]));
+    else
+      action->setSeparator(true);
+    m1item_[i] = action;
+  }
+
+  const std::array<const char*, 8> optionCaptions{"Measurement &factor...",
+                                                  "Measurement &display...",
+                                                  "Measurement &Infomation...",
+                                                  nullptr,
+                                                  "Export &ORVA Files",
+                                                  "Export &UFF Files ",
+                                                  nullptr,
+                                                  "Version..."};
+  for (int i = 0; i < 8; ++i) {
+    auto* action = new QAction(this);
+    action->setObjectName(Indexed("m2item", i));
+    if (optionCaptions[i])
+      action->setText(QString::fromLatin1(optionCaptions[i]));
+    else
+      action->setSeparator(true);
+    m2item_[i] = action;
+  }
+  for (int i : {1, 2, 4, 5}) m2item_[i]->setCheckable(true);
+
+  m2item_[4]->setChecked(true);
+
+  connect(m1item_[3], &QAction::triggered, this, &QWidget::close);
+  // Not an exclusive QActionGroup: that would draw radio dots where the menu has check marks.
+  connect(m2item_[4], &QAction::triggered, this, [this] { chooseExportFormat(4); });
+  connect(m2item_[5], &QAction::triggered, this, [this] { chooseExportFormat(5); });
+  connect(m2item_[7], &QAction::triggered, this, &MainWindow::showVersion);
+}
+
+void MainWindow::createMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setFont(ControlFont(false));
+  m1_ = bar->addMenu(QStringLiteral("&DOF List File        "));
+  m1_->setObjectName(QStringLiteral("m1"));
+  m1_->addActions({m1item_.begin(), m1item_.end()});
+  m2_ = bar->addMenu(QStringLiteral("&Options      "));
+  m2_->setObjectName(QStringLiteral("m2"));
+  m2_->addActions({m2item_.begin(), m2item_.end()});
+}
+
+void MainWindow::connectControls() {
+  for (int side = 0; side < 2; ++side) {
+    connect(drive1_[side], &DriveList::driveChanged, this,
+            [this, side](const QString& root) { followDrive(side, root); });
+    connect(dir1_[side], &DirList::pathChanged, drive1_[side],
+            [this, side](const QString& path) { drive1_[side]->setDrive(path); });
+  }
+  connect(dir1_[0], &DirList::pathChanged, file1_, &FileList::setPath);
+  connect(dir1_[1], &DirList::pathChanged, this,
+          [this](const QString& path) { state_.DestinationPath = NativePath(path); });
+
+  connect(text3_, &QLineEdit::textChanged, file1_, &FileList::setPattern);
+  text3_->installEventFilter(this);
+
+  connect(check1_, &QCheckBox::toggled, this, &MainWindow::applySingleFileChoice);
+  connect(combo1_, &QComboBox::activated, this, &MainWindow::takeExtensionFromCombo);
+}
+
+void MainWindow::arrangeTabOrder() {
+  const std::array<QWidget*, 25> order{option1_[0],  option1_[1],  text0_[0], text0_[1],  text0_[2],
+                                       text0_[3],    text3_,       cmd0_[0],  cmd0_[1],   cmd0_[2],
+                                       cmd0_[3],     cmd0_[4],     file1_,    text0_[4],  list1_,
+                                       hScroll1_[0], hScroll1_[1], list2_,    drive1_[0], dir1_[0],
+                                       drive1_[1],   dir1_[1],     check1_,   text1_,     combo1_};
+  for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void MainWindow::centreOnScreen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->geometry();
+  move(area.left() + area.width() / 2 - width() / 2, area.top() + area.height() / 2 - height() / 2);
+}
+
+ExportSettings MainWindow::currentSettings() const {
+  ExportSettings settings;
+  settings.sourceDirectory = NativePath(file1_->path());
+  settings.destinationDirectory = NativePath(dir1_[1]->path());
+  settings.channelAFixed = option1_[0]->isChecked();
+  settings.channels = state_.channels;
+  settings.exportOrva = exportOrva();
+  settings.uffSingleFile = check1_->isChecked();
+  settings.uffSingleFileName = text1_->text().toStdString();
+  settings.uffExtension = state_.UffExtension;
+  return settings;
+}
+
+bool MainWindow::exportOrva() const { return m2item_[4]->isChecked(); }
+bool MainWindow::showMeasurementDisplay() const { return m2item_[1]->isChecked(); }
+bool MainWindow::keepProgressWindow() const { return m2item_[2]->isChecked(); }
+
+void MainWindow::setRunInProgress(bool running) {
+  runInProgress_ = running;
+  updateActions();
+}
+
+void MainWindow::setQueueButtonEnabled(int index, bool enabled) {
+  queueWanted_.at(index) = enabled;
+  updateActions();
+}
+
+void MainWindow::updateActions() {
+  const bool idle = !runInProgress_;
+  cmd0_[0]->setEnabled(idle);
+  for (int i = 1; i < 5; ++i) cmd0_[i]->setEnabled(idle && queueWanted_[i]);
+  m1item_[0]->setEnabled(idle);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  event->accept();
+  emit closed();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // Deferred, so that the click which gave the focus does not clear the selection again.
+  if (watched == text3_ && event->type() == QEvent::FocusIn)
+    QTimer::singleShot(0, text3_, &QLineEdit::selectAll);
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::followDrive(int side, const QString& root) {
+  // A drive's current directory: stay where the list is when it is already on that drive.
+  if (drive1_[side]->driveOf(dir1_[side]->path()) == root) return;
+  if (!dir1_[side]->setPath(root)) drive1_[side]->setDrive(dir1_[side]->path());
+}
+
+void MainWindow::chooseExportFormat(int item) {
+  // The clicked item is the one checked, also when it was checked already.
+  m2item_[4]->setChecked(item == 4);
+  m2item_[5]->setChecked(item == 5);
+  const bool uff = item == 5;
+  if (uff) {
+    check1_->show();
+    label2_->show();
+    applySingleFileChoice();
+  } else {
+    check1_->hide();
+    label2_->hide();
+    text1_->hide();
+    combo1_->hide();
+  }
+}
+
+void MainWindow::applySingleFileChoice() {
+  // Set from code while ORVA is chosen, the box changes the texts but shows no UFF option.
+  const bool uff = m2item_[5]->isChecked();
+  const bool single = check1_->isChecked();
+  label2_->setText(single ? QStringLiteral("File Name:") : QStringLiteral("File Extention:"));
+  combo1_->setVisible(uff && !single);
+  text1_->setVisible(uff && single);
+  if (!single) takeExtensionFromCombo();
+  if (text1_->isVisibleTo(this)) text1_->raise();
+}
+
+void MainWindow::takeExtensionFromCombo() {
+  state_.UffExtension = combo1_->currentText().toStdString();
+}
+
+void MainWindow::showVersion() {
+  Message message;
+  message.text =
+      "ORVA System Utility Program\r    KT2710 Disk Translator\r           Version 1.2\r";
+  message.title = "KT2710 Version";
+  message.icon = MessageIcon::None;
+  sink_.Show(message);
+}
+
+}  // namespace kt

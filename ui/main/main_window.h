@@ -1,0 +1,143 @@
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+
+#include "core/settings.h"
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+
+namespace kt {
+
+class DirList;
+class DriveList;
+class FileList;
+class MessageSink;
+struct ProgramState;
+
+// The main window DISK: the source and destination pickers, the DOF labelling controls with
+// the queue, the UFF options and the two menus. Controls carry their classic names as
+// objectName ("Cmd0(3)", "Text0(2)", "m2item(4)") and are reached by the accessors below.
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Client area below the menu bar, in twips.
+  static constexpr int kClientWidthTwips = 8985;
+  static constexpr int kClientHeightTwips = 4710;
+
+  // Both directory lists start at the process's current directory.
+  MainWindow(ProgramState& state, MessageSink& sink, QWidget* parent = nullptr);
+
+  ProgramState& state() const { return state_; }
+  MessageSink& sink() const { return sink_; }
+
+  // The settings a translation reads before each measurement, as the controls stand now.
+  ExportSettings currentSettings() const;
+
+  bool exportOrva() const;              // "Export &ORVA Files" checked; otherwise UFF
+  bool showMeasurementDisplay() const;  // "Measurement &display..." checked
+  bool keepProgressWindow() const;      // "Measurement &Infomation..." checked
+
+  // Enabling: a run in progress disables "Translate", the queue buttons and "&Open Setup...";
+  // outside a run each queue button (index 1 to 4) follows what the queue rules last asked
+  // for. updateActions() applies both and is the one place that enables or disables them.
+  void setRunInProgress(bool running);
+  bool runInProgress() const { return runInProgress_; }
+  void setQueueButtonEnabled(int index, bool enabled);
+  void updateActions();
+
+  // Controls, by their names.
+  QGroupBox* frame1() const { return frame1_; }
+  QGroupBox* frame2() const { return frame2_; }
+  QLabel* dofLabel(int i) const { return dofLabel_.at(i); }      // 0 to 4
+  QLineEdit* text0(int i) const { return text0_.at(i); }         // 0 to 4
+  QRadioButton* option1(int i) const { return option1_.at(i); }  // 0 A, 1 B
+  QButtonGroup* option1Group() const { return option1Group_; }
+  QScrollBar* hScroll1(int i) const { return hScroll1_.at(i); }  // 0 A, 1 B
+  QPushButton* cmd0(int i) const { return cmd0_.at(i); }         // 0 to 4
+  DriveList* drive1(int i) const { return drive1_.at(i); }       // 0 source, 1 destination
+  DirList* dir1(int i) const { return dir1_.at(i); }             // 0 source, 1 destination
+  FileList* file1() const { return file1_; }
+  QLineEdit* text3() const { return text3_; }
+  QListWidget* list1() const { return list1_; }
+  QListWidget* list2() const { return list2_; }
+  QCheckBox* check1() const { return check1_; }
+  QLabel* label2() const { return label2_; }
+  QComboBox* combo1() const { return combo1_; }
+  QLineEdit* text1() const { return text1_; }
+  QMenu* m1() const { return m1_; }
+  QMenu* m2() const { return m2_; }
+  QAction* m1item(int i) const { return m1item_.at(i); }  // 0 to 3
+  QAction* m2item(int i) const { return m2item_.at(i); }  // 0 to 7
+
+ signals:
+  // The window was closed (or "&Quit" chosen): the program ends.
+  void closed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void createControls();
+  void createActions();
+  void createMenus();
+  void connectControls();
+  void arrangeTabOrder();
+  void centreOnScreen();
+
+  void followDrive(int side, const QString& root);
+  void chooseExportFormat(int item);  // 4 ORVA, 5 UFF
+  void applySingleFileChoice();
+  void takeExtensionFromCombo();
+  void showVersion();
+
+  ProgramState& state_;
+  MessageSink& sink_;
+  bool runInProgress_ = false;
+  std::array<bool, 5> queueWanted_{true, true, true, false, false};
+
+  QGroupBox* frame1_ = nullptr;
+  QGroupBox* frame2_ = nullptr;
+  QFrame* shape1_ = nullptr;
+  std::array<QLabel*, 5> dofLabel_{};
+  std::array<QLineEdit*, 5> text0_{};
+  std::array<QRadioButton*, 2> option1_{};
+  QButtonGroup* option1Group_ = nullptr;
+  std::array<QScrollBar*, 2> hScroll1_{};
+  std::array<QLabel*, 2> label1_{};
+  std::array<DriveList*, 2> drive1_{};
+  std::array<DirList*, 2> dir1_{};
+  QLabel* label6_ = nullptr;
+  FileList* file1_ = nullptr;
+  QLabel* label7_ = nullptr;
+  QLineEdit* text3_ = nullptr;
+  std::array<QPushButton*, 5> cmd0_{};
+  QCheckBox* check1_ = nullptr;
+  QLabel* label8_ = nullptr;
+  QListWidget* list1_ = nullptr;
+  QLabel* label9_ = nullptr;
+  QListWidget* list2_ = nullptr;
+  QLabel* label2_ = nullptr;
+  QComboBox* combo1_ = nullptr;
+  QLineEdit* text1_ = nullptr;
+  QMenu* m1_ = nullptr;
+  QMenu* m2_ = nullptr;
+  std::array<QAction*, 4> m1item_{};
+  std::array<QAction*, 8> m2item_{};
+};
+
+}  // namespace kt
