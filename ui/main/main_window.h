@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <array>
 
+#include "core/dof_labelling.h"
 #include "core/settings.h"
 
 class QAction;
@@ -43,6 +44,9 @@ class MainWindow : public QMainWindow {
 
   ProgramState& state() const { return state_; }
   MessageSink& sink() const { return sink_; }
+  // The DOF labelling rules and the queue (List1, List2); the widgets are bound to it.
+  DofLabelling& dofLabelling() { return dofLabelling_; }
+  const DofLabelling& dofLabelling() const { return dofLabelling_; }
 
   // The settings a translation reads before each measurement, as the controls stand now.
   ExportSettings currentSettings() const;
@@ -107,6 +111,7 @@ class MainWindow : public QMainWindow {
 
   ProgramState& state_;
   MessageSink& sink_;
+  DofLabelling dofLabelling_;
   bool runInProgress_ = false;
   std::array<bool, 5> queueWanted_{true, true, true, false, false};
 
