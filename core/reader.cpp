@@ -14,7 +14,7 @@ namespace kt {
 
 namespace {
 
-// The header's fields in file order, with their widths: the one description that both
+// The header's fields in file order, with their widths: the one list of fields that both
 // DecodeHeader and EncodeHeader walk. f is called with (field, width in bytes) for texts and
 // with (field) for each number.
 template <class Header, class Visitor>

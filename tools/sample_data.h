@@ -1,5 +1,5 @@
 #pragma once
-// Analyser data files made from a description, for tests, benchmarks and `make run`.
+// Analyser data files built from a plain struct, for tests, benchmarks and `make run`.
 
 #include <cstddef>
 #include <cstdint>
