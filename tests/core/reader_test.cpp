@@ -135,7 +135,7 @@ TEST(DecodeHeader, EncodingTheDecodedHeaderGivesTheSameBytes) {
   EXPECT_EQ(again, b);
 }
 
-TEST(ReadMeasurementBytes, ReadsTheDocumentedByteExamples) {
+TEST(ReadMeasurementBytes, ReadsHandPlacedBytesAtTheirOffsets) {
   std::string b(kDataOffset + 4 * 401, '\0');
   const unsigned char coh[] = {0x00, 0x00, 0x00, 0x89};
   const unsigned char n400[] = {0x00, 0x00, 0x01, 0x90};
