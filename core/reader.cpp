@@ -1,0 +1,262 @@
+#include "core/reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "core/byte_order.h"
+#include "core/path.h"
+#include "core/text.h"
+
+namespace kt {
+
+namespace {
+
+// The header's fields in file order, with their widths: the one list of fields that both
+// DecodeHeader and EncodeHeader walk. f is called with (field, width in bytes) for texts and
+// with (field) for each number.
+template <class Header, class Visitor>
+void ForEachHeaderField(Header& h, Visitor&& f) {
+  auto each = [&f](auto& group) {
+    for (auto& v : group) f(v);
+  };
+  f(h.HeaderText1, 80);
+  f(h.HeaderText2, 48);
+  each(h.IntGroup1);
+  each(h.FloatGroup1);
+  each(h.IntGroup2);
+  each(h.DoubleGroup1);
+  each(h.FloatGroup2);
+  f(h.ShortText1, 8);
+  f(h.ShortText2, 8);
+  each(h.FloatGroup3);
+  f(h.ShortText3, 8);
+  each(h.IntGroup3);
+  f(h.FloatValue1);
+  each(h.IntGroup4);
+  each(h.FloatGroup4);
+  each(h.AbscissaRange);
+  each(h.IntGroup5);
+  f(h.FloatValue2);
+}
+
+class HeaderDecoder {
+ public:
+  explicit HeaderDecoder(const char* p) : p_(p) {}
+  void operator()(std::string& s, std::size_t width) {
+    s.assign(p_, width);
+    p_ += width;
+  }
+  void operator()(std::int32_t& v) { v = SwapLong(Take(4)); }
+  void operator()(float& v) { v = SwapSingle(Take(4)); }
+  void operator()(double& v) { v = SwapDouble(Take(8)); }
+  const char* Position() const { return p_; }
+
+ private:
+  const char* Take(std::size_t n) {
+    const char* at = p_;
+    p_ += n;
+    return at;
+  }
+  const char* p_;
+};
+
+class HeaderEncoder {
+ public:
+  explicit HeaderEncoder(char* p) : p_(p) {}
+  void operator()(const std::string& s, std::size_t width) {
+    const std::size_t n = std::min(s.size(), width);
+    std::copy_n(s.data(), n, p_);
+    std::fill(p_ + n, p_ + width, ' ');
+    p_ += width;
+  }
+  void operator()(std::int32_t v) { StoreBE32(Take(4), v); }
+  void operator()(float v) { StoreBE32f(Take(4), v); }
+  void operator()(double v) { StoreBE64f(Take(8), v); }
+
+ private:
+  char* Take(std::size_t n) {
+    char* at = p_;
+    p_ += n;
+    return at;
+  }
+  char* p_;
+};
+
+bool DataLengthInRange(std::int32_t n) { return n >= 0 && n <= kMaxDataLength; }
+
+std::size_t DataBlockSize(MeasurementKind kind, std::int32_t n) {
+  const std::size_t parts = IsTwoPart(kind) ? 2 : 1;
+  return parts * 4 * (static_cast<std::size_t>(n) + 1);
+}
+
+// Header already replaced. Sets KindName and DataScale, and tells whether data follow.
+ReadOutcome SetKindAndScale(Measurement& m, const ExportSettings& settings) {
+  const MeasurementKind kind = KindOfTypeCode(m.header.TypeCode());
+  if (kind == MeasurementKind::Unknown) return ReadOutcome::UnknownKind;
+  const std::optional<double> scale = ScaleOf(kind, settings);
+  if (!scale) return ReadOutcome::Failed;
+  m.DataScale = *scale;
+  m.KindName = KindNameOf(kind);
+  return ReadOutcome::Read;
+}
+
+// The header's first step: the header replaced, the kind and scale set, DataLength checked.
+// On Read the caller supplies the data block.
+ReadOutcome BeginRead(Measurement& m, const char* header, const ExportSettings& settings) {
+  m.header = DecodeHeader(header);
+  const ReadOutcome outcome = SetKindAndScale(m, settings);
+  if (outcome != ReadOutcome::Read) return outcome;
+  return DataLengthInRange(m.header.DataLength()) ? ReadOutcome::Read : ReadOutcome::Failed;
+}
+
+float Scaled(double scale, const char* bytes) {
+  return static_cast<float>(scale * static_cast<double>(SwapSingle(bytes)));
+}
+
+// block: the bytes from offset 512 on, possibly fewer than the data need.
+void ReadData(Measurement& m, std::string_view block) {
+  const MeasurementKind kind = KindOfTypeCode(m.header.TypeCode());
+  const auto points = static_cast<std::size_t>(m.header.DataLength()) + 1;
+  const double scale = m.DataScale.value_or(1.0);
+  m.MeasurementData.assign(points, DataPoint{});
+  const std::size_t available = block.size() / 4;
+  const std::size_t reals = std::min(points, available);
+  for (std::size_t k = 0; k < reals; ++k)
+    m.MeasurementData[k].Re = Scaled(scale, block.data() + 4 * k);
+  if (!IsTwoPart(kind)) return;
+  const std::size_t imags = std::min(points, available - reals);
+  for (std::size_t k = 0; k < imags; ++k)
+    m.MeasurementData[k].Im = Scaled(scale, block.data() + 4 * (points + k));
+}
+
+// Closes on every path out of the reader.
+struct FileCloser {
+  std::FILE* f;
+  ~FileCloser() {
+    if (f) std::fclose(f);
+  }
+};
+
+std::FILE* OpenForReading(const std::filesystem::path& p) {
+#ifdef _WIN32
+  return _wfopen(p.c_str(), L"rb");
+#else
+  return std::fopen(p.c_str(), "rb");
+#endif
+}
+
+ReadOutcome ReadFile(Measurement& m, const std::filesystem::path& path,
+                     const ExportSettings& settings) {
+  FileCloser file{OpenForReading(path)};
+  if (!file.f) return ReadOutcome::Failed;
+  // Two reads straight from the file: the header, then the data block.
+  std::setvbuf(file.f, nullptr, _IONBF, 0);
+  std::array<char, kHeaderSize> header{};
+  if (std::fread(header.data(), 1, header.size(), file.f) != header.size())
+    return ReadOutcome::Failed;
+  const ReadOutcome outcome = BeginRead(m, header.data(), settings);
+  if (outcome != ReadOutcome::Read) return outcome;
+
+  std::string block(DataBlockSize(KindOfTypeCode(m.header.TypeCode()), m.header.DataLength()),
+                    '\0');
+  if (std::fseek(file.f, static_cast<long>(kDataOffset), SEEK_SET) != 0)
+    return ReadOutcome::Failed;
+  block.resize(std::fread(block.data(), 1, block.size(), file.f));
+  ReadData(m, block);
+  return std::ferror(file.f) ? ReadOutcome::Failed : ReadOutcome::Read;
+}
+
+}  // namespace
+
+MeasurementHeader DecodeHeader(const char* bytes320) {
+  MeasurementHeader h;
+  HeaderDecoder decoder(bytes320);
+  ForEachHeaderField(h, decoder);
+  return h;
+}
+
+void EncodeHeader(const MeasurementHeader& header, char* bytes320) {
+  HeaderEncoder encoder(bytes320);
+  ForEachHeaderField(header, encoder);
+}
+
+std::optional<double> ScaleOf(MeasurementKind kind, const ExportSettings& settings) {
+  const double a = settings.channels[kChannelA].CalibrationFactor;
+  const double b = settings.channels[kChannelB].CalibrationFactor;
+  switch (kind) {
+    case MeasurementKind::Time:
+    case MeasurementKind::Aps: {
+      const double roving = settings.channels[settings.RovingChannel()].CalibrationFactor;
+      if (roving == 0) return std::nullopt;
+      return 1 / roving;
+    }
+    case MeasurementKind::Cps:
+      if (a == 0) return std::nullopt;
+      return (1 / a) * b;
+    case MeasurementKind::Frf:
+      if (b == 0) return std::nullopt;
+      return a / b;
+    case MeasurementKind::Coh: return 1.0;
+    case MeasurementKind::Unknown: break;
+  }
+  return std::nullopt;
+}
+
+ReadOutcome ReadMeasurementBytes(Measurement& m, std::string_view fileBytes,
+                                 const ExportSettings& settings) {
+  if (fileBytes.size() < kHeaderSize) return ReadOutcome::Failed;
+  const ReadOutcome outcome = BeginRead(m, fileBytes.data(), settings);
+  if (outcome != ReadOutcome::Read) return outcome;
+  ReadData(m, fileBytes.size() > kDataOffset ? fileBytes.substr(kDataOffset) : std::string_view());
+  return ReadOutcome::Read;
+}
+
+ReadOutcome ReadMeasurement(Measurement& m, const DofList& list, int groupIndex,
+                            const ExportSettings& settings, MessageSink& sink) {
+  auto fail = [&sink](std::string subject) {
+    sink.Show(Message{kReadFailedText, "", MessageIcon::Exclamation, std::move(subject)});
+    return ReadOutcome::Failed;
+  };
+  if (groupIndex < 0 || static_cast<std::size_t>(groupIndex) >= list.size()) return fail("");
+  m.SourceFileName = Trim(list[static_cast<std::size_t>(groupIndex)]);
+  const auto path = FindSourceFile(settings.sourceDirectory, m.SourceFileName);
+  if (!path) return fail(m.SourceFileName);
+  const ReadOutcome outcome = ReadFile(m, *path, settings);
+  if (outcome == ReadOutcome::Failed) return fail(m.SourceFileName);
+  return outcome;
+}
+
+bool ComputeExtremes(Measurement& m) {
+  const std::int64_t last = std::max<std::int64_t>(m.header.DataLength(), 0);
+  if (static_cast<std::int64_t>(m.MeasurementData.size()) < last + 1) return false;
+
+  auto magnitude = [](const DataPoint& p) {
+    const double re = p.Re, im = p.Im;
+    return std::sqrt(re * re + im * im);
+  };
+  const DataPoint& first = m.MeasurementData[0];
+  float minRe = first.Re, maxRe = first.Re, minIm = first.Im, maxIm = first.Im;
+  float minMag = static_cast<float>(magnitude(first)), maxMag = minMag;
+  for (std::size_t k = 1; k <= static_cast<std::size_t>(last); ++k) {
+    const DataPoint& p = m.MeasurementData[k];
+    if (p.Re < minRe) minRe = p.Re;
+    if (p.Re > maxRe) maxRe = p.Re;
+    if (p.Im < minIm) minIm = p.Im;
+    if (p.Im > maxIm) maxIm = p.Im;
+    const double mag = magnitude(p);
+    if (mag < minMag) minMag = static_cast<float>(mag);
+    if (mag > maxMag) maxMag = static_cast<float>(mag);
+  }
+  m.MinReal = minRe;
+  m.MaxReal = maxRe;
+  m.MinImag = minIm;
+  m.MaxImag = maxIm;
+  m.MinMagnitude = minMag;
+  m.MaxMagnitude = maxMag;
+  return true;
+}
+
+}  // namespace kt

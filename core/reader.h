@@ -1,0 +1,73 @@
+#pragma once
+// The analyser's data files: the 320-byte big-endian header, the kind and scale a type code
+// selects, the scaled data block, and the extremes of the measurement read.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/dof_list.h"
+#include "core/measurement.h"
+#include "core/message_sink.h"
+#include "core/settings.h"
+
+namespace kt {
+
+// Where things lie in a file.
+inline constexpr std::size_t kHeaderSize = 320;
+inline constexpr std::size_t kDataOffset = 512;    // bytes 320 to 511 are not read
+inline constexpr std::size_t kTypeCodeOffset = 128;
+inline constexpr std::size_t kDataLengthOffset = 140;
+inline constexpr std::size_t kAbscissaStartOffset = 284;
+inline constexpr std::size_t kAbscissaEndOffset = 292;
+
+// DataLength, the highest data index, must lie in 0..32766; nothing is sized from it before.
+inline constexpr std::int32_t kMaxDataLength = 32766;
+
+inline constexpr const char* kReadFailedText = "File I/O Error.Please check the path.";
+
+// Every field of the header, in file order; the five texts are copied as bytes (80, 48, 8, 8
+// and 8 long).
+MeasurementHeader DecodeHeader(const char* bytes320);
+
+// The header's 320 bytes, big-endian; texts padded with blanks or cut to their width. The
+// inverse of DecodeHeader for a header whose texts have their full widths.
+void EncodeHeader(const MeasurementHeader& header, char* bytes320);
+
+enum class ReadOutcome {
+  Read,         // header and data replaced
+  UnknownKind,  // header replaced; data, KindName and DataScale kept from the previous file
+  Failed,       // the read ended early; what was stored before the failure stays
+};
+
+// The scale a file of this kind is read with under settings, formed in double precision;
+// nothing when a calibration factor it divides by is 0. Unknown kinds give nothing too.
+std::optional<double> ScaleOf(MeasurementKind kind, const ExportSettings& settings);
+
+// Reads one whole file held in memory into m (not SourceFileName), reporting nothing:
+//  - a file shorter than the header fails and leaves m unchanged;
+//  - the header is replaced; a type code of no known kind stops there (UnknownKind);
+//  - a calibration factor of 0 as divisor fails with KindName, DataScale and data unchanged;
+//  - KindName and DataScale are set; a DataLength outside 0..kMaxDataLength fails with the
+//    data unchanged;
+//  - MeasurementData gets DataLength + 1 points, each value scaled in double precision and
+//    rounded to float; values beyond the end of the bytes read as 0.
+ReadOutcome ReadMeasurementBytes(Measurement& m, std::string_view fileBytes,
+                                 const ExportSettings& settings);
+
+// Reads the file named by line groupIndex of list (blanks trimmed; it becomes
+// SourceFileName) from settings.sourceDirectory, as ReadMeasurementBytes does, reading only
+// the header and the data block. Any failure, a groupIndex outside list or a name that is not
+// found included, is reported once to sink ("File I/O Error.Please check the path.", no title
+// of its own, exclamation icon, the file name as subject). An unknown kind reports nothing.
+ReadOutcome ReadMeasurement(Measurement& m, const DofList& list, int groupIndex,
+                            const ExportSettings& settings, MessageSink& sink);
+
+// The six extremes over points 0..DataLength (only point 0 when DataLength is below 1), with
+// magnitudes in double precision and strict comparisons (ties keep the earlier point).
+// Returns false, changing nothing, when MeasurementData holds fewer points than that.
+bool ComputeExtremes(Measurement& m);
+
+}  // namespace kt

@@ -1,0 +1,87 @@
+#include "core/path.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace kt {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(AddBackslash, EndsWithExactlyOneNativeSeparator) {
+  struct Case {
+    const char* dir;
+    const char* joined;
+  };
+#ifdef _WIN32
+  const Case cases[] = {{"C:\\", "C:\\"},         {"D:\\OUT", "D:\\OUT\\"},
+                        {"D:\\OUT\\\\", "D:\\OUT\\"}, {"D:/OUT/", "D:/OUT\\"},
+                        {"", ""}};
+#else
+  const Case cases[] = {{"/", "/"},          {"/data", "/data/"}, {"/data/", "/data/"},
+                        {"/data//", "/data/"}, {"rel", "rel/"},   {"", ""},
+                        {"a\\", "a\\/"}};  // a backslash is an ordinary character here
+#endif
+  for (const auto& c : cases) EXPECT_EQ(AddBackslash(c.dir), c.joined) << c.dir;
+}
+
+TEST(IsPlainFileName, RefusesAnythingThatCouldLeaveTheDirectory) {
+  for (const char* bad : {"", ".", "..", "../X.DAT", "SUB/X.DAT", "SUB\\X.DAT", "/X.DAT",
+                          "X..DAT", "X.DAT/"})
+    EXPECT_FALSE(IsPlainFileName(bad)) << bad;
+  EXPECT_FALSE(IsPlainFileName(std::string("X\0.DAT", 6)));
+  for (const char* good : {"H01X.DAT", "a.b.c", ".hidden", "NAME WITH BLANKS.DAT"})
+    EXPECT_TRUE(IsPlainFileName(good)) << good;
+}
+
+class FindSourceFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("kt_path_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "src" / "sub");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  void Touch(const fs::path& p) { std::ofstream(p) << p.filename().string(); }
+  std::string Src() const { return (dir_ / "src").string(); }
+  fs::path dir_;
+};
+
+TEST_F(FindSourceFileTest, ExactNameFirstThenIgnoringCase) {
+  Touch(dir_ / "src" / "h01x.dat");
+  Touch(dir_ / "src" / "C01X.DAT");
+  Touch(dir_ / "src" / "c01x.dat");
+  EXPECT_EQ(FindSourceFile(Src(), "H01X.DAT"), dir_ / "src" / "h01x.dat");
+  EXPECT_EQ(FindSourceFile(Src(), "h01x.dat"), dir_ / "src" / "h01x.dat");
+  EXPECT_EQ(FindSourceFile(Src(), "C01X.DAT"), dir_ / "src" / "C01X.DAT");
+  EXPECT_EQ(FindSourceFile(Src(), "c01x.dat"), dir_ / "src" / "c01x.dat");
+  EXPECT_EQ(FindSourceFile(Src() + "/", "H01X.DAT"), dir_ / "src" / "h01x.dat");
+  EXPECT_FALSE(FindSourceFile(Src(), "H02X.DAT"));
+  EXPECT_FALSE(FindSourceFile("", "H01X.DAT"));
+}
+
+TEST_F(FindSourceFileTest, AmongSeveralCaseVariantsTheFirstInByteOrderWins) {
+  Touch(dir_ / "src" / "a.dAt");
+  Touch(dir_ / "src" / "a.Dat");
+  EXPECT_EQ(FindSourceFile(Src(), "A.DAT"), dir_ / "src" / "a.Dat");
+}
+
+TEST_F(FindSourceFileTest, PathLikeNamesAreRefusedEvenWhenTheFileExists) {
+  Touch(dir_ / "OUTSIDE.DAT");
+  Touch(dir_ / "src" / "sub" / "INNER.DAT");
+  for (const char* name : {"../OUTSIDE.DAT", "..\\OUTSIDE.DAT", "sub/INNER.DAT",
+                           "SUB/INNER.DAT", ".."})
+    EXPECT_FALSE(FindSourceFile(Src(), name)) << name;
+  EXPECT_FALSE(FindSourceFile(Src(), "sub")) << "a directory is no source file";
+  EXPECT_FALSE(FindSourceFile(Src(), "SUB"));
+  const std::string absolute = (dir_ / "OUTSIDE.DAT").string();
+  EXPECT_FALSE(FindSourceFile(Src(), absolute));
+}
+
+}  // namespace
+}  // namespace kt

@@ -1,0 +1,574 @@
+#include "core/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/byte_order.h"
+#include "core/text.h"
+#include "tools/sample_data.h"
+
+namespace kt {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RecordingSink : MessageSink {
+  std::vector<Message> messages;
+  void Show(const Message& m) override { messages.push_back(m); }
+};
+
+// A file whose values tell their index and part apart.
+SampleFile Numbered(std::int32_t typeCode, std::int32_t n) {
+  SampleFile f;
+  f.typeCode = typeCode;
+  f.dataLength = n;
+  f.abscissaEnd = 500;
+  f.headerText1 = "TEXT ONE";
+  f.headerText2 = "TEXT TWO";
+  for (std::int32_t k = 0; k <= n; ++k) {
+    f.re.push_back(0.5f * static_cast<float>(k) - 3.0f);
+    f.im.push_back(100.0f - static_cast<float>(k));
+  }
+  return f;
+}
+
+std::string Numbered(std::int32_t typeCode, std::int32_t n, std::size_t fileSize) {
+  SampleFile f = Numbered(typeCode, n);
+  f.fileSize = fileSize;
+  return MakeAnalyserFile(f);
+}
+
+ExportSettings Calibrated(double a, double b, bool channelAFixed) {
+  ExportSettings s;
+  s.channels[kChannelA].CalibrationFactor = a;
+  s.channels[kChannelB].CalibrationFactor = b;
+  s.channelAFixed = channelAFixed;
+  return s;
+}
+
+// A measurement that holds a COH read, so that what a later read keeps can be seen.
+Measurement AfterCoh() {
+  Measurement m;
+  SampleFile coh = Numbered(137, 3);
+  coh.re = {0.25f, 0.5f, 0.75f, 1.0f};
+  EXPECT_EQ(ReadMeasurementBytes(m, MakeAnalyserFile(coh), ExportSettings{}), ReadOutcome::Read);
+  m.SourceFileName = "C.DAT";
+  return m;
+}
+
+void ExpectSameData(const std::vector<DataPoint>& a, const std::vector<DataPoint>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    EXPECT_EQ(a[k].Re, b[k].Re) << k;
+    EXPECT_EQ(a[k].Im, b[k].Im) << k;
+  }
+}
+
+TEST(DecodeHeader, TakesEveryFieldFromItsOffsetInFileOrder) {
+  std::string b(kHeaderSize, '\0');
+  b.replace(0, 80, std::string(79, 'a') + '\xE9');
+  b.replace(80, 48, std::string(47, 'b') + '\0');
+  for (int i = 0; i < 5; ++i) StoreBE32(&b[128 + 4 * i], 1000 + i);
+  StoreBE32f(&b[148], 1.5f);
+  StoreBE32f(&b[152], -2.5f);
+  for (int i = 0; i < 5; ++i) StoreBE32(&b[156 + 4 * i], -2000 - i);
+  for (int i = 0; i < 3; ++i) StoreBE64f(&b[176 + 8 * i], 0.125 * (i + 1));
+  StoreBE32f(&b[200], 3.5f);
+  StoreBE32f(&b[204], 4.5f);
+  b.replace(208, 8, "SHORT1\t ");
+  b.replace(216, 8, "SHORT2  ");
+  StoreBE32f(&b[224], 5.5f);
+  StoreBE32f(&b[228], 6.5f);
+  b.replace(232, 8, "SHORT3xy");
+  for (int i = 0; i < 6; ++i) StoreBE32(&b[240 + 4 * i], 3000 + i);
+  StoreBE32f(&b[264], 7.5f);
+  StoreBE32(&b[268], 4000);
+  StoreBE32(&b[272], 4001);
+  StoreBE32f(&b[276], 8.5f);
+  StoreBE32f(&b[280], 9.5f);
+  StoreBE64f(&b[284], -12.0);
+  StoreBE64f(&b[292], 100.0);
+  for (int i = 0; i < 4; ++i) StoreBE32(&b[300 + 4 * i], 5000 + i);
+  StoreBE32f(&b[316], 10.5f);
+
+  const MeasurementHeader h = DecodeHeader(b.data());
+  EXPECT_EQ(h.HeaderText1, b.substr(0, 80));
+  EXPECT_EQ(h.HeaderText2, b.substr(80, 48));
+  EXPECT_EQ(h.IntGroup1, (std::array<std::int32_t, 5>{1000, 1001, 1002, 1003, 1004}));
+  EXPECT_EQ(h.TypeCode(), 1000);
+  EXPECT_EQ(h.DataLength(), 1003);
+  EXPECT_EQ(h.FloatGroup1, (std::array<float, 2>{1.5f, -2.5f}));
+  EXPECT_EQ(h.IntGroup2, (std::array<std::int32_t, 5>{-2000, -2001, -2002, -2003, -2004}));
+  EXPECT_EQ(h.DoubleGroup1, (std::array<double, 3>{0.125, 0.25, 0.375}));
+  EXPECT_EQ(h.FloatGroup2, (std::array<float, 2>{3.5f, 4.5f}));
+  EXPECT_EQ(h.ShortText1, "SHORT1\t ");
+  EXPECT_EQ(h.ShortText2, "SHORT2  ");
+  EXPECT_EQ(h.FloatGroup3, (std::array<float, 2>{5.5f, 6.5f}));
+  EXPECT_EQ(h.ShortText3, "SHORT3xy");
+  EXPECT_EQ(h.IntGroup3, (std::array<std::int32_t, 6>{3000, 3001, 3002, 3003, 3004, 3005}));
+  EXPECT_EQ(h.FloatValue1, 7.5f);
+  EXPECT_EQ(h.IntGroup4, (std::array<std::int32_t, 2>{4000, 4001}));
+  EXPECT_EQ(h.FloatGroup4, (std::array<float, 2>{8.5f, 9.5f}));
+  EXPECT_EQ(h.AbscissaStart(), -12.0);
+  EXPECT_EQ(h.AbscissaEnd(), 100.0);
+  EXPECT_EQ(h.IntGroup5, (std::array<std::int32_t, 4>{5000, 5001, 5002, 5003}));
+  EXPECT_EQ(h.FloatValue2, 10.5f);
+}
+
+TEST(DecodeHeader, EncodingTheDecodedHeaderGivesTheSameBytes) {
+  std::string b(kHeaderSize, '\0');
+  for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<char>(i * 37 + 11);
+  // NaN payloads in the float and double fields must come back bit for bit.
+  StoreBE32u(&b[148], 0x7F800001u);
+  StoreBE64u(&b[176], 0xFFF0000000000001ull);
+  std::string again(kHeaderSize, '\0');
+  EncodeHeader(DecodeHeader(b.data()), again.data());
+  EXPECT_EQ(again, b);
+}
+
+TEST(ReadMeasurementBytes, ReadsHandPlacedBytesAtTheirOffsets) {
+  std::string b(kDataOffset + 4 * 401, '\0');
+  const unsigned char coh[] = {0x00, 0x00, 0x00, 0x89};
+  const unsigned char n400[] = {0x00, 0x00, 0x01, 0x90};
+  const unsigned char one[] = {0x3F, 0x80, 0x00, 0x00};
+  const unsigned char hundred[] = {0x40, 0x59, 0, 0, 0, 0, 0, 0};
+  b.replace(128, 4, reinterpret_cast<const char*>(coh), 4);
+  b.replace(140, 4, reinterpret_cast<const char*>(n400), 4);
+  b.replace(512, 4, reinterpret_cast<const char*>(one), 4);
+  b.replace(292, 8, reinterpret_cast<const char*>(hundred), 8);
+  Measurement m;
+  ASSERT_EQ(ReadMeasurementBytes(m, b, ExportSettings{}), ReadOutcome::Read);
+  EXPECT_EQ(m.header.DataLength(), 400);
+  EXPECT_EQ(m.header.AbscissaEnd(), 100.0);
+  ASSERT_EQ(m.MeasurementData.size(), 401u);
+  EXPECT_EQ(m.MeasurementData[0].Re, 1.0f);
+  EXPECT_EQ(m.KindName, "COH");
+}
+
+TEST(ReadMeasurementBytes, EveryKnownTypeCodeReadsItsKindAndLayout) {
+  struct Case {
+    std::int32_t code;
+    const char* kind;
+  };
+  const Case codes[] = {{101, "TIME"}, {104, "TIME"}, {121, "APS"}, {124, "APS"},
+                        {125, "CPS"},  {127, "CPS"},  {131, "FRF"}, {133, "FRF"},
+                        {137, "COH"},  {139, "COH"}};
+  for (const Case& c : codes) {
+    for (std::int32_t n : {0, 1, 400}) {
+      SCOPED_TRACE(std::to_string(c.code) + " N=" + std::to_string(n));
+      const bool twoPart = IsTwoPart(KindOfTypeCode(c.code));
+      const std::string bytes = MakeAnalyserFile(Numbered(c.code, n));
+      ASSERT_EQ(bytes.size(), kDataOffset + (twoPart ? 8u : 4u) * static_cast<std::size_t>(n + 1));
+      Measurement m;
+      ASSERT_EQ(ReadMeasurementBytes(m, bytes, ExportSettings{}), ReadOutcome::Read);
+      EXPECT_EQ(m.KindName, c.kind);
+      EXPECT_EQ(m.DataScale, 1.0);
+      EXPECT_EQ(m.header.HeaderText1, "TEXT ONE" + std::string(72, ' '));
+      ASSERT_EQ(m.MeasurementData.size(), static_cast<std::size_t>(n) + 1);
+      for (std::int32_t k = 0; k <= n; ++k) {
+        const auto& p = m.MeasurementData[static_cast<std::size_t>(k)];
+        ASSERT_EQ(p.Re, 0.5f * static_cast<float>(k) - 3.0f) << k;
+        ASSERT_EQ(p.Im, twoPart ? 100.0f - static_cast<float>(k) : 0.0f) << k;
+      }
+    }
+  }
+}
+
+TEST(ReadMeasurementBytes, UnknownCodeReplacesOnlyTheHeader) {
+  for (std::int32_t code : {0, -131, 100, 105, 110, 120, 128, 130, 134, 136, 140}) {
+    SCOPED_TRACE(code);
+    Measurement m = AfterCoh();
+    const Measurement before = m;
+    SampleFile other = Numbered(code, 5);
+    other.headerText1 = "OTHER";
+    ASSERT_EQ(ReadMeasurementBytes(m, MakeAnalyserFile(other), Calibrated(2, 4, false)),
+              ReadOutcome::UnknownKind);
+    EXPECT_EQ(m.header.TypeCode(), code);
+    EXPECT_EQ(m.header.DataLength(), 5);
+    EXPECT_EQ(m.header.HeaderText1.substr(0, 6), "OTHER ");
+    EXPECT_EQ(m.KindName, "COH");
+    EXPECT_EQ(m.DataScale, 1.0);
+    ExpectSameData(m.MeasurementData, before.MeasurementData);
+  }
+}
+
+TEST(ReadMeasurementBytes, ScaleFollowsTheKindAndTheFixedChannel) {
+  struct Case {
+    std::int32_t code;
+    bool channelAFixed;
+    double scale;
+  };
+  // Calibration 2 for channel A, 4 for B; the one-part kinds divide by the roving channel.
+  const Case cases[] = {{131, true, 0.5},  {131, false, 0.5},  {125, true, 2.0},
+                        {125, false, 2.0}, {101, true, 0.25},  {101, false, 0.5},
+                        {121, true, 0.25}, {121, false, 0.5},  {137, true, 1.0},
+                        {137, false, 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + (c.channelAFixed ? " A fixed" : " B fixed"));
+    SampleFile f = Numbered(c.code, 1);
+    f.re = {3.0f, -8.0f};
+    f.im = {6.0f, 1.0f};
+    Measurement m;
+    ASSERT_EQ(ReadMeasurementBytes(m, MakeAnalyserFile(f), Calibrated(2, 4, c.channelAFixed)),
+              ReadOutcome::Read);
+    EXPECT_EQ(m.DataScale, c.scale);
+    EXPECT_EQ(m.MeasurementData[0].Re, static_cast<float>(3.0 * c.scale));
+    EXPECT_EQ(m.MeasurementData[1].Re, static_cast<float>(-8.0 * c.scale));
+    if (IsTwoPart(KindOfTypeCode(c.code))) {
+      EXPECT_EQ(m.MeasurementData[0].Im, static_cast<float>(6.0 * c.scale));
+    }
+  }
+}
+
+TEST(ReadMeasurementBytes, ScalesInDoublePrecisionThenRoundsToFloat) {
+  SampleFile f = Numbered(101, 0);
+  f.re = {1.003f};
+  Measurement m;
+  ASSERT_EQ(ReadMeasurementBytes(m, MakeAnalyserFile(f), Calibrated(3, 1, false)),
+            ReadOutcome::Read);
+  const float inDouble = static_cast<float>((1.0 / 3.0) * static_cast<double>(1.003f));
+  ASSERT_NE(inDouble, 1.003f * static_cast<float>(1.0 / 3.0));  // the case tells them apart
+  EXPECT_EQ(m.MeasurementData[0].Re, inDouble);
+}
+
+TEST(ReadMeasurementBytes, ZeroDivisorFailsAndKeepsKindScaleAndData) {
+  struct Case {
+    std::int32_t code;
+    double a, b;
+    bool channelAFixed;
+    bool fails;
+  };
+  const Case cases[] = {
+      {131, 1, 0, false, true},  {131, 0, 1, false, false},  // FRF divides by B only
+      {125, 0, 1, false, true},  {125, 1, 0, false, false},  // CPS divides by A only
+      {101, 0, 1, false, true},  {101, 0, 1, true, false},   // TIME by the roving channel
+      {121, 1, 0, true, true},   {121, 1, 0, false, false},  // APS likewise
+      {137, 0, 0, false, false}, {131, 1, -0.0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + " A=" + std::to_string(c.a) +
+                 " B=" + std::to_string(c.b) + (c.channelAFixed ? " A fixed" : " B fixed"));
+    Measurement m = AfterCoh();
+    const Measurement before = m;
+    const ReadOutcome outcome = ReadMeasurementBytes(
+        m, MakeAnalyserFile(Numbered(c.code, 2)), Calibrated(c.a, c.b, c.channelAFixed));
+    EXPECT_EQ(m.header.TypeCode(), c.code);
+    if (c.fails) {
+      EXPECT_EQ(outcome, ReadOutcome::Failed);
+      EXPECT_EQ(m.KindName, "COH");
+      EXPECT_EQ(m.DataScale, 1.0);
+      ExpectSameData(m.MeasurementData, before.MeasurementData);
+    } else {
+      EXPECT_EQ(outcome, ReadOutcome::Read);
+      EXPECT_EQ(m.MeasurementData.size(), 3u);
+    }
+  }
+}
+
+TEST(ReadMeasurementBytes, DataLengthOutsideItsBoundsFailsBeforeAnyDataIsSized) {
+  for (std::int32_t n : {-1, -400, std::numeric_limits<std::int32_t>::min(), kMaxDataLength + 1,
+                         std::numeric_limits<std::int32_t>::max()}) {
+    SCOPED_TRACE(n);
+    Measurement m = AfterCoh();
+    const Measurement before = m;
+    SampleFile f = Numbered(131, 2);
+    f.dataLength = n;
+    ASSERT_EQ(ReadMeasurementBytes(m, MakeAnalyserFile(f), ExportSettings{}),
+              ReadOutcome::Failed);
+    EXPECT_EQ(m.header.DataLength(), n);
+    EXPECT_EQ(m.KindName, "FRF");  // set before the data were reached
+    ExpectSameData(m.MeasurementData, before.MeasurementData);
+  }
+  Measurement m;
+  SampleFile largest = Numbered(131, 0);
+  largest.dataLength = kMaxDataLength;
+  ASSERT_EQ(ReadMeasurementBytes(m, MakeAnalyserFile(largest), ExportSettings{}),
+            ReadOutcome::Read);
+  EXPECT_EQ(m.MeasurementData.size(), static_cast<std::size_t>(kMaxDataLength) + 1);
+}
+
+TEST(ReadMeasurementBytes, ValuesBeyondTheEndOfAShortFileReadAsZero) {
+  struct Case {
+    std::int32_t code;
+    std::size_t fileSize;
+    std::size_t reals, imags;  // values present in the file
+  };
+  const Case cases[] = {
+      {131, kDataOffset + 4 * 300 + 2, 300, 0},    // cut inside real value 300
+      {131, kDataOffset + 4 * (401 + 10), 401, 10},  // cut inside the imaginary part
+      {131, kDataOffset + 8 * 401 - 1, 401, 400},
+      {137, kDataOffset + 4 * 401, 401, 0},       // exactly the data block, nothing after
+      {137, 400, 0, 0},                           // ends among the unread bytes
+      {125, kHeaderSize, 0, 0},                   // header only
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + " size " + std::to_string(c.fileSize));
+    Measurement m = AfterCoh();
+    ASSERT_EQ(ReadMeasurementBytes(m, Numbered(c.code, 400, c.fileSize), ExportSettings{}),
+              ReadOutcome::Read);
+    ASSERT_EQ(m.MeasurementData.size(), 401u);
+    for (std::size_t k = 0; k <= 400; ++k) {
+      const float re = k < c.reals ? 0.5f * static_cast<float>(k) - 3.0f : 0.0f;
+      const float im = k < c.imags ? 100.0f - static_cast<float>(k) : 0.0f;
+      ASSERT_EQ(m.MeasurementData[k].Re, re) << k;
+      ASSERT_EQ(m.MeasurementData[k].Im, im) << k;
+    }
+  }
+}
+
+TEST(ReadMeasurementBytes, FileShorterThanTheHeaderFailsAndChangesNothing) {
+  for (std::size_t size : {std::size_t{0}, std::size_t{143}, kHeaderSize - 1}) {
+    Measurement m = AfterCoh();
+    const Measurement before = m;
+    EXPECT_EQ(ReadMeasurementBytes(m, Numbered(131, 4, size), ExportSettings{}),
+              ReadOutcome::Failed);
+    EXPECT_EQ(m.header.TypeCode(), 137);
+    ExpectSameData(m.MeasurementData, before.MeasurementData);
+  }
+}
+
+TEST(ReadMeasurementBytes, NonFiniteValuesAreKept) {
+  SampleFile f = Numbered(131, 2);
+  f.re = {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+          3.0e38f};
+  Measurement m;
+  ASSERT_EQ(ReadMeasurementBytes(m, MakeAnalyserFile(f), Calibrated(10, 1, false)),
+            ReadOutcome::Read);
+  EXPECT_EQ(m.MeasurementData[0].Re, std::numeric_limits<float>::infinity());
+  EXPECT_TRUE(std::isnan(m.MeasurementData[1].Re));
+  EXPECT_EQ(m.MeasurementData[2].Re, std::numeric_limits<float>::infinity());  // 3e39 overflows
+}
+
+Measurement WithPoints(std::vector<DataPoint> points, std::int32_t dataLength) {
+  Measurement m;
+  m.header.IntGroup1[3] = dataLength;
+  m.MeasurementData = std::move(points);
+  return m;
+}
+
+TEST(ComputeExtremes, FindsTheSixExtremes) {
+  Measurement m = WithPoints({{3, 4}, {-1, 0}, {0, -2}}, 2);
+  ASSERT_TRUE(ComputeExtremes(m));
+  EXPECT_EQ(m.MinReal, -1);
+  EXPECT_EQ(m.MaxReal, 3);
+  EXPECT_EQ(m.MinImag, -2);
+  EXPECT_EQ(m.MaxImag, 4);
+  EXPECT_EQ(m.MinMagnitude, 1);
+  EXPECT_EQ(m.MaxMagnitude, 5);
+}
+
+TEST(ComputeExtremes, VisitsOnlyPointsUpToDataLength) {
+  const std::vector<DataPoint> points = {{3, 4}, {-1, 0}, {0, -2}, {-50, 50}};
+  for (std::int32_t n : {0, -1, std::numeric_limits<std::int32_t>::min()}) {
+    Measurement m = WithPoints(points, n);
+    ASSERT_TRUE(ComputeExtremes(m)) << n;
+    EXPECT_EQ(m.MinReal, 3);
+    EXPECT_EQ(m.MaxReal, 3);
+    EXPECT_EQ(m.MinImag, 4);
+    EXPECT_EQ(m.MaxMagnitude, 5);
+    EXPECT_EQ(m.MinMagnitude, 5);
+  }
+  Measurement m = WithPoints(points, 2);
+  ASSERT_TRUE(ComputeExtremes(m));
+  EXPECT_EQ(m.MinReal, -1);
+  EXPECT_EQ(m.MaxMagnitude, 5);
+}
+
+TEST(ComputeExtremes, TiesKeepTheEarlierPointAndMagnitudesUseDoublePrecision) {
+  Measurement m = WithPoints({{0.0f, 0.0f}, {-0.0f, -0.0f}, {1e-30f, 1e-30f}}, 2);
+  ASSERT_TRUE(ComputeExtremes(m));
+  EXPECT_FALSE(std::signbit(m.MinReal));  // -0 does not replace an equal +0
+  EXPECT_FALSE(std::signbit(m.MinImag));
+  // In single precision 1e-30 squared underflows and the magnitude would be 0.
+  EXPECT_FLOAT_EQ(m.MaxMagnitude, 1.41421356e-30f);
+  EXPECT_EQ(m.MinMagnitude, 0.0f);
+}
+
+TEST(ComputeExtremes, FewerPointsThanDataLengthFailsAndChangesNothing) {
+  for (auto points : {std::vector<DataPoint>{}, std::vector<DataPoint>{{1, 1}, {2, 2}}}) {
+    Measurement m = WithPoints(points, 5);
+    m.MinReal = 42;
+    m.MaxMagnitude = 43;
+    EXPECT_FALSE(ComputeExtremes(m));
+    EXPECT_EQ(m.MinReal, 42);
+    EXPECT_EQ(m.MaxMagnitude, 43);
+  }
+  Measurement empty = WithPoints({}, 0);
+  EXPECT_FALSE(ComputeExtremes(empty));
+}
+
+// Reading queued files from a directory, with the messages a failure gives.
+class ReadMeasurementTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("kt_reader_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "src");
+    settings_.sourceDirectory = (dir_ / "src").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void PutAt(const fs::path& where, const std::string& bytes) {
+    std::ofstream(where, std::ios::binary) << bytes;
+  }
+  void Put(const std::string& name, const std::string& bytes) {
+    PutAt(dir_ / "src" / name, bytes);
+  }
+
+  ReadOutcome Read(const std::string& queued) {
+    return ReadMeasurement(m_, {queued, "Chan.A:1X", "Chan.B:1Z", ""}, 0, settings_, sink_);
+  }
+
+  void ExpectOneReadMessage(const std::string& subject) {
+    ASSERT_EQ(sink_.messages.size(), 1u);
+    const Message& msg = sink_.messages[0];
+    EXPECT_EQ(msg.text, "File I/O Error.Please check the path.");
+    EXPECT_EQ(msg.title, "");
+    EXPECT_EQ(TitleOf(msg), kProgramName);
+    EXPECT_EQ(msg.icon, MessageIcon::Exclamation);
+    EXPECT_EQ(msg.subject, subject);
+  }
+
+  fs::path dir_;
+  ExportSettings settings_;
+  RecordingSink sink_;
+  Measurement m_;
+};
+
+TEST_F(ReadMeasurementTest, ReadsTheGroupsFileLookedUpIgnoringCase) {
+  Put("h01x.dat", MakeAnalyserFile(Numbered(131, 400)));
+  Put("c01x.dat", MakeAnalyserFile(Numbered(137, 400)));
+  const DofList list = {"H01X.DAT", "Chan.A:1X", "Chan.B:1Z", "",
+                        "  C01X.DAT ", "Chan.A:1Y", "Chan.B:1Z", ""};
+  ASSERT_EQ(ReadMeasurement(m_, list, 0, settings_, sink_), ReadOutcome::Read);
+  EXPECT_EQ(m_.KindName, "FRF");
+  EXPECT_EQ(m_.MeasurementData[400].Im, -300.0f);
+  ASSERT_EQ(ReadMeasurement(m_, list, 4, settings_, sink_), ReadOutcome::Read);
+  EXPECT_EQ(m_.SourceFileName, "C01X.DAT");
+  EXPECT_EQ(m_.KindName, "COH");
+  ASSERT_TRUE(ComputeExtremes(m_));
+  EXPECT_EQ(m_.MinReal, -3.0f);
+  EXPECT_EQ(m_.MaxReal, 197.0f);
+  EXPECT_EQ(m_.MaxImag, 0.0f);
+  EXPECT_TRUE(sink_.messages.empty());
+}
+
+TEST_F(ReadMeasurementTest, ShortFilesAndUnknownKindsGiveNoMessage) {
+  Put("COH.DAT", Numbered(137, 400, kDataOffset + 1604));
+  Put("CUT.DAT", Numbered(131, 400, kDataOffset + 4 * 300));
+  Put("H.DAT", MakeAnalyserFile(Numbered(131, 3)));
+  SampleFile unknown = Numbered(110, 1);
+  unknown.headerText1 = "UNKNOWN";
+  Put("U.DAT", MakeAnalyserFile(unknown));
+
+  EXPECT_EQ(Read("COH.DAT"), ReadOutcome::Read);
+  EXPECT_EQ(m_.MeasurementData.size(), 401u);
+  EXPECT_EQ(m_.MeasurementData[400].Re, 197.0f);
+  EXPECT_EQ(Read("CUT.DAT"), ReadOutcome::Read);
+  EXPECT_EQ(m_.MeasurementData[299].Re, 146.5f);
+  EXPECT_EQ(m_.MeasurementData[300].Re, 0.0f);
+
+  ASSERT_EQ(Read("H.DAT"), ReadOutcome::Read);
+  const Measurement frf = m_;
+  EXPECT_EQ(Read("U.DAT"), ReadOutcome::UnknownKind);
+  EXPECT_EQ(m_.SourceFileName, "U.DAT");
+  EXPECT_EQ(m_.header.TypeCode(), 110);
+  EXPECT_EQ(m_.header.HeaderText1.substr(0, 8), "UNKNOWN ");
+  EXPECT_EQ(m_.KindName, "FRF");
+  EXPECT_EQ(m_.DataScale, frf.DataScale);
+  ExpectSameData(m_.MeasurementData, frf.MeasurementData);
+  EXPECT_TRUE(sink_.messages.empty());
+}
+
+TEST_F(ReadMeasurementTest, EveryFailureGivesExactlyOneMessage) {
+  struct Case {
+    const char* what;
+    std::string queued;
+    std::function<void(ReadMeasurementTest&)> arrange;
+  };
+  auto file = [](std::string name, std::string bytes) {
+    return [name, bytes](ReadMeasurementTest& t) { t.Put(name, bytes); };
+  };
+  SampleFile negative = Numbered(137, 3);
+  negative.dataLength = -1;
+  SampleFile huge = Numbered(137, 3);
+  huge.dataLength = 0x7FFFFFF0;
+  const Case cases[] = {
+      {"missing file", "NONE.DAT", [](ReadMeasurementTest&) {}},
+      {"FRF with calibration B 0", "H.DAT",
+       [](ReadMeasurementTest& t) {
+         t.Put("H.DAT", MakeAnalyserFile(Numbered(131, 3)));
+         t.settings_.channels[kChannelB].CalibrationFactor = 0;
+       }},
+      {"CPS with calibration A 0", "X.DAT",
+       [](ReadMeasurementTest& t) {
+         t.Put("X.DAT", MakeAnalyserFile(Numbered(125, 3)));
+         t.settings_.channels[kChannelA].CalibrationFactor = 0;
+       }},
+      {"TIME with the roving channel's calibration 0", "T.DAT",
+       [](ReadMeasurementTest& t) {
+         t.Put("T.DAT", MakeAnalyserFile(Numbered(101, 3)));
+         t.settings_.channels[kChannelA].CalibrationFactor = 0;
+       }},
+      {"negative DataLength", "N.DAT", file("N.DAT", MakeAnalyserFile(negative))},
+      {"huge DataLength", "N.DAT", file("N.DAT", MakeAnalyserFile(huge))},
+      {"shorter than the header", "S.DAT", file("S.DAT", Numbered(137, 3, 200))},
+      {"empty file", "E.DAT", file("E.DAT", "")},
+      {"parent directory", "../OUT.DAT",
+       [](ReadMeasurementTest& t) { t.PutAt(t.dir_ / "OUT.DAT", MakeAnalyserFile(Numbered(137, 1))); }},
+      {"subdirectory", "SUB/IN.DAT",
+       [](ReadMeasurementTest& t) {
+         fs::create_directories(t.dir_ / "src" / "SUB");
+         t.PutAt(t.dir_ / "src" / "SUB" / "IN.DAT", MakeAnalyserFile(Numbered(137, 1)));
+       }},
+      {"backslash path", "SUB\\IN.DAT", [](ReadMeasurementTest&) {}},
+      {"a directory", "SUB", [](ReadMeasurementTest& t) { fs::create_directories(t.dir_ / "src" / "SUB"); }},
+      {"blank name", "   ", [](ReadMeasurementTest&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sink_.messages.clear();
+    settings_ = ExportSettings{};
+    settings_.sourceDirectory = (dir_ / "src").string();
+    c.arrange(*this);
+    EXPECT_EQ(Read(c.queued), ReadOutcome::Failed);
+    EXPECT_EQ(m_.SourceFileName, Trim(c.queued));
+    ExpectOneReadMessage(Trim(c.queued));
+  }
+}
+
+TEST_F(ReadMeasurementTest, GroupIndexOutsideTheListFailsWithOneMessage) {
+  Put("H.DAT", MakeAnalyserFile(Numbered(131, 3)));
+  const DofList list = {"H.DAT", "Chan.A:1X", "Chan.B:1Z", ""};
+  for (int index : {-4, -1, 4, 1000}) {
+    sink_.messages.clear();
+    EXPECT_EQ(ReadMeasurement(m_, list, index, settings_, sink_), ReadOutcome::Failed) << index;
+    ExpectOneReadMessage("");
+  }
+  EXPECT_EQ(ReadMeasurement(m_, {}, 0, settings_, sink_), ReadOutcome::Failed);
+}
+
+TEST_F(ReadMeasurementTest, TheSourceDirectoryIsTheOneInForceAtTheRead) {
+  fs::create_directories(dir_ / "other");
+  Put("A.DAT", MakeAnalyserFile(Numbered(137, 1)));
+  PutAt(dir_ / "other" / "A.DAT", MakeAnalyserFile(Numbered(131, 1)));
+  ASSERT_EQ(Read("A.DAT"), ReadOutcome::Read);
+  EXPECT_EQ(m_.KindName, "COH");
+  settings_.sourceDirectory = (dir_ / "other").string();
+  ASSERT_EQ(Read("A.DAT"), ReadOutcome::Read);
+  EXPECT_EQ(m_.KindName, "FRF");
+}
+
+}  // namespace
+}  // namespace kt
