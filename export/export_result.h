@@ -9,15 +9,9 @@
 
 #include "core/failure.h"
 #include "core/message_sink.h"
+#include "core/translation_run.h"  // ExportResult
 
 namespace kt {
-
-struct ExportResult {
-  bool written = false;         // a file was written, or a dataset went into the single file
-  std::string currentFileName;  // the output file's name without directory (the single file's
-                                // name in single-file mode); empty when no file was named
-  bool endRun = false;          // the run must end (the single UFF file failed)
-};
 
 // The destination directory joined with a file name; nothing when no directory is set, so a
 // file never lands in whatever the process's current directory happens to be.

@@ -1,0 +1,141 @@
+// kt2710-translate: the translation without a window, on the same core as the desktop program.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+#include "cli/terminal.h"
+#include "core/atomic_file.h"
+#include "core/dof_labelling.h"
+#include "core/setup_file.h"
+#include "core/translation_run.h"
+#include "export/exporter.h"
+
+namespace kt {
+namespace {
+
+// One line per message on stderr: the program's own text, then the file it concerns.
+class StderrSink : public MessageSink {
+ public:
+  explicit StderrSink(bool terminal) : terminal_(terminal) {}
+  void Show(const Message& m) override {
+    ++count_;
+    std::string line = m.text;
+    for (char& c : line)
+      if (c == '\r' || c == '\n') c = ' ';
+    if (!m.subject.empty()) line += " (" + m.subject + ")";
+    // On a terminal the message replaces the progress line, which the next file redraws.
+    std::fprintf(stderr, terminal_ ? "\r\033[K%s\n" : "%s\n", line.c_str());
+  }
+  int count() const { return count_; }
+
+ private:
+  bool terminal_;
+  int count_ = 0;
+};
+
+// Progress on one terminal line, rewritten after each file.
+class CliHost : public RunHost {
+ public:
+  CliHost(const ExportSettings& settings, bool progress) : settings_(settings), progress_(progress) {}
+  ~CliHost() override {
+    if (shown_) std::fputc('\n', stderr);
+  }
+  ExportSettings Settings() override { return settings_; }
+  RunStep AfterMeasurement(const RunProgress& p) override {
+    if (progress_) {
+      std::fprintf(stderr, "\r[%d/%d] %s -> %s\033[K", p.groupIndex / 4 + 1, p.groupCount,
+                   p.sourceName.c_str(), p.exported ? p.outputName.c_str() : "(skipped)");
+      std::fflush(stderr);
+      shown_ = true;
+    }
+    return RunStep::Continue;
+  }
+
+ private:
+  ExportSettings settings_;
+  bool progress_;
+  bool shown_ = false;
+};
+
+// The user's steps in the window, in order: directions, increment, the fixed channel's
+// option, the fixed DOF, the current DOFs; then "Add->" for every file.
+DofList QueueFiles(const CliOptions& o) {
+  DofLabelling model;
+  model.setText(2, o.directions);
+  model.setText(1, o.pointIncrement);
+  if (o.fixedChannel) model.clickOption(*o.fixedChannel == 'A' ? 0 : 1);
+  model.setText(0, o.fixedDof);
+  model.setText(3, o.dofA);
+  model.setText(4, o.dofB);
+  for (const auto& file : o.files) model.addSourceFile(file);
+  return model.list2();
+}
+
+bool HasDirectoryPart(const std::string& name) {
+  return name.find('/') != std::string::npos || name.find('\\') != std::string::npos;
+}
+
+int Main(const std::vector<std::string>& args) {
+  const Tables tables = BuildTables();
+  CliParse parse = ParseCommandLine(args, tables);
+  if (!parse.options) {
+    std::fprintf(stderr, "kt2710-translate: %s\n%s", parse.error.c_str(), UsageText());
+    return 2;
+  }
+  const CliOptions& o = *parse.options;
+  if (o.help) {
+    std::fputs(UsageText(), stdout);
+    return 0;
+  }
+  if (o.version) {
+    std::puts("kt2710-translate 1.2");
+    return 0;
+  }
+  for (const auto& f : o.files) {
+    if (HasDirectoryPart(f)) {
+      std::fprintf(stderr,
+                   "kt2710-translate: '%s': give file names only, and their folder with "
+                   "--source DIR\n%s",
+                   f.c_str(), UsageText());
+      return 2;
+    }
+  }
+
+  StderrSink sink(IsTerminal(stderr));
+  DofList list;
+  if (!o.setupFile.empty()) {
+    DofList names;
+    if (!LoadSetupFile(PathFromUtf8(o.setupFile), names, list, sink)) return 1;
+  } else {
+    list = QueueFiles(o);
+  }
+  if (!o.saveSetup.empty() && !SaveSetupFile(PathFromUtf8(o.saveSetup), list, sink)) return 1;
+  if (o.dryRun) {
+    for (const auto& line : list) std::printf("%s\n", line.c_str());
+    return 0;
+  }
+
+  ProgramState state;
+  state.channels = o.settings.channels;
+  state.UffExtension = o.settings.uffExtension;
+  state.DestinationPath = o.settings.destinationDirectory;
+  const bool progress = !o.quiet && IsTerminal(stderr);
+  RunSummary summary;
+  {
+    CliHost host(o.settings, progress);
+    FileExporter exporter;
+    summary = RunTranslation(state, list, host, exporter, sink);
+  }
+  if (progress) std::fprintf(stderr, "%d of %d translated\n", summary.exported, summary.groups);
+  return summary.skipped == 0 && !summary.aborted && sink.count() == 0 ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace kt
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return kt::Main(args);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The translation run: works through the DOF list one group of four lines at a time — read,
+// extremes, write — and hands control to its host after each measurement.
+
+#include <string>
+
+#include "core/dof_list.h"
+#include "core/message_sink.h"
+#include "core/program_state.h"
+#include "core/settings.h"
+
+namespace kt {
+
+// What a writer tells the run about one measurement.
+struct ExportResult {
+  bool written = false;         // a file was written, or a dataset went into the single file
+  std::string currentFileName;  // the output file's name without directory (the single file's
+                                // name in single-file mode); empty when no file was named
+  bool endRun = false;          // the run must end (the single UFF file failed)
+};
+
+// The two writers behind one interface; export/ implements it, the caller hands it in, so the
+// core does not depend on the writers.
+class Exporter {
+ public:
+  virtual ~Exporter() = default;
+  virtual ExportResult Export(const Measurement& m, const DofList& list, int groupIndex,
+                              const ExportSettings& settings, const Tables& tables,
+                              bool lastGroup, MessageSink& sink) = 0;
+  // The run is over (done or aborted): an open single UFF file is put in place.
+  virtual void EndRun(MessageSink& sink) = 0;
+};
+
+struct RunProgress {
+  int groupIndex = 0;       // first line of the group: 0, 4, 8, ...
+  int groupCount = 0;
+  std::string sourceName;   // the group's first line, trimmed
+  std::string outputName;   // CurrentFileName after the writer
+  bool exported = false;
+};
+
+enum class RunStep { Continue, Abort };
+
+class RunHost {
+ public:
+  virtual ~RunHost() = default;
+  // Read again before each measurement, so changes made during a run count from the next one.
+  virtual ExportSettings Settings() = 0;
+  // After each measurement: the window updates, yields, pauses; Abort ends the run.
+  virtual RunStep AfterMeasurement(const RunProgress& progress) = 0;
+};
+
+struct RunSummary {
+  int groups = 0;
+  int exported = 0;
+  int skipped = 0;   // read failed, unknown kind, or not written
+  bool aborted = false;
+};
+
+// Takes the group count once at its start from the list it is given; the caller passes a
+// copy that nothing changes under the run.
+RunSummary RunTranslation(ProgramState& state, const DofList& list, RunHost& host,
+                          Exporter& exporter, MessageSink& sink);
+
+}  // namespace kt

@@ -1,0 +1,23 @@
+#pragma once
+// The two writers behind the run's exporter interface: ORVA or UFF by the settings in force
+// for each measurement, and the single UFF file kept across the run.
+
+#include "core/translation_run.h"
+#include "export/uff_writer.h"
+
+namespace kt {
+
+class FileExporter : public Exporter {
+ public:
+  ExportResult Export(const Measurement& m, const DofList& list, int groupIndex,
+                      const ExportSettings& settings, const Tables& tables, bool lastGroup,
+                      MessageSink& sink) override;
+  void EndRun(MessageSink& sink) override;
+
+  bool SingleFileOpen() const { return uff_.SingleFileOpen(); }
+
+ private:
+  UffWriter uff_;
+};
+
+}  // namespace kt
