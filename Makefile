@@ -34,5 +34,15 @@ run: sample
 bench: build
 	@[ -x $(BUILD_DIR)/bin/kt2710-bench ] && $(BUILD_DIR)/bin/kt2710-bench || echo "no benchmark built"
 
+# The reader's fuzzer (clang, libFuzzer) for FUZZ_SECONDS; found inputs go to build-fuzz/found.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@[ -f build-fuzz/CMakeCache.txt ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
+	    -DKT_FUZZ=ON -DKT_BUILD_UI=OFF
+	@cmake --build build-fuzz --target kt2710-reader-fuzz
+	@mkdir -p build-fuzz/found
+	build-fuzz/bin/kt2710-reader-fuzz build-fuzz/found fuzz/corpus/reader \
+	    -max_total_time=$(FUZZ_SECONDS) -malloc_limit_mb=64
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-fuzz
