@@ -10,19 +10,22 @@ namespace kt {
 
 namespace {
 
-std::optional<Failure> FromErrno(int e) {
-  return FailureFromError(std::error_code(e, std::generic_category()));
-}
+std::optional<Failure> FromErrno(int e) { return FailureFromErrno(e); }
 
-std::FILE* OpenExclusive(const std::filesystem::path& p) {
+}  // namespace
+
+std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) {
 #ifdef _WIN32
-  return _wfopen(p.c_str(), L"wbx");
+  std::wstring wide(mode, mode + std::char_traits<char>::length(mode));
+  return _wfopen(path.c_str(), wide.c_str());
 #else
-  return std::fopen(p.c_str(), "wbx");
+  return std::fopen(path.c_str(), mode);
 #endif
 }
 
-}  // namespace
+Failure FailureFromErrno(int e) {
+  return FailureFromError(std::error_code(e, std::generic_category()));
+}
 
 std::filesystem::path PathFromUtf8(std::string_view text) {
   return std::filesystem::path(std::u8string(text.begin(), text.end()));
@@ -48,7 +51,7 @@ std::optional<Failure> AtomicFile::Open(const std::filesystem::path& target) {
                     .native();
     temp_ = dir / name;
     errno = 0;
-    file_ = OpenExclusive(temp_);
+    file_ = OpenFile(temp_, "wbx");
     if (file_) return std::nullopt;
     if (errno != EEXIST) break;
   }

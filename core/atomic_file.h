@@ -43,4 +43,10 @@ std::optional<Failure> WriteFileAtomically(const std::filesystem::path& target,
 // A path from a UTF-8 text, on every platform.
 std::filesystem::path PathFromUtf8(std::string_view text);
 
+// fopen for a path on every platform ("rb", "wbx", ...); null on failure, with errno set.
+std::FILE* OpenFile(const std::filesystem::path& path, const char* mode);
+
+// errno mapped into the failure table.
+Failure FailureFromErrno(int e);
+
 }  // namespace kt

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/atomic_file.h"
 #include "core/byte_order.h"
 #include "core/path.h"
 #include "core/text.h"
@@ -140,17 +141,9 @@ struct FileCloser {
   }
 };
 
-std::FILE* OpenForReading(const std::filesystem::path& p) {
-#ifdef _WIN32
-  return _wfopen(p.c_str(), L"rb");
-#else
-  return std::fopen(p.c_str(), "rb");
-#endif
-}
-
 ReadOutcome ReadFile(Measurement& m, const std::filesystem::path& path,
                      const ExportSettings& settings) {
-  FileCloser file{OpenForReading(path)};
+  FileCloser file{OpenFile(path, "rb")};
   if (!file.f) return ReadOutcome::Failed;
   // Two reads straight from the file: the header, then the data block.
   std::setvbuf(file.f, nullptr, _IONBF, 0);

@@ -32,17 +32,6 @@ void Report(MessageSink& sink, const char* text, Failure failure,
              MessageIcon::Exclamation, Utf8(file)});
 }
 
-std::optional<Failure> FromErrno(int e) {
-  return FailureFromError(std::error_code(e, std::generic_category()));
-}
-
-std::FILE* OpenForReading(const std::filesystem::path& p) {
-#ifdef _WIN32
-  return _wfopen(p.c_str(), L"rb");
-#else
-  return std::fopen(p.c_str(), "rb");
-#endif
-}
 
 // The whole file, or the first failure. Never holds more than the size limit.
 std::optional<Failure> ReadWholeFile(const std::filesystem::path& file, std::string& bytes) {
@@ -56,8 +45,8 @@ std::optional<Failure> ReadWholeFile(const std::filesystem::path& file, std::str
   }
 
   errno = 0;
-  std::FILE* f = OpenForReading(file);
-  if (!f) return FromErrno(errno ? errno : ENOENT);
+  std::FILE* f = OpenFile(file, "rb");
+  if (!f) return FailureFromErrno(errno ? errno : ENOENT);
   std::optional<Failure> failure;
   char chunk[65536];
   for (;;) {
@@ -69,7 +58,7 @@ std::optional<Failure> ReadWholeFile(const std::filesystem::path& file, std::str
     }
     bytes.append(chunk, got);
     if (got < sizeof chunk) {
-      if (std::ferror(f)) failure = FromErrno(errno ? errno : EIO);
+      if (std::ferror(f)) failure = FailureFromErrno(errno ? errno : EIO);
       break;
     }
   }
