@@ -20,13 +20,19 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <exception>
+
 #include "core/message_sink.h"
 #include "core/program_state.h"
+#include "core/translation_run.h"
+#include "export/exporter.h"
 #include "ui/controls/control_font.h"
 #include "ui/controls/dir_list.h"
 #include "ui/controls/drive_list.h"
 #include "ui/controls/file_list.h"
 #include "ui/controls/twips.h"
+#include "ui/main/measurement_windows.h"
+#include "ui/main/window_run_host.h"
 
 namespace kt {
 
@@ -81,6 +87,7 @@ MainWindow::MainWindow(ProgramState& state, MessageSink& sink, QWidget* parent)
   createControls();
   createActions();
   createMenus();
+  views_ = new MeasurementWindows(state_, m2item_[1], m2item_[2], this);
   connectControls();
   arrangeTabOrder();
 
@@ -274,6 +281,7 @@ void MainWindow::connectControls() {
   connect(text3_, &QLineEdit::textChanged, file1_, &FileList::setPattern);
   text3_->installEventFilter(this);
 
+  connect(cmd0_[0], &QPushButton::clicked, this, &MainWindow::translate);
   connect(check1_, &QCheckBox::toggled, this, &MainWindow::applySingleFileChoice);
   connect(combo1_, &QComboBox::activated, this, &MainWindow::takeExtensionFromCombo);
 }
@@ -328,7 +336,33 @@ void MainWindow::updateActions() {
   m1item_[0]->setEnabled(idle);
 }
 
+void MainWindow::translate() {
+  if (runInProgress_) return;  // the run yields to events, a second click among them
+  views_->beginRun();
+  const DofList queue = dofLabelling_.list2();  // lines removed during the run stay in its copy
+  FileExporter exporter;
+  WindowRunHost host(*this, *views_);
+  activeRun_ = &host;
+  setRunInProgress(true);
+  try {
+    RunTranslation(state_, queue, host, exporter, sink_);
+  } catch (const std::exception&) {
+    // Nothing may escape into the event loop; the single UFF file is still put in place.
+    sink_.Show({"File I/O Error.Please check the path.", "Error Message",
+                MessageIcon::Exclamation, {}});
+    exporter.EndRun(sink_);
+  }
+  activeRun_ = nullptr;
+  setRunInProgress(false);
+  views_->endRun();
+  dofLabelling_.updateQueueButtons(file1_->count());
+  for (int c = 1; c < 5; ++c) setQueueButtonEnabled(c, dofLabelling_.commandEnabled(c));
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // The program ends: a run stops at its next turn, and the other windows close with DISK.
+  if (activeRun_) activeRun_->requestEnd();
+  views_->closeAll();
   event->accept();
   emit closed();
 }

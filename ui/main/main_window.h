@@ -25,7 +25,9 @@ namespace kt {
 class DirList;
 class DriveList;
 class FileList;
+class MeasurementWindows;
 class MessageSink;
+class WindowRunHost;
 struct ProgramState;
 
 // The main window DISK: the source and destination pickers, the DOF labelling controls with
@@ -62,6 +64,11 @@ class MainWindow : public QMainWindow {
   bool runInProgress() const { return runInProgress_; }
   void setQueueButtonEnabled(int index, bool enabled);
   void updateActions();
+
+  // "Translate" (Cmd0(0)): runs the queue as it stands now; ignored while a run is going.
+  void translate();
+  // The progress window and the measurement display, with their menu items.
+  MeasurementWindows& measurementWindows() const { return *views_; }
 
   // Controls, by their names.
   QGroupBox* frame1() const { return frame1_; }
@@ -113,6 +120,8 @@ class MainWindow : public QMainWindow {
   MessageSink& sink_;
   DofLabelling dofLabelling_;
   bool runInProgress_ = false;
+  MeasurementWindows* views_ = nullptr;
+  WindowRunHost* activeRun_ = nullptr;  // the run in progress, if any
   std::array<bool, 5> queueWanted_{true, true, true, false, false};
 
   QGroupBox* frame1_ = nullptr;

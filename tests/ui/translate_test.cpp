@@ -1,0 +1,480 @@
+// "Translate" from the main window: the run over the queue with its progress window (Stop,
+// Continue, Abort, Close), the measurement display and the two menu items that show and hide
+// them, the controls a run disables, and the window closing under a run.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "core/program_state.h"
+#include "tests/export/dataset58_reader.h"
+#include "tests/ui/recording_sink.h"
+#include "tools/sample_data.h"
+#include "ui/controls/dir_list.h"
+#include "ui/controls/file_list.h"
+#include "ui/main/main_window.h"
+#include "ui/main/measurement_windows.h"
+#include "ui/views/measurement_display.h"
+#include "ui/views/progress_window.h"
+
+using kt::MainWindow;
+using kt::MeasurementDisplay;
+using kt::ProgressWindow;
+using kt::RunState;
+
+namespace {
+
+// The three FRFs queued by every run: roving A through 1X, 1Y, 1Z against B fixed at 1X.
+const QStringList kQueued = {"H01X.DAT", "H01Y.DAT", "H01Z.DAT"};
+const QStringList kOutputs = {"001X001X.FRF", "001Y001X.FRF", "001Z001X.FRF"};
+
+// Calls step on every turn a run gives to the window system (and while it is paused).
+class EachTurn {
+ public:
+  explicit EachTurn(std::function<void()> step) {
+    QObject::connect(&timer_, &QTimer::timeout, std::move(step));
+    timer_.start(0);
+  }
+  void stop() { timer_.stop(); }
+
+ private:
+  QTimer timer_;
+};
+
+struct Labels {
+  QString name, count, output;
+  bool operator==(const Labels&) const = default;
+};
+
+QLabel* ProgressLabel(ProgressWindow* w, int i) {
+  return w ? w->findChild<QLabel*>(QStringLiteral("Label1(%1)").arg(i)) : nullptr;
+}
+
+QPushButton* ProgressButton(ProgressWindow* w, int i) {
+  return w ? w->findChild<QPushButton*>(QStringLiteral("Command1(%1)").arg(i)) : nullptr;
+}
+
+std::string ReadAll(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll().toStdString();
+}
+
+}  // namespace
+
+class TranslateTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void translatesTheQueueShowingEachFile();
+  void stopWaitsBeforeTheNextFileAndContinueResumes();
+  void abortAfterTheFirstFileReadsNoMore();
+  void abortedSingleUffFileHoldsOneDataset();
+  void settingsChangedDuringARunCountFromTheNextFile();
+  void controlsAreDisabledWhileRunning();
+  void emptyQueueShowsNothing();
+
+  void informationItemShowsHidesAndFollowsTheWindow();
+  void informationItemDuringARunCloseDoesNotAbort();
+  void closingTheProgressWindowWhilePausedLetsTheRunGoOn();
+  void displayItemShowsHidesAndFollowsTheWindow();
+  void displayItemDuringARunShowsTheFileJustRead();
+
+  void closingTheMainWindowEndsTheRun_data();
+  void closingTheMainWindowEndsTheRun();
+
+ private:
+  void queueThree();
+  ProgressWindow* progress() const { return window_->measurementWindows().progressWindow(); }
+  MeasurementDisplay* display() const { return window_->measurementWindows().display(); }
+  Labels labels() const {
+    ProgressWindow* w = progress();
+    return {ProgressLabel(w, 1)->text(), ProgressLabel(w, 3)->text(),
+            ProgressLabel(w, 5)->text()};
+  }
+  // True while the progress window is shown with the k-th of the three files (1-based).
+  bool showing(int k) const {
+    return progress() && progress()->isVisible() &&
+           labels().count == ProgressWindow::CountText(k, 3);
+  }
+  QStringList outputs() const {
+    return QDir(dest_.path()).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+  }
+  void translate() { window_->cmd0(0)->click(); }
+
+  QTemporaryDir source_;
+  QTemporaryDir dest_;
+  kt::ProgramState state_;
+  kt::test::RecordingSink sink_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+void TranslateTest::init() {
+  QVERIFY(source_.isValid() && dest_.isValid());
+  for (const QString& name : QDir(dest_.path()).entryList(QDir::Files)) QDir(dest_.path()).remove(name);
+  if (QDir(source_.path()).isEmpty()) kt::WriteSampleSet(source_.path().toStdString());
+  state_ = kt::ProgramState{};
+  sink_.clear();
+  window_ = std::make_unique<MainWindow>(state_, sink_);
+  QVERIFY(window_->dir1(0)->setPath(source_.path()));
+  QVERIFY(window_->dir1(1)->setPath(dest_.path()));
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void TranslateTest::cleanup() {
+  window_.reset();
+  QCOMPARE(sink_.count(), 0);
+}
+
+void TranslateTest::queueThree() {
+  for (const QString& name : kQueued) window_->dofLabelling().addSourceFile(name.toStdString());
+}
+
+void TranslateTest::translatesTheQueueShowingEachFile() {
+  queueThree();
+  QList<Labels> seen;
+  EachTurn watch([&] {
+    if (progress() && progress()->isVisible() && (seen.isEmpty() || seen.last() != labels()))
+      seen.append(labels());
+  });
+  translate();
+
+  QCOMPARE(outputs(), kOutputs);
+  const QList<Labels> expected = {{kQueued[0], " 1 /  3", kOutputs[0]},
+                                  {kQueued[1], " 2 /  3", kOutputs[1]},
+                                  {kQueued[2], " 3 /  3", kOutputs[2]}};
+  QCOMPARE(seen, expected);
+  QVERIFY(progress());
+  QVERIFY(!progress()->isVisible());
+  QCOMPARE(progress()->thirdButtonCaption(), QStringLiteral("Close"));
+  QVERIFY(!display());
+  QCOMPARE(state_.runState, RunState::Running);
+
+  // A second run writes the same files again over the same progress window.
+  for (const QString& name : kOutputs) QVERIFY(QFile::remove(dest_.filePath(name)));
+  ProgressWindow* first = progress();
+  translate();
+  QCOMPARE(outputs(), kOutputs);
+  QCOMPARE(progress(), first);
+}
+
+void TranslateTest::stopWaitsBeforeTheNextFileAndContinueResumes() {
+  queueThree();
+  int pausedTurns = 0;
+  QStringList writtenWhilePaused;
+  bool continueInFront = false;
+  EachTurn watch([&] {
+    if (showing(1) && progress()->isStopInFront() && pausedTurns == 0) {
+      ProgressButton(progress(), 0)->click();
+    } else if (state_.runState == RunState::Paused && ++pausedTurns == 5) {
+      writtenWhilePaused = outputs();
+      continueInFront = !progress()->isStopInFront();
+      ProgressButton(progress(), 2)->click();
+    }
+  });
+  translate();
+
+  QCOMPARE(writtenWhilePaused, QStringList{kOutputs[0]});
+  QVERIFY(continueInFront);
+  QCOMPARE(outputs(), kOutputs);
+  QVERIFY(progress()->isStopInFront());
+  QVERIFY(!progress()->isVisible());
+}
+
+void TranslateTest::abortAfterTheFirstFileReadsNoMore() {
+  queueThree();
+  EachTurn watch([&] {
+    if (showing(1) && progress()->thirdButtonCaption() == "Abort")
+      ProgressButton(progress(), 1)->click();
+  });
+  translate();
+
+  QCOMPARE(outputs(), QStringList{kOutputs[0]});
+  QCOMPARE(QString::fromStdString(state_.measurement.SourceFileName), kQueued[0]);
+  QCOMPARE(state_.runState, RunState::AbortRequested);
+  QCOMPARE(progress()->thirdButtonCaption(), QStringLiteral("Close"));
+  QVERIFY(!progress()->isVisible());
+
+  // The next run starts running again with "Abort" on the button.
+  watch.stop();
+  QVERIFY(QFile::remove(dest_.filePath(kOutputs[0])));
+  translate();
+  QCOMPARE(outputs(), kOutputs);
+}
+
+void TranslateTest::abortedSingleUffFileHoldsOneDataset() {
+  window_->m2item(5)->trigger();
+  window_->check1()->setChecked(true);
+  window_->text1()->setText(QStringLiteral("run.asc"));
+  queueThree();
+  bool abort = true;
+  EachTurn watch([&] {
+    if (abort && showing(1) && progress()->thirdButtonCaption() == "Abort")
+      ProgressButton(progress(), 1)->click();
+  });
+  translate();
+
+  QCOMPARE(outputs(), QStringList{"run.asc"});
+  const std::string text = ReadAll(dest_.filePath("run.asc"));
+  kt::test::Dataset58Reader reader(text);
+  auto datasets = reader.ReadAll();
+  QVERIFY2(datasets, reader.error().c_str());
+  QCOMPARE(datasets->size(), std::size_t{1});
+  QCOMPARE(datasets->front().numPoints, 401);
+
+  // Closed at the abort: the next run starts the single file afresh.
+  abort = false;
+  translate();
+  kt::test::Dataset58Reader again(ReadAll(dest_.filePath("run.asc")));
+  datasets = again.ReadAll();
+  QVERIFY2(datasets, again.error().c_str());
+  QCOMPARE(datasets->size(), std::size_t{3});
+  QCOMPARE(outputs(), QStringList{"run.asc"});
+}
+
+void TranslateTest::settingsChangedDuringARunCountFromTheNextFile() {
+  queueThree();
+  EachTurn watch([&] {
+    if (showing(1) && window_->exportOrva()) window_->m2item(5)->trigger();
+  });
+  translate();
+  QCOMPARE(outputs(), (QStringList{kOutputs[0], "001Y001X.asc", "001Z001X.asc"}));
+}
+
+void TranslateTest::controlsAreDisabledWhileRunning() {
+  queueThree();
+  window_->setQueueButtonEnabled(4, true);
+  int checked = 0;
+  bool allDisabled = true;
+  bool secondRunStarted = false;
+  EachTurn watch([&] {
+    if (!window_->runInProgress()) return;
+    for (int i = 0; i < 5; ++i) allDisabled = allDisabled && !window_->cmd0(i)->isEnabled();
+    allDisabled = allDisabled && !window_->m1item(0)->isEnabled();
+    ++checked;
+    if (showing(1) && !secondRunStarted) {
+      secondRunStarted = true;
+      // Neither the disabled button nor a direct call starts a run inside this one.
+      window_->cmd0(0)->click();
+      window_->translate();
+      QVERIFY(window_->runInProgress());
+      QCOMPARE(labels().count, QStringLiteral(" 1 /  3"));
+      // Lines removed from the queue meanwhile are not the run's concern: it has its copy.
+      window_->dofLabelling().removeAll(0);
+    }
+  });
+  translate();
+
+  QVERIFY(checked > 0);
+  QVERIFY(allDisabled);
+  QCOMPARE(outputs(), kOutputs);
+  QVERIFY(!window_->runInProgress());
+  QVERIFY(window_->cmd0(0)->isEnabled());
+  QVERIFY(window_->m1item(0)->isEnabled());
+  // Afterwards the queue buttons follow the queue rules again: nothing is queued now.
+  for (int c = 1; c < 5; ++c)
+    QCOMPARE(window_->cmd0(c)->isEnabled(), window_->dofLabelling().commandEnabled(c));
+  QVERIFY(!window_->cmd0(4)->isEnabled());
+}
+
+void TranslateTest::emptyQueueShowsNothing() {
+  bool everShown = false;
+  EachTurn watch([&] { everShown = everShown || (progress() && progress()->isVisible()); });
+  translate();
+  QCoreApplication::processEvents();
+  QVERIFY(!everShown);
+  QVERIFY(outputs().isEmpty());
+  QCOMPARE(progress()->thirdButtonCaption(), QStringLiteral("Close"));
+}
+
+void TranslateTest::informationItemShowsHidesAndFollowsTheWindow() {
+  QAction* item = window_->m2item(2);
+  item->trigger();
+  QVERIFY(item->isChecked());
+  QVERIFY(progress() && progress()->isVisible());
+  QCOMPARE(progress()->thirdButtonCaption(), QStringLiteral("Close"));
+
+  item->trigger();
+  QVERIFY(!item->isChecked());
+  QVERIFY(progress() && !progress()->isVisible());
+
+  // "Close" hides the window and unchecks the item.
+  item->trigger();
+  ProgressButton(progress(), 1)->click();
+  QVERIFY(!item->isChecked());
+  QVERIFY(!progress()->isVisible());
+
+  // The close box discards it; the next showing creates it afresh.
+  item->trigger();
+  QPointer<ProgressWindow> closed = progress();
+  QVERIFY(closed->close());
+  QVERIFY(!item->isChecked());
+  QTRY_VERIFY(!closed);
+  QVERIFY(!progress());
+  item->trigger();
+  QVERIFY(progress() && progress()->isVisible());
+
+  // Kept after a run while the item is checked.
+  queueThree();
+  translate();
+  QVERIFY(progress()->isVisible());
+  QCOMPARE(progress()->thirdButtonCaption(), QStringLiteral("Close"));
+  QCOMPARE(labels().count, QStringLiteral(" 3 /  3"));
+}
+
+void TranslateTest::informationItemDuringARunCloseDoesNotAbort() {
+  queueThree();
+  bool clicked = false;
+  bool hiddenAfterClose = false;
+  bool backAtTheNextFile = false;
+  EachTurn watch([&] {
+    if (!clicked && showing(1)) {
+      clicked = true;
+      window_->m2item(2)->trigger();
+      QCOMPARE(progress()->thirdButtonCaption(), QStringLiteral("Close"));
+      ProgressButton(progress(), 1)->click();
+      hiddenAfterClose = !progress()->isVisible() && !window_->m2item(2)->isChecked() &&
+                         state_.runState == RunState::Running;
+    }
+    backAtTheNextFile = backAtTheNextFile || showing(2);
+  });
+  translate();
+
+  QVERIFY(clicked);
+  QVERIFY(hiddenAfterClose);
+  QVERIFY(backAtTheNextFile);
+  QCOMPARE(outputs(), kOutputs);
+  QVERIFY(!progress()->isVisible());
+}
+
+void TranslateTest::closingTheProgressWindowWhilePausedLetsTheRunGoOn() {
+  queueThree();
+  bool closed = false;
+  bool recreated = false;
+  EachTurn watch([&] {
+    if (!closed && showing(1) && progress()->isStopInFront()) {
+      ProgressButton(progress(), 0)->click();
+    } else if (!closed && state_.runState == RunState::Paused) {
+      closed = true;
+      progress()->close();
+    }
+    recreated = recreated || (closed && showing(2) && progress()->isStopInFront());
+  });
+  translate();
+
+  QVERIFY(closed);
+  QVERIFY(recreated);
+  QCOMPARE(outputs(), kOutputs);
+  QVERIFY(!window_->m2item(2)->isChecked());
+}
+
+void TranslateTest::displayItemShowsHidesAndFollowsTheWindow() {
+  QAction* item = window_->m2item(1);
+  item->trigger();
+  QVERIFY(item->isChecked());
+  QVERIFY(display() && display()->isVisible());
+  QCOMPARE(display()->viewIndex(), int{MeasurementDisplay::Mag});
+
+  // Hiding keeps the window and its view.
+  display()->findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(
+      MeasurementDisplay::LogMag);
+  item->trigger();
+  QVERIFY(!item->isChecked());
+  QVERIFY(display() && !display()->isVisible());
+  item->trigger();
+  QVERIFY(display()->isVisible());
+  QCOMPARE(display()->viewIndex(), int{MeasurementDisplay::LogMag});
+
+  // Closing discards it and unchecks the item; the next one starts on "Mag" again.
+  QPointer<MeasurementDisplay> closed = display();
+  QVERIFY(closed->close());
+  QVERIFY(!item->isChecked());
+  QTRY_VERIFY(!closed);
+  item->trigger();
+  QVERIFY(display() && display()->isVisible());
+  QCOMPARE(display()->viewIndex(), int{MeasurementDisplay::Mag});
+}
+
+void TranslateTest::displayItemDuringARunShowsTheFileJustRead() {
+  queueThree();
+  std::vector<kt::DataPoint> second;
+  QList<QPolygonF> traceOfSecond;
+  QString titleOfSecond;
+  EachTurn watch([&] {
+    if (second.empty() && showing(2)) {
+      window_->m2item(1)->trigger();
+      second = state_.measurement.MeasurementData;
+      traceOfSecond = display()->trace();
+      titleOfSecond = display()->windowTitle();
+    }
+  });
+  translate();
+
+  QVERIFY(!second.empty());
+  QCOMPARE(titleOfSecond, " " + kQueued[1] + " : " + kOutputs[1]);
+  QCOMPARE(traceOfSecond.size(), 1);
+  QCOMPARE(traceOfSecond.front().size(), qsizetype(second.size()));
+  for (std::size_t i = 0; i < second.size(); i += 37) {
+    const double magnitude = std::hypot(second[i].Re, second[i].Im);
+    QVERIFY(std::abs(traceOfSecond.front()[qsizetype(i)].y() - magnitude) <= 1e-6 * magnitude);
+  }
+
+  // The run went on showing every file while the item stayed checked: the last one is up.
+  QVERIFY(display()->isVisible());
+  QCOMPARE(display()->windowTitle(), " " + kQueued[2] + " : " + kOutputs[2]);
+  QVERIFY(display()->trace() != traceOfSecond);
+}
+
+void TranslateTest::closingTheMainWindowEndsTheRun_data() {
+  QTest::addColumn<bool>("paused");
+  QTest::newRow("running") << false;
+  QTest::newRow("paused") << true;
+}
+
+void TranslateTest::closingTheMainWindowEndsTheRun() {
+  QFETCH(bool, paused);
+  window_->m2item(1)->trigger();
+  queueThree();
+  QSignalSpy closed(window_.get(), &MainWindow::closed);
+  bool displayUp = false;
+  QPointer<MeasurementDisplay> shownDisplay;
+  EachTurn watch([&] {
+    if (!closed.isEmpty() || !showing(1)) return;
+    if (paused && state_.runState != RunState::Paused) {
+      ProgressButton(progress(), 0)->click();
+      return;
+    }
+    shownDisplay = display();
+    displayUp = shownDisplay && shownDisplay->isVisible();
+    window_->close();
+  });
+  translate();
+
+  QCOMPARE(closed.count(), 1);
+  QVERIFY(!window_->runInProgress());
+  QCOMPARE(outputs(), QStringList{kOutputs[0]});
+  QVERIFY(displayUp);
+  QVERIFY(!shownDisplay || !shownDisplay->isVisible());
+  QVERIFY(!progress() || !progress()->isVisible());
+}
+
+QTEST_MAIN(TranslateTest)
+#include "translate_test.moc"

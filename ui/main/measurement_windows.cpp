@@ -1,0 +1,101 @@
+#include "ui/main/measurement_windows.h"
+
+#include <QAction>
+#include <QWidget>
+
+#include "core/program_state.h"
+#include "core/translation_run.h"
+#include "ui/views/measurement_display.h"
+#include "ui/views/progress_window.h"
+
+namespace kt {
+
+namespace {
+
+const QString kAbort = QStringLiteral("Abort");
+const QString kClose = QStringLiteral("Close");
+
+}  // namespace
+
+MeasurementWindows::MeasurementWindows(ProgramState& state, QAction* displayItem,
+                                       QAction* infoItem, QWidget* owner)
+    : QObject(owner), state_(state), displayItem_(displayItem), infoItem_(infoItem),
+      owner_(owner) {
+  // triggered, not toggled: unchecking an item from code (its window was closed) must not
+  // act on a window that is going away.
+  connect(displayItem_, &QAction::triggered, this, &MeasurementWindows::displayItemTriggered);
+  connect(infoItem_, &QAction::triggered, this, &MeasurementWindows::infoItemTriggered);
+}
+
+ProgressWindow* MeasurementWindows::progressWindow() const { return progress_; }
+
+MeasurementDisplay* MeasurementWindows::display() const { return display_; }
+
+ProgressWindow& MeasurementWindows::progressWindowCreated() {
+  if (!progress_) {
+    progress_ = new ProgressWindow(state_.runState, owner_);
+    connect(progress_, &ProgressWindow::closeClicked, infoItem_,
+            [this] { infoItem_->setChecked(false); });
+    connect(progress_, &ProgressWindow::closed, this, &MeasurementWindows::progressWindowClosed);
+  }
+  return *progress_;
+}
+
+MeasurementDisplay& MeasurementWindows::displayCreated() {
+  if (!display_) {
+    display_ = new MeasurementDisplay(state_, owner_);
+    connect(display_, &MeasurementDisplay::closed, displayItem_,
+            [this] { displayItem_->setChecked(false); });
+  }
+  return *display_;
+}
+
+void MeasurementWindows::beginRun() {
+  running_ = true;
+  progressWindowCreated().setThirdButtonCaption(kAbort);
+}
+
+void MeasurementWindows::showMeasurement() { displayCreated().ShowMeasurement(); }
+
+void MeasurementWindows::showProgress(const RunProgress& progress) {
+  progressWindowCreated().showProgress(progress.sourceName, progress.groupIndex / 4,
+                                       progress.groupCount, progress.outputName);
+}
+
+void MeasurementWindows::endRun() {
+  running_ = false;
+  if (!progress_) return;
+  if (!infoItem_->isChecked()) progress_->hide();
+  progress_->setThirdButtonCaption(kClose);
+}
+
+void MeasurementWindows::closeAll() {
+  if (progress_) progress_->close();
+  if (display_) display_->close();
+}
+
+void MeasurementWindows::displayItemTriggered(bool checked) {
+  if (checked)
+    displayCreated().ShowMeasurement();
+  else if (display_)
+    display_->hide();
+}
+
+void MeasurementWindows::infoItemTriggered(bool checked) {
+  if (checked) {
+    ProgressWindow& window = progressWindowCreated();
+    window.setThirdButtonCaption(kClose);
+    window.show();
+  } else if (progress_) {
+    progress_->hide();
+  }
+}
+
+void MeasurementWindows::progressWindowClosed() {
+  infoItem_->setChecked(false);
+  // A paused run whose window is gone has no "Continue" left to click: let it go on; the
+  // window comes back after its next measurement.
+  if (running_ && state_.runState == RunState::Paused) state_.runState = RunState::Running;
+}
+
+}  // namespace kt

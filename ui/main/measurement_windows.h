@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QAction;
+class QWidget;
+
+namespace kt {
+
+class MeasurementDisplay;
+class ProgressWindow;
+struct ProgramState;
+struct RunProgress;
+
+// The two windows beside DISK that come and go: the progress window frmINFO and the
+// measurement display MEAS, with the menu items that show and hide them. Each is created
+// when first needed and discarded when the user closes it; closing one unchecks its item.
+class MeasurementWindows : public QObject {
+  Q_OBJECT
+
+ public:
+  // displayItem is "Measurement &display...", infoItem "Measurement &Infomation..."; both
+  // checkable. The windows are top-level windows owned by owner.
+  MeasurementWindows(ProgramState& state, QAction* displayItem, QAction* infoItem,
+                     QWidget* owner);
+
+  // The windows as they are now; nullptr when not created or discarded.
+  ProgressWindow* progressWindow() const;
+  MeasurementDisplay* display() const;
+
+  // "Translate": the third button reads "Abort"; the window is created hidden if needed.
+  void beginRun();
+  // After a measurement: the display, shown (created if needed), draws the file just read.
+  void showMeasurement();
+  // After a measurement: the labels, then the window is shown (created anew if closed).
+  void showProgress(const RunProgress& progress);
+  // The run is over: the window hides unless its item is checked; the third button reads
+  // "Close" either way.
+  void endRun();
+  // DISK closes: every other window closes with it.
+  void closeAll();
+
+ private:
+  ProgressWindow& progressWindowCreated();
+  MeasurementDisplay& displayCreated();
+  void displayItemTriggered(bool checked);
+  void infoItemTriggered(bool checked);
+  void progressWindowClosed();
+
+  ProgramState& state_;
+  QAction* displayItem_;
+  QAction* infoItem_;
+  QWidget* owner_;
+  bool running_ = false;
+  QPointer<ProgressWindow> progress_;
+  QPointer<MeasurementDisplay> display_;
+};
+
+}  // namespace kt
