@@ -26,6 +26,7 @@
 #include "core/program_state.h"
 #include "core/translation_run.h"
 #include "export/exporter.h"
+#include "core/setup_file.h"
 #include "ui/controls/control_font.h"
 #include "ui/controls/dir_list.h"
 #include "ui/controls/drive_list.h"
@@ -33,6 +34,8 @@
 #include "ui/controls/twips.h"
 #include "ui/main/measurement_windows.h"
 #include "ui/main/window_run_host.h"
+#include "ui/main/open_save_dialog.h"
+#include "ui/views/factor_dialog.h"
 
 namespace kt {
 
@@ -249,7 +252,10 @@ void MainWindow::createActions() {
 
   m2item_[4]->setChecked(true);
 
+  connect(m1item_[0], &QAction::triggered, this, &MainWindow::openSetup);
+  connect(m1item_[1], &QAction::triggered, this, &MainWindow::saveSetupAs);
   connect(m1item_[3], &QAction::triggered, this, &QWidget::close);
+  connect(m2item_[0], &QAction::triggered, this, &MainWindow::showFactorDialog);
   // Not an exclusive QActionGroup: that would draw radio dots where the menu has check marks.
   connect(m2item_[4], &QAction::triggered, this, [this] { chooseExportFormat(4); });
   connect(m2item_[5], &QAction::triggered, this, [this] { chooseExportFormat(5); });
@@ -419,6 +425,43 @@ void MainWindow::showVersion() {
   message.title = "KT2710 Version";
   message.icon = MessageIcon::None;
   sink_.Show(message);
+}
+
+void MainWindow::openSetup() {
+  auto* dialog = new OpenSaveDialog(QStringLiteral("Open"), state_.CurrentFileName, sink_,
+                                    [this](const std::filesystem::path& file) { loadSetup(file); },
+                                    this);
+  dialog->proposeName(QStringLiteral("*.*"));
+  dialog->show();
+}
+
+void MainWindow::saveSetupAs() {
+  auto* dialog = new OpenSaveDialog(QStringLiteral("Save As"), state_.CurrentFileName, sink_,
+                                    [this](const std::filesystem::path& file) { saveSetup(file); },
+                                    this);
+  dialog->proposeName(QString::fromStdString(state_.CurrentFileName));
+  dialog->show();
+}
+
+void MainWindow::loadSetup(const std::filesystem::path& file) {
+  DofList list1, list2;
+  if (LoadSetupFile(file, list1, list2, sink_))
+    dofLabelling_.replaceLists(std::move(list1), std::move(list2));
+}
+
+void MainWindow::saveSetup(const std::filesystem::path& file) {
+  SaveSetupFile(file, dofLabelling_.list2(), sink_);
+}
+
+void MainWindow::showFactorDialog() {
+  if (!factorDialog_) {
+    factorDialog_ = new FactorDialog(state_.channels, state_.tables, this);
+    factorDialog_->show();
+    return;
+  }
+  factorDialog_->show();
+  factorDialog_->raise();
+  factorDialog_->activateWindow();
 }
 
 }  // namespace kt

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
+#include <filesystem>
 
 #include "core/dof_labelling.h"
 #include "core/settings.h"
@@ -24,6 +26,7 @@ namespace kt {
 
 class DirList;
 class DriveList;
+class FactorDialog;
 class FileList;
 class MeasurementWindows;
 class MessageSink;
@@ -116,6 +119,13 @@ class MainWindow : public QMainWindow {
   void takeExtensionFromCombo();
   void showVersion();
 
+  // The setup files and the measurement factor dialog.
+  void openSetup();
+  void saveSetupAs();
+  void loadSetup(const std::filesystem::path& file);
+  void saveSetup(const std::filesystem::path& file);
+  void showFactorDialog();
+
   ProgramState& state_;
   MessageSink& sink_;
   DofLabelling dofLabelling_;
@@ -123,6 +133,7 @@ class MainWindow : public QMainWindow {
   MeasurementWindows* views_ = nullptr;
   WindowRunHost* activeRun_ = nullptr;  // the run in progress, if any
   std::array<bool, 5> queueWanted_{true, true, true, false, false};
+  QPointer<FactorDialog> factorDialog_;  // one at a time
 
   QGroupBox* frame1_ = nullptr;
   QGroupBox* frame2_ = nullptr;

@@ -1,0 +1,380 @@
+// The main window's setup-file menu through the open/save dialog, down to the bytes on disk and
+// the queue it loads, and the menu item that opens the measurement factor dialog.
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/program_state.h"
+#include "tests/ui/recording_sink.h"
+#include "ui/controls/dir_list.h"
+#include "ui/controls/file_list.h"
+#include "ui/main/main_window.h"
+#include "ui/main/open_save_dialog.h"
+#include "ui/views/factor_dialog.h"
+
+using kt::MainWindow;
+using kt::OpenSaveDialog;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+constexpr int kOpenSetup = 0;
+constexpr int kSaveSetupAs = 1;
+
+QByteArray Joined(const Lines& lines, const char* end) {
+  QByteArray bytes;
+  for (const std::string& line : lines)
+    bytes.append(line.data(), qsizetype(line.size())).append(end);
+  return bytes;
+}
+
+}  // namespace
+
+class SetupMenuTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void savedQueueOpensAgainAsItWas();
+  void emptyQueueSavesAnEmptyFile();
+  void emptyFileEmptiesTheQueue_data();
+  void emptyFileEmptiesTheQueue();
+  void setupFilesOfOtherSystemsOpen_data();
+  void setupFilesOfOtherSystemsOpen();
+  void failureShowsOneMessageAndChangesNothing_data();
+  void failureShowsOneMessageAndChangesNothing();
+  void okWithAnEmptyNameDoesNothing();
+  void saveAsProposesTheLastOutputFile();
+  void doubleClickSavesOverThatFile();
+  void cancelLeavesEverythingAsItWas();
+  void nextUseStartsInTheLastDirectory();
+  void factorItemOpensOneDialog();
+
+ private:
+  OpenSaveDialog* open(int item);
+  void finish(OpenSaveDialog* dialog, const QString& name);
+  void queueTwoFiles();
+  QString file(const QString& name) const { return root_ + QLatin1Char('/') + name; }
+  QByteArray read(const QString& name) const;
+  void write(const QString& name, const QByteArray& bytes) const;
+  QStringList entries() const {
+    return QDir(root_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  }
+  void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+  kt::DofLabelling& queue() { return window_->dofLabelling(); }
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString root_;
+  QString savedCurrent_;
+  kt::ProgramState state_;
+  kt::test::RecordingSink sink_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+void SetupMenuTest::init() {
+  dir_ = std::make_unique<QTemporaryDir>();
+  root_ = QFileInfo(dir_->path()).canonicalFilePath();
+  QVERIFY(QDir(root_).mkpath(QStringLiteral("sub")));
+  savedCurrent_ = QDir::currentPath();
+  QVERIFY(QDir::setCurrent(root_));
+  state_ = kt::ProgramState{};
+  sink_.clear();
+  window_ = std::make_unique<MainWindow>(state_, sink_);
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void SetupMenuTest::cleanup() {
+  window_.reset();
+  QDir::setCurrent(savedCurrent_);
+  dir_.reset();
+}
+
+OpenSaveDialog* SetupMenuTest::open(int item) {
+  window_->m1item(item)->trigger();
+  auto* dialog = qobject_cast<OpenSaveDialog*>(QApplication::activeModalWidget());
+  if (!dialog) qFatal("the menu item showed no modal dialog");
+  if (window_->findChildren<OpenSaveDialog*>().size() != 1) qFatal("more than one dialog");
+  return dialog;
+}
+
+void SetupMenuTest::finish(OpenSaveDialog* dialog, const QString& name) {
+  dialog->txtOpenSave()->setText(name);
+  QTest::mouseClick(dialog->cmdOpenSave(0), Qt::LeftButton);
+  flush();
+}
+
+void SetupMenuTest::queueTwoFiles() {
+  const std::vector<std::string> names{"A001.DAT", "A002.DAT"};
+  queue().addAll(names);
+}
+
+QByteArray SetupMenuTest::read(const QString& name) const {
+  QFile f(file(name));
+  if (!f.open(QIODevice::ReadOnly)) return "(missing)";
+  return f.readAll();
+}
+
+void SetupMenuTest::write(const QString& name, const QByteArray& bytes) const {
+  QFile f(file(name));
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  QCOMPARE(f.write(bytes), bytes.size());
+}
+
+void SetupMenuTest::savedQueueOpensAgainAsItWas() {
+  queueTwoFiles();
+  const Lines list2 = queue().list2();
+  QCOMPARE(list2.size(), 8u);
+  QCOMPARE(list2[3], std::string());
+  QCOMPARE(list2[7], std::string());
+
+  OpenSaveDialog* save = open(kSaveSetupAs);
+  QCOMPARE(save->windowTitle(), QStringLiteral("Save As"));
+  finish(save, QStringLiteral("setup.txt"));
+  QCOMPARE(read(QStringLiteral("setup.txt")), Joined(list2, "\r\n"));
+  QCOMPARE(state_.CurrentFileName, std::string("setup.txt"));
+
+  queue().removeAll(0);
+  QVERIFY(!queue().commandEnabled(4));
+  OpenSaveDialog* load = open(kOpenSetup);
+  QCOMPARE(load->windowTitle(), QStringLiteral("Open"));
+  QCOMPARE(load->txtOpenSave()->text(), QStringLiteral("*.*"));
+  QCOMPARE(load->txtOpenSave()->selectedText(), QStringLiteral("*.*"));
+  QCOMPARE(load->filOpenSave()->entries(), QStringList{"setup.txt"});
+  finish(load, QStringLiteral("setup.txt"));
+
+  QCOMPARE(queue().list1(), (Lines{"A001.DAT", "A002.DAT"}));
+  QCOMPARE(queue().list2(), list2);
+  QVERIFY(queue().commandEnabled(4));
+  QCOMPARE(sink_.count(), 0);
+  QVERIFY(window_->findChildren<OpenSaveDialog*>().isEmpty());
+}
+
+void SetupMenuTest::emptyQueueSavesAnEmptyFile() {
+  finish(open(kSaveSetupAs), QStringLiteral("empty.txt"));
+  QVERIFY(QFileInfo::exists(file(QStringLiteral("empty.txt"))));
+  QCOMPARE(read(QStringLiteral("empty.txt")), QByteArray());
+  QCOMPARE(sink_.count(), 0);
+}
+
+void SetupMenuTest::emptyFileEmptiesTheQueue_data() {
+  QTest::addColumn<bool>("queued");
+  QTest::newRow("after a queue") << true;
+  QTest::newRow("after nothing") << false;
+}
+
+void SetupMenuTest::emptyFileEmptiesTheQueue() {
+  QFETCH(bool, queued);
+  if (queued) queueTwoFiles();
+  const bool removeAll = queue().commandEnabled(4);
+  QCOMPARE(removeAll, queued);
+  write(QStringLiteral("empty.txt"), {});
+
+  finish(open(kOpenSetup), QStringLiteral("empty.txt"));
+  QVERIFY(queue().list1().empty());
+  QVERIFY(queue().list2().empty());
+  QCOMPARE(queue().commandEnabled(4), removeAll);
+  QCOMPARE(sink_.count(), 0);
+}
+
+void SetupMenuTest::setupFilesOfOtherSystemsOpen_data() {
+  QTest::addColumn<QByteArray>("end");
+  QTest::newRow("CR LF") << QByteArray("\r\n");
+  QTest::newRow("LF only") << QByteArray("\n");
+  QTest::newRow("CR only") << QByteArray("\r");
+}
+
+void SetupMenuTest::setupFilesOfOtherSystemsOpen() {
+  QFETCH(QByteArray, end);
+  const Lines lines{"a001.dat", "Chan.A:1X", "Chan.B:-2Y", "",
+                    "B7.DAT",   "Chan.A:3Z", "Chan.B:1X",  ""};
+  write(QStringLiteral("other.txt"), Joined(lines, end.constData()));
+
+  finish(open(kOpenSetup), QStringLiteral("other.txt"));
+  QCOMPARE(queue().list1(), (Lines{"a001.dat", "B7.DAT"}));
+  QCOMPARE(queue().list2(), lines);
+  QCOMPARE(sink_.count(), 0);
+}
+
+void SetupMenuTest::failureShowsOneMessageAndChangesNothing_data() {
+  QTest::addColumn<int>("item");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("filter");  // typed into the filter box instead of a name
+  QTest::addColumn<QString>("message");
+
+  QTest::newRow("open a missing file") << kOpenSetup << "missing.txt" << "" << "File Open error.53";
+  QTest::newRow("open a directory") << kOpenSetup << "sub" << "" << "File Open error.75";
+  QTest::newRow("open the offered *.*") << kOpenSetup << "*.*" << "" << "File Open error.52";
+  QTest::newRow("save over a directory") << kSaveSetupAs << "sub" << "" << "File Close erorr.75";
+  QTest::newRow("save under the filter the name box took")
+      << kSaveSetupAs << "" << "*.txt" << "File Close erorr.52";
+}
+
+void SetupMenuTest::failureShowsOneMessageAndChangesNothing() {
+  QFETCH(int, item);
+  QFETCH(QString, name);
+  QFETCH(QString, filter);
+  QFETCH(QString, message);
+
+  queueTwoFiles();
+  const Lines list1 = queue().list1(), list2 = queue().list2();
+  write(QStringLiteral("kept.txt"), "earlier\r\n");
+#ifndef Q_OS_WIN
+  write(QStringLiteral("*.txt"), "earlier\r\n");  // only where such a name can exist at all
+#endif
+  const QStringList before = entries();
+
+  OpenSaveDialog* dialog = open(item);
+  if (filter.isEmpty()) {
+    finish(dialog, name);
+  } else {
+    dialog->text1()->clear();
+    QTest::keyClicks(dialog->text1(), filter);
+    QCOMPARE(dialog->txtOpenSave()->text(), filter);
+    QTest::mouseClick(dialog->cmdOpenSave(0), Qt::LeftButton);
+    flush();
+  }
+
+  QCOMPARE(sink_.count(), 1);
+  QCOMPARE(QString::fromStdString(sink_.messages[0].text), message);
+  QCOMPARE(sink_.messages[0].title, std::string("Error Message"));
+  QVERIFY(sink_.messages[0].icon == kt::MessageIcon::Exclamation);
+  QCOMPARE(queue().list1(), list1);
+  QCOMPARE(queue().list2(), list2);
+  QCOMPARE(entries(), before);
+  QVERIFY(QDir(file(QStringLiteral("sub"))).isEmpty());
+  QCOMPARE(read(QStringLiteral("kept.txt")), QByteArray("earlier\r\n"));
+#ifndef Q_OS_WIN
+  QCOMPARE(read(QStringLiteral("*.txt")), QByteArray("earlier\r\n"));
+#endif
+  QVERIFY(window_->findChildren<OpenSaveDialog*>().isEmpty());
+}
+
+void SetupMenuTest::okWithAnEmptyNameDoesNothing() {
+  queueTwoFiles();
+  const Lines list2 = queue().list2();
+  const QStringList before = entries();
+
+  OpenSaveDialog* save = open(kSaveSetupAs);
+  QCOMPARE(save->txtOpenSave()->text(), QString());  // nothing chosen or written yet
+  finish(save, QString());
+  finish(open(kOpenSetup), QString());
+
+  QCOMPARE(entries(), before);
+  QCOMPARE(queue().list2(), list2);
+  QCOMPARE(sink_.count(), 0);
+  QVERIFY(window_->findChildren<OpenSaveDialog*>().isEmpty());
+}
+
+void SetupMenuTest::saveAsProposesTheLastOutputFile() {
+  queueTwoFiles();
+  write(QStringLiteral("001X005Z.FRF"), "an output file");
+  state_.CurrentFileName = "001X005Z.FRF";  // as the writers leave it after a translation
+
+  OpenSaveDialog* save = open(kSaveSetupAs);
+  QCOMPARE(save->txtOpenSave()->text(), QStringLiteral("001X005Z.FRF"));
+  QCOMPARE(save->txtOpenSave()->selectedText(), QStringLiteral("001X005Z.FRF"));
+  QTest::mouseClick(save->cmdOpenSave(0), Qt::LeftButton);
+  flush();
+
+  QCOMPARE(read(QStringLiteral("001X005Z.FRF")), Joined(queue().list2(), "\r\n"));
+  QCOMPARE(sink_.count(), 0);
+}
+
+void SetupMenuTest::doubleClickSavesOverThatFile() {
+  queueTwoFiles();
+  write(QStringLiteral("kept.txt"), "earlier\r\n");
+
+  OpenSaveDialog* save = open(kSaveSetupAs);
+  QVERIFY(QTest::qWaitForWindowExposed(save));
+  kt::FileList* files = save->filOpenSave();
+  QCOMPARE(files->entries(), QStringList{"kept.txt"});
+  const QPoint centre = files->visualItemRect(files->item(0)).center();
+  QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, centre);
+  QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, centre);
+  flush();
+
+  QCOMPARE(read(QStringLiteral("kept.txt")), Joined(queue().list2(), "\r\n"));
+  QCOMPARE(state_.CurrentFileName, std::string("kept.txt"));
+  QVERIFY(window_->findChildren<OpenSaveDialog*>().isEmpty());
+}
+
+void SetupMenuTest::cancelLeavesEverythingAsItWas() {
+  queueTwoFiles();
+  const Lines list1 = queue().list1(), list2 = queue().list2();
+  const QByteArray other("B7.DAT\r\nChan.A:3Z\r\nChan.B:1X\r\n\r\n");
+  write(QStringLiteral("other.txt"), other);
+  const QStringList before = entries();
+
+  for (int item : {kOpenSetup, kSaveSetupAs}) {
+    OpenSaveDialog* dialog = open(item);
+    dialog->txtOpenSave()->setText(QStringLiteral("other.txt"));
+    QTest::mouseClick(dialog->cmdOpenSave(1), Qt::LeftButton);
+    flush();
+  }
+
+  QCOMPARE(queue().list1(), list1);
+  QCOMPARE(queue().list2(), list2);
+  QCOMPARE(entries(), before);
+  QCOMPARE(read(QStringLiteral("other.txt")), other);
+  QCOMPARE(sink_.count(), 0);
+  QVERIFY(window_->findChildren<OpenSaveDialog*>().isEmpty());
+}
+
+void SetupMenuTest::nextUseStartsInTheLastDirectory() {
+  queueTwoFiles();
+  const QString sub = file(QStringLiteral("sub"));
+  OpenSaveDialog* first = open(kOpenSetup);
+  QVERIFY(first->dirOpenSave()->setPath(sub));
+  QTest::mouseClick(first->cmdOpenSave(1), Qt::LeftButton);
+  flush();
+
+  OpenSaveDialog* save = open(kSaveSetupAs);
+  QCOMPARE(save->dirOpenSave()->path(), sub);
+  QCOMPARE(save->filOpenSave()->path(), sub);
+  finish(save, QStringLiteral("setup.txt"));
+  QCOMPARE(read(QStringLiteral("sub/setup.txt")), Joined(queue().list2(), "\r\n"));
+  QVERIFY(!QFileInfo::exists(file(QStringLiteral("setup.txt"))));
+  // The main window's own pickers do not follow the dialog.
+  QCOMPARE(window_->dir1(0)->path(), root_);
+}
+
+void SetupMenuTest::factorItemOpensOneDialog() {
+  auto dialogs = [this] { return window_->findChildren<kt::FactorDialog*>(); };
+  window_->m2item(0)->trigger();
+  window_->m2item(0)->trigger();
+  QCOMPARE(dialogs().size(), 1);
+  QPointer<kt::FactorDialog> dialog = dialogs().front();
+  QCOMPARE(dialog->objectName(), QStringLiteral("frmFact"));
+  QVERIFY(dialog->isVisible());
+  QVERIFY(!dialog->isModal());
+  QVERIFY(QApplication::activeModalWidget() == nullptr);
+
+  // It edits the program's settings, which the translation reads.
+  dialog->findChild<QScrollBar*>(QStringLiteral("HSfact1(1)"))->setValue(7);
+  QCOMPARE(state_.channels[1].UnitIndex, 7);
+
+  dialog->close();
+  flush();
+  QVERIFY(dialog.isNull());
+  window_->m2item(0)->trigger();
+  QCOMPARE(dialogs().size(), 1);
+  QVERIFY(dialogs().front()->isVisible());
+}
+
+QTEST_MAIN(SetupMenuTest)
+#include "setup_menu_test.moc"

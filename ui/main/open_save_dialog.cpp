@@ -1,0 +1,195 @@
+#include "ui/main/open_save_dialog.h"
+
+#include <QDir>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <utility>
+
+#include "core/atomic_file.h"
+#include "ui/controls/control_font.h"
+#include "ui/controls/dir_list.h"
+#include "ui/controls/drive_list.h"
+#include "ui/controls/file_list.h"
+#include "ui/controls/twips.h"
+
+namespace kt {
+
+namespace {
+
+QString Indexed(const char* name, int index) {
+  return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+template <typename W>
+W* Place(W* widget, const QString& name, int left, int top, int width, int height) {
+  widget->setObjectName(name);
+  PlaceByTwips(widget, left, top, width, height);
+  return widget;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const char* caption, int left, int top,
+                  int width, int height) {
+  auto* label = Place(new QLabel(parent), name, left, top, width, height);
+  label->setText(QString::fromLatin1(caption));
+  return label;
+}
+
+}  // namespace
+
+OpenSaveDialog::OpenSaveDialog(const QString& caption, std::string& currentFileName,
+                               MessageSink& sink, Action action, QWidget* parent)
+    : QDialog(parent), currentFileName_(currentFileName), sink_(sink), action_(std::move(action)) {
+  setObjectName(QStringLiteral("OpenSave"));
+  setWindowTitle(caption);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setModal(true);
+  setFont(ControlFont(true));
+  setFixedSize(TwipsRect(0, 0, kWidthTwips, kHeightTwips).size());
+
+  createControls();
+  connectControls();
+  centreOnScreen();
+
+  // The load step: both lists at the process's current directory, its path in the label.
+  drvOpenSave_->setDrive(QDir::currentPath());
+  dirOpenSave_->setPath(QDir::currentPath());
+  showDirectory(dirOpenSave_->path());
+  txtOpenSave_->setFocus();
+}
+
+void OpenSaveDialog::createControls() {
+  lblOpenSave_[0] = MakeLabel(this, Indexed("lblOpenSave", 0), "File &Name:", 90, 60, 1770, 240);
+  txtOpenSave_ = Place(new QLineEdit(this), QStringLiteral("txtOpenSave"), 90, 300, 1770, 300);
+  txtOpenSave_->setText(QStringLiteral("*.*"));
+  filOpenSave_ = Place(new FileList(this), QStringLiteral("filOpenSave"), 90, 675, 1785, 1590);
+  filOpenSave_->setSelectionMode(QAbstractItemView::SingleSelection);
+  filOpenSave_->setPattern(QStringLiteral("*.txt"));
+
+  lblOpenSave_[1] = MakeLabel(this, Indexed("lblOpenSave", 1), "&Directory:", 2040, 60, 1815, 240);
+  lblOpenSave_[2] = MakeLabel(this, Indexed("lblOpenSave", 2), "", 1980, 315, 2895, 300);
+  lblOpenSave_[2]->setTextFormat(Qt::PlainText);
+  dirOpenSave_ =
+      Place(new DirList(sink_, this), QStringLiteral("dirOpenSave"), 1980, 675, 1815, 1380);
+  lblOpenSave_[3] = MakeLabel(this, Indexed("lblOpenSave", 3), "&Drive:", 1980, 2115, 1815, 225);
+  drvOpenSave_ =
+      Place(new DriveList(sink_, this), QStringLiteral("drvOpenSave"), 1980, 2340, 2940, 315);
+
+  label1_ = MakeLabel(this, QStringLiteral("Label1"), "Filter:", 135, 2385, 735, 195);
+  text1_ = Place(new QLineEdit(this), QStringLiteral("Text1"), 990, 2340, 870, 315);
+  text1_->setText(QStringLiteral("*.txt"));
+
+  const std::array<const char*, 2> captions{"OK", "Cancel"};
+  const std::array<int, 2> tops{945, 1485}, widths{990, 975};
+  for (int i = 0; i < 2; ++i) {
+    cmdOpenSave_[i] = Place(new QPushButton(QString::fromLatin1(captions[i]), this),
+                            Indexed("cmdOpenSave", i), 3915, tops[i], widths[i], 375);
+    cmdOpenSave_[i]->setAutoDefault(false);
+  }
+  cmdOpenSave_[0]->setDefault(true);  // Enter; Esc is the dialog's own reject, as "Cancel"
+
+  lblOpenSave_[0]->setBuddy(txtOpenSave_);
+  lblOpenSave_[1]->setBuddy(dirOpenSave_);
+  lblOpenSave_[3]->setBuddy(drvOpenSave_);
+
+  const QFont regular = ControlFont(false);
+  dirOpenSave_->setFont(regular);
+  drvOpenSave_->setFont(regular);
+
+  setTabOrder(txtOpenSave_, filOpenSave_);
+  setTabOrder(filOpenSave_, text1_);
+  setTabOrder(text1_, dirOpenSave_);
+  setTabOrder(dirOpenSave_, drvOpenSave_);
+  setTabOrder(drvOpenSave_, cmdOpenSave_[0]);
+  setTabOrder(cmdOpenSave_[0], cmdOpenSave_[1]);
+}
+
+void OpenSaveDialog::connectControls() {
+  connect(txtOpenSave_, &QLineEdit::textChanged, this,
+          [this](const QString& text) { currentFileName_ = text.toStdString(); });
+  connect(text1_, &QLineEdit::textChanged, filOpenSave_, &FileList::setPattern);
+
+  connect(filOpenSave_, &FileList::entryClicked, this,
+          [this](int row) { txtOpenSave_->setText(filOpenSave_->entry(row)); });
+  connect(filOpenSave_, &FileList::entryDoubleClicked, this, &OpenSaveDialog::takeFile);
+  connect(filOpenSave_, &FileList::patternChanged, this, [this] { followFileList(true); });
+  connect(filOpenSave_, &FileList::pathChanged, this, [this] { followFileList(false); });
+
+  connect(dirOpenSave_, &DirList::pathChanged, this, &OpenSaveDialog::followDirectory);
+  connect(drvOpenSave_, &DriveList::driveChanged, this, &OpenSaveDialog::followDrive);
+
+  connect(cmdOpenSave_[0], &QPushButton::clicked, this, &OpenSaveDialog::confirm);
+  connect(cmdOpenSave_[1], &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void OpenSaveDialog::centreOnScreen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->geometry();
+  move(area.left() + area.width() / 2 - width() / 2, area.top() + area.height() / 2 - height() / 2);
+}
+
+void OpenSaveDialog::proposeName(const QString& name) {
+  txtOpenSave_->setText(name);
+  txtOpenSave_->selectAll();
+}
+
+std::filesystem::path OpenSaveDialog::fileFor(const std::string& name) const {
+  std::string directory = QDir::toNativeSeparators(filOpenSave_->path()).toStdString();
+  const char separator = QDir::separator().toLatin1();
+  if (directory.empty() || directory.back() != separator) directory += separator;
+  return PathFromUtf8(directory + name);
+}
+
+void OpenSaveDialog::followFileList(bool patternChanged) {
+  if (patternChanged) txtOpenSave_->setText(filOpenSave_->pattern());
+  // The directory first: once it stands, the drive list finds it already on the new drive.
+  dirOpenSave_->setPath(filOpenSave_->path());
+  drvOpenSave_->setDrive(filOpenSave_->path());
+}
+
+void OpenSaveDialog::followDirectory(const QString& path) {
+  filOpenSave_->setPath(path);
+  showDirectory(path);
+  QDir::setCurrent(path);  // the next use of the dialog starts here
+}
+
+void OpenSaveDialog::followDrive(const QString& root) {
+  // A drive's current directory: stay where the list is when it is already on that drive.
+  if (drvOpenSave_->driveOf(dirOpenSave_->path()) == root) return;
+  if (!dirOpenSave_->setPath(root)) drvOpenSave_->setDrive(dirOpenSave_->path());
+}
+
+void OpenSaveDialog::showDirectory(const QString& path) {
+  // A long path keeps its end, the part that tells directories apart.
+  const QString native = QDir::toNativeSeparators(path);
+  QLabel* label = lblOpenSave_[2];
+  label->setText(QFontMetrics(label->font()).elidedText(native, Qt::ElideLeft, label->width()));
+  label->setToolTip(native);
+}
+
+void OpenSaveDialog::takeFile(int row) {
+  const QString name = filOpenSave_->entry(row);
+  if (name.isEmpty()) return;
+  txtOpenSave_->setText(name);
+  const std::string chosen = name.toStdString();
+  currentFileName_ = chosen;
+  if (action_) action_(fileFor(chosen));
+  accept();
+}
+
+void OpenSaveDialog::confirm() {
+  // The name the box shows, even when something else has set CurrentFileName since.
+  const std::string name = txtOpenSave_->text().toStdString();
+  currentFileName_ = name;
+  if (!name.empty() && action_) action_(fileFor(name));
+  accept();
+}
+
+}  // namespace kt

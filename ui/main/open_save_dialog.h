@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kt {
+
+class DirList;
+class DriveList;
+class FileList;
+class MessageSink;
+
+// OpenSave: the setup files' own file dialog. Modal, discarded when closed, and made afresh
+// for every use, so each use starts with "*.*" in the name box and "*.txt" as the filter, in
+// the process's current directory (which the dialog moves along with its directory list).
+//
+// The name box is the shared CurrentFileName: every change of the box is copied into it. "OK"
+// and a double-click hand the chosen file to the action and close the dialog; "OK" with an
+// empty name only closes it. "OK" acts on the name the box shows, never on a CurrentFileName
+// set elsewhere meanwhile (a translation writing its output names). The file is the file
+// list's directory joined with the name, which is never read as a path of its own.
+//
+// Of the file list's two change notifications, a pattern change is the first (the pattern goes
+// into the name box, then the directory and drive lists follow the file list's path) and a
+// path change the second (the lists follow only), so moving between directories keeps a name
+// already typed.
+class OpenSaveDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr int kWidthTwips = 5010;
+  static constexpr int kHeightTwips = 2730;
+
+  // Loads or saves the file, as the caller's caption says ("Open", "Save As").
+  using Action = std::function<void(const std::filesystem::path& file)>;
+
+  // currentFileName and sink must outlive the dialog.
+  OpenSaveDialog(const QString& caption, std::string& currentFileName, MessageSink& sink,
+                 Action action, QWidget* parent = nullptr);
+
+  // The name box's text (and so CurrentFileName), all of it selected.
+  void proposeName(const QString& name);
+
+  // The file a name stands for: the file list's directory, one separator, the name unchanged.
+  std::filesystem::path fileFor(const std::string& name) const;
+
+  QLineEdit* txtOpenSave() const { return txtOpenSave_; }
+  FileList* filOpenSave() const { return filOpenSave_; }
+  DirList* dirOpenSave() const { return dirOpenSave_; }
+  DriveList* drvOpenSave() const { return drvOpenSave_; }
+  QLabel* lblOpenSave(int i) const { return lblOpenSave_.at(i); }  // 0 to 3
+  QLabel* label1() const { return label1_; }
+  QLineEdit* text1() const { return text1_; }
+  QPushButton* cmdOpenSave(int i) const { return cmdOpenSave_.at(i); }  // 0 OK, 1 Cancel
+
+ private:
+  void createControls();
+  void connectControls();
+  void centreOnScreen();
+
+  void followFileList(bool patternChanged);
+  void followDirectory(const QString& path);
+  void followDrive(const QString& root);
+  void showDirectory(const QString& path);
+  void takeFile(int row);
+  void confirm();
+
+  std::string& currentFileName_;
+  MessageSink& sink_;
+  Action action_;
+
+  std::array<QLabel*, 4> lblOpenSave_{};
+  QLineEdit* txtOpenSave_ = nullptr;
+  FileList* filOpenSave_ = nullptr;
+  DirList* dirOpenSave_ = nullptr;
+  DriveList* drvOpenSave_ = nullptr;
+  QLabel* label1_ = nullptr;
+  QLineEdit* text1_ = nullptr;
+  std::array<QPushButton*, 2> cmdOpenSave_{};
+};
+
+}  // namespace kt
