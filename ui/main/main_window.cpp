@@ -27,6 +27,7 @@
 #include "ui/controls/drive_list.h"
 #include "ui/controls/file_list.h"
 #include "ui/controls/twips.h"
+#include "ui/main/dof_binding.h"
 
 namespace kt {
 
@@ -98,9 +99,12 @@ MainWindow::MainWindow(ProgramState& state, MessageSink& sink, QWidget* parent)
   state_.UffExtension = "asc";
   text1_->setText(QStringLiteral("file.asc"));
 
+  dofBinding_ = std::make_unique<DofBinding>(*this);
   updateActions();
   option1_[0]->setFocus();
 }
+
+MainWindow::~MainWindow() = default;
 
 void MainWindow::createControls() {
   auto* client = new QWidget(this);
@@ -298,7 +302,7 @@ ExportSettings MainWindow::currentSettings() const {
   ExportSettings settings;
   settings.sourceDirectory = NativePath(file1_->path());
   settings.destinationDirectory = NativePath(dir1_[1]->path());
-  settings.channelAFixed = option1_[0]->isChecked();
+  settings.channelAFixed = dofLabelling_.fixedChannel() == 0;
   settings.channels = state_.channels;
   settings.exportOrva = exportOrva();
   settings.uffSingleFile = check1_->isChecked();
@@ -310,6 +314,8 @@ ExportSettings MainWindow::currentSettings() const {
 bool MainWindow::exportOrva() const { return m2item_[4]->isChecked(); }
 bool MainWindow::showMeasurementDisplay() const { return m2item_[1]->isChecked(); }
 bool MainWindow::keepProgressWindow() const { return m2item_[2]->isChecked(); }
+
+void MainWindow::updateQueueButtons() { dofLabelling_.updateQueueButtons(file1_->count()); }
 
 void MainWindow::setRunInProgress(bool running) {
   runInProgress_ = running;

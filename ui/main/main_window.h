@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <memory>
 
 #include "core/dof_labelling.h"
 #include "core/settings.h"
@@ -23,6 +24,7 @@ class QScrollBar;
 namespace kt {
 
 class DirList;
+class DofBinding;
 class DriveList;
 class FileList;
 class MessageSink;
@@ -41,6 +43,7 @@ class MainWindow : public QMainWindow {
 
   // Both directory lists start at the process's current directory.
   MainWindow(ProgramState& state, MessageSink& sink, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   ProgramState& state() const { return state_; }
   MessageSink& sink() const { return sink_; }
@@ -50,6 +53,10 @@ class MainWindow : public QMainWindow {
 
   // The settings a translation reads before each measurement, as the controls stand now.
   ExportSettings currentSettings() const;
+
+  // Runs at the end of every Cmd0 click, "Translate" included: "Add->" and "Add All->" follow
+  // File1, "<-Remove" and "<-Remove All" follow List1 (the queue buttons do this themselves).
+  void updateQueueButtons();
 
   bool exportOrva() const;              // "Export &ORVA Files" checked; otherwise UFF
   bool showMeasurementDisplay() const;  // "Measurement &display..." checked
@@ -112,6 +119,7 @@ class MainWindow : public QMainWindow {
   ProgramState& state_;
   MessageSink& sink_;
   DofLabelling dofLabelling_;
+  std::unique_ptr<DofBinding> dofBinding_;  // destroyed before the model and the widgets
   bool runInProgress_ = false;
   std::array<bool, 5> queueWanted_{true, true, true, false, false};
 
