@@ -24,17 +24,18 @@
 
 #include "core/message_sink.h"
 #include "core/program_state.h"
+#include "core/setup_file.h"
 #include "core/translation_run.h"
 #include "export/exporter.h"
-#include "core/setup_file.h"
 #include "ui/controls/control_font.h"
 #include "ui/controls/dir_list.h"
 #include "ui/controls/drive_list.h"
 #include "ui/controls/file_list.h"
 #include "ui/controls/twips.h"
+#include "ui/main/dof_binding.h"
 #include "ui/main/measurement_windows.h"
-#include "ui/main/window_run_host.h"
 #include "ui/main/open_save_dialog.h"
+#include "ui/main/window_run_host.h"
 #include "ui/views/factor_dialog.h"
 
 namespace kt {
@@ -108,9 +109,12 @@ MainWindow::MainWindow(ProgramState& state, MessageSink& sink, QWidget* parent)
   state_.UffExtension = "asc";
   text1_->setText(QStringLiteral("file.asc"));
 
+  dofBinding_ = std::make_unique<DofBinding>(*this);
   updateActions();
   option1_[0]->setFocus();
 }
+
+MainWindow::~MainWindow() = default;
 
 void MainWindow::createControls() {
   auto* client = new QWidget(this);
@@ -312,7 +316,7 @@ ExportSettings MainWindow::currentSettings() const {
   ExportSettings settings;
   settings.sourceDirectory = NativePath(file1_->path());
   settings.destinationDirectory = NativePath(dir1_[1]->path());
-  settings.channelAFixed = option1_[0]->isChecked();
+  settings.channelAFixed = dofLabelling_.fixedChannel() == 0;
   settings.channels = state_.channels;
   settings.exportOrva = exportOrva();
   settings.uffSingleFile = check1_->isChecked();
@@ -324,6 +328,8 @@ ExportSettings MainWindow::currentSettings() const {
 bool MainWindow::exportOrva() const { return m2item_[4]->isChecked(); }
 bool MainWindow::showMeasurementDisplay() const { return m2item_[1]->isChecked(); }
 bool MainWindow::keepProgressWindow() const { return m2item_[2]->isChecked(); }
+
+void MainWindow::updateQueueButtons() { dofLabelling_.updateQueueButtons(file1_->count()); }
 
 void MainWindow::setRunInProgress(bool running) {
   runInProgress_ = running;
@@ -361,8 +367,7 @@ void MainWindow::translate() {
   activeRun_ = nullptr;
   setRunInProgress(false);
   views_->endRun();
-  dofLabelling_.updateQueueButtons(file1_->count());
-  for (int c = 1; c < 5; ++c) setQueueButtonEnabled(c, dofLabelling_.commandEnabled(c));
+  updateQueueButtons();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

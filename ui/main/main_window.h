@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <array>
 #include <filesystem>
+#include <memory>
 
 #include "core/dof_labelling.h"
 #include "core/settings.h"
@@ -25,6 +26,7 @@ class QScrollBar;
 namespace kt {
 
 class DirList;
+class DofBinding;
 class DriveList;
 class FactorDialog;
 class FileList;
@@ -46,6 +48,7 @@ class MainWindow : public QMainWindow {
 
   // Both directory lists start at the process's current directory.
   MainWindow(ProgramState& state, MessageSink& sink, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   ProgramState& state() const { return state_; }
   MessageSink& sink() const { return sink_; }
@@ -55,6 +58,10 @@ class MainWindow : public QMainWindow {
 
   // The settings a translation reads before each measurement, as the controls stand now.
   ExportSettings currentSettings() const;
+
+  // Runs at the end of every Cmd0 click, "Translate" included: "Add->" and "Add All->" follow
+  // File1, "<-Remove" and "<-Remove All" follow List1 (the queue buttons do this themselves).
+  void updateQueueButtons();
 
   bool exportOrva() const;              // "Export &ORVA Files" checked; otherwise UFF
   bool showMeasurementDisplay() const;  // "Measurement &display..." checked
@@ -129,6 +136,7 @@ class MainWindow : public QMainWindow {
   ProgramState& state_;
   MessageSink& sink_;
   DofLabelling dofLabelling_;
+  std::unique_ptr<DofBinding> dofBinding_;  // destroyed before the model and the widgets
   bool runInProgress_ = false;
   MeasurementWindows* views_ = nullptr;
   WindowRunHost* activeRun_ = nullptr;  // the run in progress, if any

@@ -1,0 +1,293 @@
+#include "ui/main/dof_binding.h"
+
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStringDecoder>
+#include <QStringList>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ui/controls/file_list.h"
+#include "ui/main/main_window.h"
+
+namespace kt {
+
+namespace {
+
+// Names go into the queue as the program spells paths everywhere (UTF-8), so the run finds
+// them again; typed texts are single bytes.
+std::string NameBytes(const QString& name) { return name.toStdString(); }
+std::string TextBytes(const QString& text) { return text.toLatin1().toStdString(); }
+QString ShowText(const std::string& bytes) {
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+// A name loaded from a setup file written elsewhere may be in an 8-bit code page.
+QString ShowName(const std::string& bytes) {
+  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  QString name = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  return utf8.hasError() ? ShowText(bytes) : name;
+}
+
+// Keeps the rows both sides share, so adding or removing at the end leaves the rest (and the
+// list's scroll position) alone.
+void ShowItems(QListWidget* list, const QStringList& wanted) {
+  const int have = list->count();
+  int keep = 0;
+  while (keep < have && keep < wanted.size() && list->item(keep)->text() == wanted[keep]) ++keep;
+  for (int row = have - 1; row >= keep; --row) delete list->takeItem(row);
+  if (keep < wanted.size()) list->addItems(wanted.mid(keep));
+}
+
+class Writing {
+ public:
+  explicit Writing(bool& flag) : flag_(flag), saved_(flag) { flag_ = true; }
+  ~Writing() { flag_ = saved_; }
+  Writing(const Writing&) = delete;
+  Writing& operator=(const Writing&) = delete;
+
+ private:
+  bool& flag_;
+  bool saved_;
+};
+
+}  // namespace
+
+class DofBinding::Batch {
+ public:
+  explicit Batch(DofBinding& binding) : binding_(binding) { ++binding_.batchDepth_; }
+  ~Batch() {
+    if (--binding_.batchDepth_ > 0) return;
+    if (binding_.listsStale_)
+      binding_.showLists();
+    else if (binding_.selectionStale_)
+      binding_.showList1Selection();
+  }
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+
+ private:
+  DofBinding& binding_;
+};
+
+DofBinding::DofBinding(MainWindow& window) : window_(window), model_(window.dofLabelling()) {
+  showAll();
+  model_.setListener(this);
+  connectWidgets();
+}
+
+DofBinding::~DofBinding() { model_.setListener(nullptr); }
+
+void DofBinding::connectWidgets() {
+  for (int k = 0; k < 5; ++k)
+    connect(window_.text0(k), &QLineEdit::textChanged, this,
+            [this, k](const QString& text) { typed(k, text); });
+
+  for (int i = 0; i < 2; ++i) {
+    QScrollBar* bar = window_.hScroll1(i);
+    connect(bar, &QScrollBar::valueChanged, this,
+            [this, i](int value) { scrollValueMoved(i, value); });
+    connect(bar, &QScrollBar::sliderMoved, this, [this, i](int value) { sliderDragged(i, value); });
+    connect(bar, &QScrollBar::sliderReleased, this, [this, i] { sliderReleased(i); });
+  }
+
+  for (int j = 0; j < 2; ++j)
+    connect(window_.option1(j), &QRadioButton::clicked, this, [this, j] {
+      if (writing_) return;
+      model_.clickOption(j);
+      optionChanged();  // the buttons show the model's choice, whatever the click did to them
+    });
+
+  FileList* file1 = window_.file1();
+  connect(file1, &FileList::entryClicked, this, &DofBinding::fileListClicked);
+  // Moving through a list with the keys is a click as well.
+  connect(file1, &QListWidget::currentRowChanged, this, [this, file1] {
+    if (file1->hasFocus()) fileListClicked();
+  });
+  connect(file1, &FileList::entryDoubleClicked, this, [this] {
+    if (!window_.runInProgress()) addSelectedFiles();
+  });
+
+  QListWidget* list1 = window_.list1();
+  connect(list1, &QListWidget::itemSelectionChanged, this, &DofBinding::pushList1Selection);
+  connect(list1, &QListWidget::itemClicked, this, &DofBinding::list1Clicked);
+  connect(list1, &QListWidget::currentRowChanged, this, [this, list1] {
+    if (list1->hasFocus() && !writing_) list1Clicked();
+  });
+  // Does what "Add All->" does, not "<-Remove".
+  connect(list1, &QListWidget::itemDoubleClicked, this, [this] {
+    if (!window_.runInProgress()) addAllFiles();
+  });
+
+  connect(window_.cmd0(1), &QPushButton::clicked, this, &DofBinding::addSelectedFiles);
+  connect(window_.cmd0(2), &QPushButton::clicked, this, &DofBinding::addAllFiles);
+  connect(window_.cmd0(3), &QPushButton::clicked, this, &DofBinding::removeSelectedFiles);
+  connect(window_.cmd0(4), &QPushButton::clicked, this, &DofBinding::removeAllFiles);
+}
+
+void DofBinding::showAll() {
+  for (int k = 0; k < 5; ++k) textChanged(k);
+  for (int i = 0; i < 2; ++i) scrollValueChanged(i);
+  smallStepChanged();
+  optionChanged();
+  showLists();
+  buttonsChanged();
+}
+
+void DofBinding::addSelectedFiles() {
+  Batch batch(*this);
+  FileList* file1 = window_.file1();
+  std::vector<std::string> names;
+  for (const QString& name : file1->selectedEntries()) names.push_back(NameBytes(name));
+  model_.addSelected(names, file1->count());
+}
+
+void DofBinding::addAllFiles() {
+  Batch batch(*this);
+  std::vector<std::string> names;
+  for (const QString& name : window_.file1()->entries()) names.push_back(NameBytes(name));
+  model_.addAll(names);
+}
+
+void DofBinding::removeSelectedFiles() {
+  Batch batch(*this);
+  pushList1Selection();
+  model_.removeSelected(window_.file1()->count());
+}
+
+void DofBinding::removeAllFiles() {
+  Batch batch(*this);
+  model_.removeAll(window_.file1()->count());
+}
+
+void DofBinding::typed(int k, const QString& text) {
+  if (writing_) return;
+  model_.setText(k, TextBytes(text));
+  textChanged(k);  // a character the box cannot keep as a byte shows as the model stored it
+}
+
+void DofBinding::scrollValueMoved(int i, int value) {
+  // During a drag sliderMoved and sliderReleased speak for the bar.
+  if (writing_ || window_.hScroll1(i)->isSliderDown()) return;
+  model_.setScrollValue(i, value);
+  scrollValueChanged(i);
+}
+
+void DofBinding::sliderDragged(int i, int value) {
+  if (writing_) return;
+  model_.dragScroll(i, value);
+  scrollValueChanged(i);
+}
+
+void DofBinding::sliderReleased(int i) {
+  if (writing_) return;
+  model_.setScrollValue(i, window_.hScroll1(i)->sliderPosition());
+  // Value and thumb must agree before the bar finishes the release, or it would report the
+  // thumb's position as one more change.
+  scrollValueChanged(i);
+}
+
+void DofBinding::fileListClicked() { model_.clickFileList(window_.file1()->currentRow() >= 0); }
+
+void DofBinding::list1Clicked() { model_.clickList1(window_.list1()->currentRow() >= 0); }
+
+void DofBinding::pushList1Selection() {
+  if (writing_) return;
+  Batch batch(*this);
+  QListWidget* list = window_.list1();
+  for (int row = 0; row < list->count(); ++row)
+    model_.setListSelection(row, list->item(row)->isSelected());
+}
+
+void DofBinding::textChanged(int k) {
+  QLineEdit* box = window_.text0(k);
+  const QString text = ShowText(model_.text(k));
+  if (box->text() == text) return;
+  Writing writing(writing_);
+  box->setText(text);
+}
+
+void DofBinding::caretToEnd(int k) {
+  QLineEdit* box = window_.text0(k);
+  Writing writing(writing_);
+  box->setCursorPosition(static_cast<int>(box->text().size()));
+}
+
+void DofBinding::scrollValueChanged(int i) {
+  Writing writing(writing_);
+  window_.hScroll1(i)->setValue(model_.scrollValue(i));
+}
+
+void DofBinding::smallStepChanged() {
+  Writing writing(writing_);
+  for (int i = 0; i < 2; ++i) window_.hScroll1(i)->setSingleStep(model_.smallStep());
+}
+
+void DofBinding::optionChanged() {
+  Writing writing(writing_);
+  const bool a = model_.optionSelected(0);
+  const bool b = model_.optionSelected(1);
+  if (a || b) {
+    window_.option1(a ? 0 : 1)->setChecked(true);
+    return;
+  }
+  // Neither selected: an exclusive group refuses to uncheck its last checked button.
+  QButtonGroup* group = window_.option1Group();
+  group->setExclusive(false);
+  window_.option1(0)->setChecked(false);
+  window_.option1(1)->setChecked(false);
+  group->setExclusive(true);
+}
+
+void DofBinding::listsChanged() {
+  if (batchDepth_ > 0) {
+    listsStale_ = true;
+    return;
+  }
+  showLists();
+}
+
+void DofBinding::selectionChanged() {
+  if (batchDepth_ > 0) {
+    selectionStale_ = true;
+    return;
+  }
+  showList1Selection();
+}
+
+void DofBinding::buttonsChanged() {
+  for (int c = 1; c <= 4; ++c) window_.setQueueButtonEnabled(c, model_.commandEnabled(c));
+}
+
+void DofBinding::showLists() {
+  listsStale_ = false;
+  Writing writing(writing_);
+  QStringList names;
+  for (const std::string& name : model_.list1()) names.append(ShowName(name));
+  ShowItems(window_.list1(), names);
+  // Line 4k of each group is the name; the others are labels as typed, or empty.
+  QStringList lines;
+  const DofList& list2 = model_.list2();
+  for (std::size_t line = 0; line < list2.size(); ++line)
+    lines.append(line % 4 == 0 ? ShowName(list2[line]) : ShowText(list2[line]));
+  ShowItems(window_.list2(), lines);
+  showList1Selection();
+}
+
+void DofBinding::showList1Selection() {
+  selectionStale_ = false;
+  Writing writing(writing_);
+  QListWidget* list = window_.list1();
+  const int rows = std::min(list->count(), static_cast<int>(model_.list1().size()));
+  for (int row = 0; row < rows; ++row) {
+    QListWidgetItem* item = list->item(row);
+    const bool selected = model_.list1Selected(row);
+    if (item->isSelected() != selected) item->setSelected(selected);
+  }
+}
+
+}  // namespace kt
