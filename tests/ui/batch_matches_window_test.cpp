@@ -1,0 +1,104 @@
+// The batch translator queues files with exactly the labels the window's "Add->" gives for the
+// same settings: both run the same labelling model, and this runs both.
+
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "core/program_state.h"
+#include "tests/ui/recording_sink.h"
+#include "ui/controls/dir_list.h"
+#include "ui/controls/file_list.h"
+#include "ui/main/main_window.h"
+
+using kt::MainWindow;
+
+class BatchMatchesWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void sameDofListAsAddInTheWindow_data();
+  void sameDofListAsAddInTheWindow();
+};
+
+void BatchMatchesWindowTest::sameDofListAsAddInTheWindow_data() {
+  QTest::addColumn<QString>("fixed");  // "", "A" or "B"
+  QTest::addColumn<QString>("fixedDof");
+  QTest::addColumn<QString>("increment");
+  QTest::addColumn<QString>("directions");
+  QTest::addColumn<QString>("dofA");
+  QTest::addColumn<QString>("dofB");
+
+  QTest::newRow("defaults, A fixed") << "A" << "1X" << "1" << "XYZ" << "1X" << "1X";
+  QTest::newRow("neither option") << "" << "1X" << "1" << "XYZ" << "1X" << "1X";
+  QTest::newRow("B fixed at 7Z, step 2") << "B" << "7z" << "2" << "XYZ" << "3Y" << "1X";
+  QTest::newRow("negative directions") << "A" << "2X" << "1" << "X-YZ" << "1X" << "1X";
+  QTest::newRow("going back") << "A" << "1X" << "-1" << "XYZ" << "1X" << "5Z";
+  QTest::newRow("near the end") << "A" << "1X" << "1" << "ZYX" << "1X" << "2999Y";
+}
+
+void BatchMatchesWindowTest::sameDofListAsAddInTheWindow() {
+  QFETCH(QString, fixed);
+  QFETCH(QString, fixedDof);
+  QFETCH(QString, increment);
+  QFETCH(QString, directions);
+  QFETCH(QString, dofA);
+  QFETCH(QString, dofB);
+
+  QTemporaryDir source;
+  QVERIFY(source.isValid());
+  const QStringList files{"a1.dat", "a2.dat", "b1.dat", "b2.dat", "c1.dat", "c2.dat", "c3.dat"};
+  for (const QString& f : files) {
+    QFile file(source.filePath(f));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+  }
+
+  // The window, as a user would: directions, increment, the option, the fixed DOF, the
+  // current DOFs, then every source file selected and "Add->".
+  kt::ProgramState state;
+  kt::test::RecordingSink sink;
+  MainWindow window(state, sink);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QVERIFY(window.dir1(0)->setPath(source.path()));
+  const auto type = [](QLineEdit* box, const QString& text) {
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+  };
+  type(window.text0(2), directions);
+  type(window.text0(1), increment);
+  if (!fixed.isEmpty()) QTest::mouseClick(window.option1(fixed == "A" ? 0 : 1), Qt::LeftButton);
+  type(window.text0(0), fixedDof);
+  type(window.text0(3), dofA);
+  type(window.text0(4), dofB);
+  window.file1()->selectAll();
+  QTest::mouseClick(window.cmd0(1), Qt::LeftButton);
+  QStringList windowLines;
+  for (int row = 0; row < window.list2()->count(); ++row)
+    windowLines << window.list2()->item(row)->text();
+  QCOMPARE(windowLines.size(), 4 * files.size());
+
+  // The batch translator with the same settings.
+  QStringList args{"--dry-run", "--source",   source.path(), "--directions", directions,
+                   "--point-inc", increment, "--fixed-dof", fixedDof,      "--dof-a",
+                   dofA,          "--dof-b",  dofB};
+  if (!fixed.isEmpty()) args << "--fixed" << fixed;
+  args << files;
+  QProcess batch;
+  batch.start(QStringLiteral(KT_TRANSLATE_EXE), args);
+  QVERIFY(batch.waitForFinished(30000));
+  QCOMPARE(batch.exitCode(), 0);
+  QStringList batchLines = QString::fromLatin1(batch.readAllStandardOutput()).split('\n');
+  QCOMPARE(batchLines.takeLast(), QString());  // every line ends with a line feed
+  QCOMPARE(batchLines, windowLines);
+}
+
+QTEST_MAIN(BatchMatchesWindowTest)
+#include "batch_matches_window_test.moc"
