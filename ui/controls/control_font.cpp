@@ -4,11 +4,11 @@
 
 namespace kt {
 
-QFont ControlFont(bool bold, double points) {
-  // Adds nothing when the substitutes are already registered.
-  QFont::insertSubstitutions(QString::fromLatin1(kControlFontFamily),
-                             {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-  QFont font(QString::fromLatin1(kControlFontFamily));
+QFont ControlFont(bool bold, double points, const char* family) {
+  QFont font(QString::fromLatin1(family));
+  font.setFamilies({QString::fromLatin1(family), QStringLiteral("Microsoft Sans Serif"),
+                    QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                    QStringLiteral("DejaVu Sans")});
   font.setStyleHint(QFont::SansSerif);
   font.setPointSizeF(points);
   font.setBold(bold);

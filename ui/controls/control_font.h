@@ -1,6 +1,6 @@
 #pragma once
-// The windows' control font: "MS Sans Serif" 8.25 pt, falling back to a close sans-serif face
-// (Liberation Sans, then DejaVu Sans) where that family is not installed.
+// The windows' fonts: the face a window asks for ("MS Sans Serif" 8.25 pt for controls),
+// falling back to sans-serif faces of similar width where that face is not installed.
 
 #include <QFont>
 
@@ -9,6 +9,7 @@ namespace kt {
 inline constexpr const char* kControlFontFamily = "MS Sans Serif";
 inline constexpr double kControlFontPoints = 8.25;
 
-QFont ControlFont(bool bold = true, double points = kControlFontPoints);
+QFont ControlFont(bool bold = true, double points = kControlFontPoints,
+                  const char* family = kControlFontFamily);
 
 }  // namespace kt

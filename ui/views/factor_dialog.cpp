@@ -19,6 +19,8 @@
 
 #include "core/number_text.h"
 #include "core/text.h"
+#include "ui/controls/control_font.h"
+#include "ui/controls/twips.h"
 
 namespace kt {
 
@@ -29,8 +31,6 @@ constexpr int kHeightTwips = 3975;
 constexpr int kFirstUnit = 1;
 constexpr int kLastUnit = 14;
 
-int TwipsToPixels(int twips, qreal dpi) { return qRound(twips * dpi / 1440.0); }
-
 QString Indexed(const char* name, int index) {
   return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
 }
@@ -39,17 +39,6 @@ QLabel* MakeLabel(const QString& text, int index, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(Indexed("Label1", index));
   return label;
-}
-
-QFont DialogFont() {
-  QFont font(QStringLiteral("MS Sans Serif"));
-  // Faces with the same narrow metrics first, where the original is missing.
-  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                    QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSizeF(8.25);
-  font.setBold(true);
-  return font;
 }
 
 }  // namespace
@@ -63,7 +52,7 @@ FactorDialog::FactorDialog(std::array<ChannelSettings, 2>& channels, const Table
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(false);
-  setFont(DialogFont());
+  setFont(ControlFont());
   createControls();
   placeOnScreen();
 }

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -17,6 +16,8 @@
 
 #include "core/format_prefix.h"
 #include "core/program_state.h"
+#include "ui/controls/control_font.h"
+#include "ui/controls/twips.h"
 
 namespace kt {
 namespace {
@@ -34,15 +35,6 @@ struct ViewTrace {
 };
 
 // The face asked for where it exists, else a sans-serif face of similar width.
-QFont SansFont(const QString& family, double pointSize, bool bold) {
-  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  font.setFamilies({family, "Arial", "Liberation Sans", font.family()});
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSizeF(pointSize);
-  font.setBold(bold);
-  return font;
-}
-
 // The squared sum is formed in single precision, as the extremes were.
 float SquaredSum(const DataPoint& p) {
   const float re2 = p.Re * p.Re;
@@ -157,7 +149,7 @@ MeasurementDisplay::MeasurementDisplay(const ProgramState& state, QWidget* paren
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Measurement Display");
   // Label widths and the line height of the layout are measured in this font.
-  setFont(SansFont("System", 13.5, true));
+  setFont(ControlFont(true, 13.5, "System"));
 
   QPalette pal = palette();
   pal.setColor(QPalette::Window, pal.color(QPalette::Base));
@@ -172,7 +164,7 @@ MeasurementDisplay::MeasurementDisplay(const ProgramState& state, QWidget* paren
   static constexpr Qt::Alignment kAlignments[6] = {Qt::AlignRight, Qt::AlignRight,
                                                    Qt::AlignLeft,  Qt::AlignRight,
                                                    Qt::AlignRight, Qt::AlignHCenter};
-  const QFont labelFont = SansFont("MS PGothic", 9, false);
+  const QFont labelFont = ControlFont(false, 9, "MS PGothic");
   for (int i = 0; i < 6; ++i) {
     auto* label = new QLabel(kInitialTexts[i], this);
     label->setObjectName(QString("Label1(%1)").arg(i));
@@ -184,7 +176,7 @@ MeasurementDisplay::MeasurementDisplay(const ProgramState& state, QWidget* paren
 
   combo_ = new QComboBox(this);
   combo_->setObjectName("Combo1");
-  combo_->setFont(SansFont("MS Sans Serif", 8.25, false));
+  combo_->setFont(ControlFont(false));
   combo_->hide();
 
   resize(twipsX(6450), twipsY(2955));
@@ -198,13 +190,9 @@ MeasurementDisplay::MeasurementDisplay(const ProgramState& state, QWidget* paren
   combo_->setCurrentIndex(Mag);
 }
 
-int MeasurementDisplay::twipsX(int twips) const {
-  return qRound(twips * logicalDpiX() / 1440.0);
-}
+int MeasurementDisplay::twipsX(int twips) const { return TwipsToPixels(twips, logicalDpiX()); }
 
-int MeasurementDisplay::twipsY(int twips) const {
-  return qRound(twips * logicalDpiY() / 1440.0);
-}
+int MeasurementDisplay::twipsY(int twips) const { return TwipsToPixels(twips, logicalDpiY()); }
 
 int MeasurementDisplay::viewIndex() const { return combo_->currentIndex(); }
 

@@ -1,7 +1,6 @@
 #include "ui/views/progress_window.h"
 
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -11,6 +10,8 @@
 
 #include "core/program_state.h"
 #include "core/text.h"
+#include "ui/controls/control_font.h"
+#include "ui/controls/twips.h"
 
 namespace kt {
 namespace {
@@ -29,13 +30,7 @@ ProgressWindow::ProgressWindow(RunState& runState, QWidget* parent)
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Tranlate Information");
 
-  // The face asked for where it exists, else a sans-serif face of similar width.
-  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  font.setFamilies({"MS Sans Serif", "Arial", "Liberation Sans", font.family()});
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSizeF(8.25);
-  font.setBold(true);
-  setFont(font);
+  setFont(ControlFont());
 
   struct LabelDesign {
     int left, top, width, height;
@@ -76,9 +71,9 @@ ProgressWindow::ProgressWindow(RunState& runState, QWidget* parent)
   bringStopToFront(true);
 }
 
-int ProgressWindow::twipsX(int twips) const { return qRound(twips * logicalDpiX() / 1440.0); }
+int ProgressWindow::twipsX(int twips) const { return TwipsToPixels(twips, logicalDpiX()); }
 
-int ProgressWindow::twipsY(int twips) const { return qRound(twips * logicalDpiY() / 1440.0); }
+int ProgressWindow::twipsY(int twips) const { return TwipsToPixels(twips, logicalDpiY()); }
 
 void ProgressWindow::setThirdButtonCaption(const QString& caption) { third_->setText(caption); }
 
