@@ -2,8 +2,8 @@
 // Layout is given in twips (1/1440 inch); the screen's logical DPI turns them into pixels.
 
 #include <QRect>
-
-class QWidget;
+#include <QString>
+#include <QWidget>
 
 namespace kt {
 
@@ -22,5 +22,18 @@ QRect TwipsRect(int left, int top, int width, int height);
 
 // Places a widget inside its parent by a twips rectangle.
 void PlaceByTwips(QWidget* widget, int left, int top, int width, int height);
+
+// A control-array member's name: Indexed("Cmd0", 3) is "Cmd0(3)".
+inline QString Indexed(const char* name, int index) {
+  return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+// Names a widget and places it by a twips rectangle.
+template <typename W>
+W* Place(W* widget, const QString& name, int left, int top, int width, int height) {
+  widget->setObjectName(name);
+  PlaceByTwips(widget, left, top, width, height);
+  return widget;
+}
 
 }  // namespace kt

@@ -45,17 +45,6 @@ namespace {
 constexpr const char* kCaption = "KT2710 Disk Translator";
 constexpr int kScrollMaximum = 3001;  // one past the last point, so a step at 3000 still moves
 
-QString Indexed(const char* name, int index) {
-  return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
-
-template <typename W>
-W* Place(W* widget, const QString& name, int left, int top, int width, int height) {
-  widget->setObjectName(name);
-  PlaceByTwips(widget, left, top, width, height);
-  return widget;
-}
-
 template <typename W>
 W* Make(QWidget* parent, const QString& name, int left, int top, int width, int height) {
   return Place(new W(parent), name, left, top, width, height);

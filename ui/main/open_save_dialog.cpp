@@ -20,17 +20,6 @@ namespace kt {
 
 namespace {
 
-QString Indexed(const char* name, int index) {
-  return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
-
-template <typename W>
-W* Place(W* widget, const QString& name, int left, int top, int width, int height) {
-  widget->setObjectName(name);
-  PlaceByTwips(widget, left, top, width, height);
-  return widget;
-}
-
 QLabel* MakeLabel(QWidget* parent, const QString& name, const char* caption, int left, int top,
                   int width, int height) {
   auto* label = Place(new QLabel(parent), name, left, top, width, height);

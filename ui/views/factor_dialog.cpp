@@ -31,10 +31,6 @@ constexpr int kHeightTwips = 3975;
 constexpr int kFirstUnit = 1;
 constexpr int kLastUnit = 14;
 
-QString Indexed(const char* name, int index) {
-  return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
-
 QLabel* MakeLabel(const QString& text, int index, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(Indexed("Label1", index));
