@@ -152,7 +152,8 @@ ReadOutcome ReadFile(Measurement& m, const std::filesystem::path& path,
                      const ExportSettings& settings) {
   FileCloser file{OpenForReading(path)};
   if (!file.f) return ReadOutcome::Failed;
-  // Two reads straight from the file: the header, then the data block.
+  // Two reads straight from the file: the header, then the unread filler and the data block
+  // together, which spares a seek.
   std::setvbuf(file.f, nullptr, _IONBF, 0);
   std::array<char, kHeaderSize> header{};
   if (std::fread(header.data(), 1, header.size(), file.f) != header.size())
@@ -160,12 +161,11 @@ ReadOutcome ReadFile(Measurement& m, const std::filesystem::path& path,
   const ReadOutcome outcome = BeginRead(m, header.data(), settings);
   if (outcome != ReadOutcome::Read) return outcome;
 
-  std::string block(DataBlockSize(KindOfTypeCode(m.header.TypeCode()), m.header.DataLength()),
-                    '\0');
-  if (std::fseek(file.f, static_cast<long>(kDataOffset), SEEK_SET) != 0)
-    return ReadOutcome::Failed;
-  block.resize(std::fread(block.data(), 1, block.size(), file.f));
-  ReadData(m, block);
+  constexpr std::size_t kFiller = kDataOffset - kHeaderSize;
+  std::string rest(
+      kFiller + DataBlockSize(KindOfTypeCode(m.header.TypeCode()), m.header.DataLength()), '\0');
+  rest.resize(std::fread(rest.data(), 1, rest.size(), file.f));
+  ReadData(m, rest.size() > kFiller ? std::string_view(rest).substr(kFiller) : std::string_view());
   return std::ferror(file.f) ? ReadOutcome::Failed : ReadOutcome::Read;
 }
 
@@ -233,22 +233,40 @@ bool ComputeExtremes(Measurement& m) {
   const std::int64_t last = std::max<std::int64_t>(m.header.DataLength(), 0);
   if (static_cast<std::int64_t>(m.MeasurementData.size()) < last + 1) return false;
 
-  auto magnitude = [](const DataPoint& p) {
+  auto square = [](const DataPoint& p) {
     const double re = p.Re, im = p.Im;
-    return std::sqrt(re * re + im * im);
+    return re * re + im * im;
   };
+  // The square of a float is exact in double.
+  auto squareOf = [](float v) { return static_cast<double>(v) * static_cast<double>(v); };
   const DataPoint& first = m.MeasurementData[0];
   float minRe = first.Re, maxRe = first.Re, minIm = first.Im, maxIm = first.Im;
-  float minMag = static_cast<float>(magnitude(first)), maxMag = minMag;
+  float minMag = static_cast<float>(std::sqrt(square(first))), maxMag = minMag;
+  double minSquare = squareOf(minMag), maxSquare = minSquare;
   for (std::size_t k = 1; k <= static_cast<std::size_t>(last); ++k) {
     const DataPoint& p = m.MeasurementData[k];
     if (p.Re < minRe) minRe = p.Re;
     if (p.Re > maxRe) maxRe = p.Re;
     if (p.Im < minIm) minIm = p.Im;
     if (p.Im > maxIm) maxIm = p.Im;
-    const double mag = magnitude(p);
-    if (mag < minMag) minMag = static_cast<float>(mag);
-    if (mag > maxMag) maxMag = static_cast<float>(mag);
+    // The root is correctly rounded and monotonic: a square not below the square of the
+    // smallest magnitude so far cannot give a smaller magnitude, nor one not above the
+    // largest's a larger one. Only the other points need the root.
+    const double s = square(p);
+    if (s < minSquare) {
+      const double mag = std::sqrt(s);
+      if (mag < minMag) {
+        minMag = static_cast<float>(mag);
+        minSquare = squareOf(minMag);
+      }
+    }
+    if (s > maxSquare) {
+      const double mag = std::sqrt(s);
+      if (mag > maxMag) {
+        maxMag = static_cast<float>(mag);
+        maxSquare = squareOf(maxMag);
+      }
+    }
   }
   m.MinReal = minRe;
   m.MaxReal = maxRe;
