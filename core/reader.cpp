@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "core/byte_order.h"
@@ -121,15 +122,18 @@ void ReadData(Measurement& m, std::string_view block) {
   const MeasurementKind kind = KindOfTypeCode(m.header.TypeCode());
   const auto points = static_cast<std::size_t>(m.header.DataLength()) + 1;
   const double scale = m.DataScale.value_or(1.0);
-  m.MeasurementData.assign(points, DataPoint{});
   const std::size_t available = block.size() / 4;
   const std::size_t reals = std::min(points, available);
-  for (std::size_t k = 0; k < reals; ++k)
-    m.MeasurementData[k].Re = Scaled(scale, block.data() + 4 * k);
-  if (!IsTwoPart(kind)) return;
-  const std::size_t imags = std::min(points, available - reals);
-  for (std::size_t k = 0; k < imags; ++k)
-    m.MeasurementData[k].Im = Scaled(scale, block.data() + 4 * (points + k));
+  const std::size_t imags = IsTwoPart(kind) ? std::min(points, available - reals) : 0;
+  // Every point is written once below, in one pass, so the array is sized but not cleared.
+  m.MeasurementData.resize(points);
+  DataPoint* out = m.MeasurementData.data();
+  const char* re = block.data();
+  const char* im = block.data() + 4 * points;
+  std::size_t k = 0;
+  for (; k < imags; ++k) out[k] = {Scaled(scale, re + 4 * k), Scaled(scale, im + 4 * k)};
+  for (; k < reals; ++k) out[k] = {Scaled(scale, re + 4 * k), 0.0f};
+  for (; k < points; ++k) out[k] = DataPoint{};
 }
 
 // Closes on every path out of the reader.
@@ -162,10 +166,13 @@ ReadOutcome ReadFile(Measurement& m, const std::filesystem::path& path,
   if (outcome != ReadOutcome::Read) return outcome;
 
   constexpr std::size_t kFiller = kDataOffset - kHeaderSize;
-  std::string rest(
-      kFiller + DataBlockSize(KindOfTypeCode(m.header.TypeCode()), m.header.DataLength()), '\0');
-  rest.resize(std::fread(rest.data(), 1, rest.size(), file.f));
-  ReadData(m, rest.size() > kFiller ? std::string_view(rest).substr(kFiller) : std::string_view());
+  const std::size_t wanted =
+      kFiller + DataBlockSize(KindOfTypeCode(m.header.TypeCode()), m.header.DataLength());
+  // Only the bytes read are looked at, so the buffer needs no clearing.
+  const auto rest = std::make_unique_for_overwrite<char[]>(wanted);
+  const std::size_t got = std::fread(rest.get(), 1, wanted, file.f);
+  ReadData(m, got > kFiller ? std::string_view(rest.get() + kFiller, got - kFiller)
+                            : std::string_view());
   return std::ferror(file.f) ? ReadOutcome::Failed : ReadOutcome::Read;
 }
 

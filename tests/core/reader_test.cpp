@@ -313,17 +313,28 @@ TEST(ReadMeasurementBytes, ValuesBeyondTheEndOfAShortFileReadAsZero) {
       {137, 400, 0, 0},                           // ends among the unread bytes
       {125, kHeaderSize, 0, 0},                   // header only
   };
+  // Before: a short COH, and a whole FRF of the same length whose values must all go.
+  SampleFile frf = Numbered(131, 400);
+  for (auto& v : frf.re) v += 1000.0f;
+  for (auto& v : frf.im) v += 1000.0f;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.code) + " size " + std::to_string(c.fileSize));
-    Measurement m = AfterCoh();
-    ASSERT_EQ(ReadMeasurementBytes(m, Numbered(c.code, 400, c.fileSize), ExportSettings{}),
-              ReadOutcome::Read);
-    ASSERT_EQ(m.MeasurementData.size(), 401u);
-    for (std::size_t k = 0; k <= 400; ++k) {
-      const float re = k < c.reals ? 0.5f * static_cast<float>(k) - 3.0f : 0.0f;
-      const float im = k < c.imags ? 100.0f - static_cast<float>(k) : 0.0f;
-      ASSERT_EQ(m.MeasurementData[k].Re, re) << k;
-      ASSERT_EQ(m.MeasurementData[k].Im, im) << k;
+    for (bool afterFrf : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.code) + " size " + std::to_string(c.fileSize) +
+                   (afterFrf ? " after a whole FRF" : " after a COH"));
+      Measurement m = AfterCoh();
+      if (afterFrf) {
+        ASSERT_EQ(ReadMeasurementBytes(m, MakeAnalyserFile(frf), ExportSettings{}),
+                  ReadOutcome::Read);
+      }
+      ASSERT_EQ(ReadMeasurementBytes(m, Numbered(c.code, 400, c.fileSize), ExportSettings{}),
+                ReadOutcome::Read);
+      ASSERT_EQ(m.MeasurementData.size(), 401u);
+      for (std::size_t k = 0; k <= 400; ++k) {
+        const float re = k < c.reals ? 0.5f * static_cast<float>(k) - 3.0f : 0.0f;
+        const float im = k < c.imags ? 100.0f - static_cast<float>(k) : 0.0f;
+        ASSERT_EQ(m.MeasurementData[k].Re, re) << k;
+        ASSERT_EQ(m.MeasurementData[k].Im, im) << k;
+      }
     }
   }
 }
