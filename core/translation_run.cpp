@@ -105,8 +105,10 @@ RunSummary RunGroups(ProgramState& state, const DofList& list, RunHost& host,
 
 }  // namespace
 
-RunSummary RunTranslation(ProgramState& state, const DofList& list, RunHost& host,
+RunSummary RunTranslation(ProgramState& state, const DofList& queued, RunHost& host,
                           Exporter& exporter, MessageSink& sink) {
+  // The run's own copy: the host may let the window change the queue while the run yields.
+  const DofList list = queued;
   state.runState = RunState::Running;
   RunSummary summary;
   try {

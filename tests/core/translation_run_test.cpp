@@ -271,6 +271,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "File I/O Error.Please check the path."}),
     [](const auto& info) { return std::string(info.param.what); });
 
+TEST_F(TranslationRunTest, AQueueEmptiedDuringTheRunIsStillTranslatedAsItWas) {
+  WriteAndQueueThree();
+  host_.change = [this](int, ExportSettings&) {
+    list_.clear();
+    list_.shrink_to_fit();
+  };
+  const RunSummary s = Run();
+  EXPECT_EQ(s.exported, 3);
+  ASSERT_EQ(host_.steps.size(), 3u);
+  EXPECT_EQ(host_.steps[2].sourceName, "C3.DAT");
+  EXPECT_EQ(Outputs(),
+            (std::vector<std::string>{"001X009Z.FRF", "002X009Z.FRF", "003X009Z.FRF"}));
+}
+
 struct AbortCase {
   int abortAfter;
   std::vector<std::string> outputs;
