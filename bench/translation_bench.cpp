@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "core/dof_list.h"
@@ -25,14 +24,6 @@
 #include "export/exporter.h"
 #include "export/format.h"
 #include "tools/sample_data.h"
-
-#ifdef _WIN32
-#include <process.h>
-#define KT_GETPID _getpid
-#else
-#include <unistd.h>
-#define KT_GETPID getpid
-#endif
 
 namespace kt {
 namespace {
@@ -45,7 +36,8 @@ constexpr double kMB = 1e6;
 class CountingSink : public MessageSink {
  public:
   void Show(const Message& m) override {
-    if (count++ == 0) std::fprintf(stderr, "kt2710-bench: %s (%s)\n", m.text.c_str(), m.subject.c_str());
+    if (count++ == 0)
+      std::fprintf(stderr, "kt2710-bench: %s (%s)\n", m.text.c_str(), m.subject.c_str());
   }
   int count = 0;
 };
@@ -63,7 +55,6 @@ class BenchHost : public RunHost {
     lineBytes_ += std::strlen(line);
     return RunStep::Continue;
   }
-  std::size_t lineBytes() const { return lineBytes_; }
 
  private:
   ExportSettings settings_;
@@ -321,8 +312,8 @@ int Main(int argc, char** argv) {
       return 2;
     }
   }
-  const fs::path root =
-      fs::temp_directory_path() / ("kt2710-bench-" + std::to_string(KT_GETPID()));
+  const fs::path root = fs::temp_directory_path() /
+                        ("kt2710-bench-" + std::to_string(Clock::now().time_since_epoch().count()));
   fs::remove_all(root);
   fs::create_directories(root);
   std::printf("kt2710-bench: best of %d runs, files in %s\n", reps, root.string().c_str());

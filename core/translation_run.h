@@ -61,10 +61,10 @@ struct RunSummary {
 };
 
 // Works on a copy of the list taken at its start, so that lines removed from the queue during
-// the run (while the host yields) are still read as they were. A measurement that cannot be read, is of no known
-// kind, or whose step fails with an exception is reported once and not exported; the run goes
-// on with the next. The exporter's EndRun is called however the run ends, also when the host
-// throws (the exception then goes on to the caller).
+// the run (while the host yields) are still read as they were. A measurement that cannot be
+// read, is of no known kind, or whose step fails with an exception is reported once and not
+// exported; the run goes on with the next. The exporter's EndRun is called however the run
+// ends, also when the host throws (the exception then goes on to the caller).
 RunSummary RunTranslation(ProgramState& state, const DofList& queued, RunHost& host,
                           Exporter& exporter, MessageSink& sink);
 

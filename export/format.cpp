@@ -122,7 +122,8 @@ const E13Tables& TablesForE13() {
     for (int e = 0; e <= kMaxPow10; ++e) t.pow10[static_cast<std::size_t>(e)] = PowerOfTen(e);
     for (int e = -kMaxPow10; e <= kMaxPow10; ++e) {
       const double p = t.pow10[static_cast<std::size_t>(e < 0 ? -e : e)];
-      t.scalings[static_cast<std::size_t>(e + kMaxPow10)] = e < 0 ? Scaling{p, 1.0} : Scaling{1.0, p};
+      t.scalings[static_cast<std::size_t>(e + kMaxPow10)] =
+          e < 0 ? Scaling{p, 1.0} : Scaling{1.0, p};
     }
     for (int b = kMinBinade; b <= kMaxBinade; ++b) {
       const int below = static_cast<int>(std::floor(b * 0.30102999566398119521));  // log10 2

@@ -305,7 +305,8 @@ TEST_P(TranslationRunAbort, FilesAfterTheAbortAreNotRead) {
   EXPECT_EQ(static_cast<int>(host_.steps.size()), c.abortAfter);
   EXPECT_EQ(host_.settingsReads, c.abortAfter);
   EXPECT_EQ(Outputs(), c.outputs);
-  EXPECT_EQ(state_.measurement.SourceFileName, list_[static_cast<std::size_t>(4 * (c.abortAfter - 1))]);
+  EXPECT_EQ(state_.measurement.SourceFileName,
+            list_[static_cast<std::size_t>(4 * (c.abortAfter - 1))]);
   EXPECT_TRUE(sink_.messages.empty());
 }
 
