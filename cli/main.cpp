@@ -24,7 +24,8 @@ class StderrSink : public MessageSink {
     std::string line = m.text;
     for (char& c : line)
       if (c == '\r' || c == '\n') c = ' ';
-    if (!m.subject.empty()) line += " (" + m.subject + ")";
+    if (!m.subject.empty() && line.find(m.subject) == std::string::npos)
+      line += " (" + m.subject + ")";
     // On a terminal the message replaces the progress line, which the next file redraws.
     std::fprintf(stderr, terminal_ ? "\r\033[K%s\n" : "%s\n", line.c_str());
   }
@@ -60,15 +61,17 @@ class CliHost : public RunHost {
 };
 
 // The user's steps in the window, in order: directions, increment, the fixed channel's
-// option, the fixed DOF, the current DOFs; then "Add->" for every file.
+// option, the current DOFs given, the fixed DOF given; then "Add->" for every file. The fixed
+// DOF comes last so that it is the fixed channel's label even when that channel's current DOF
+// is given as well (in the window each box feeds the other).
 DofList QueueFiles(const CliOptions& o) {
   DofLabelling model;
   model.setText(2, o.directions);
   model.setText(1, o.pointIncrement);
   if (o.fixedChannel) model.clickOption(*o.fixedChannel == 'A' ? 0 : 1);
-  model.setText(0, o.fixedDof);
-  model.setText(3, o.dofA);
-  model.setText(4, o.dofB);
+  if (o.dofA) model.setText(3, *o.dofA);
+  if (o.dofB) model.setText(4, *o.dofB);
+  if (o.fixedDof) model.setText(0, *o.fixedDof);
   for (const auto& file : o.files) model.addSourceFile(file);
   return model.list2();
 }

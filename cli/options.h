@@ -15,12 +15,13 @@ struct CliOptions {
   ExportSettings settings;           // source, destination, format, UFF and channel settings
   std::optional<char> fixedChannel;  // --fixed A|B; none: neither option selected (B fixed)
 
-  // Labelling, for FILE... mode.
-  std::string fixedDof = "1X";
+  // Labelling, for FILE... mode. The DOFs left unset keep the window's start values ("1X"),
+  // so that a default never overrides another option through the fixed channel's box.
+  std::optional<std::string> fixedDof;
   std::string pointIncrement = "1";
   std::string directions = "XYZ";
-  std::string dofA = "1X";
-  std::string dofB = "1X";
+  std::optional<std::string> dofA;
+  std::optional<std::string> dofB;
   std::string saveSetup;  // --save-setup FILE
   bool dryRun = false;
 

@@ -40,7 +40,6 @@ std::optional<Failure> AtomicFile::Open(const std::filesystem::path& target) {
   auto status = std::filesystem::status(target, ec);
   if (std::filesystem::is_directory(status)) return Failure::PathFileAccess;
   auto dir = target.parent_path();
-  if (!dir.empty() && !std::filesystem::is_directory(dir, ec)) return Failure::PathNotFound;
 
   static std::atomic<unsigned> counter{0};
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
@@ -52,11 +51,17 @@ std::optional<Failure> AtomicFile::Open(const std::filesystem::path& target) {
     temp_ = dir / name;
     errno = 0;
     file_ = OpenFile(temp_, "wbx");
-    if (file_) return std::nullopt;
+    if (file_) {
+      // Each Write hands over whole buffers: no stream buffer to fill, nor to size first.
+      std::setvbuf(file_, nullptr, _IONBF, 0);
+      return std::nullopt;
+    }
     if (errno != EEXIST) break;
   }
   int e = errno;
   temp_.clear();
+  // Only a failed open asks why, so that a good one costs no look at the directory.
+  if (!dir.empty() && !std::filesystem::is_directory(dir, ec)) return Failure::PathNotFound;
   return FromErrno(e ? e : EIO);
 }
 

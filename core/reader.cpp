@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "core/atomic_file.h"
@@ -122,15 +123,18 @@ void ReadData(Measurement& m, std::string_view block) {
   const MeasurementKind kind = KindOfTypeCode(m.header.TypeCode());
   const auto points = static_cast<std::size_t>(m.header.DataLength()) + 1;
   const double scale = m.DataScale.value_or(1.0);
-  m.MeasurementData.assign(points, DataPoint{});
   const std::size_t available = block.size() / 4;
   const std::size_t reals = std::min(points, available);
-  for (std::size_t k = 0; k < reals; ++k)
-    m.MeasurementData[k].Re = Scaled(scale, block.data() + 4 * k);
-  if (!IsTwoPart(kind)) return;
-  const std::size_t imags = std::min(points, available - reals);
-  for (std::size_t k = 0; k < imags; ++k)
-    m.MeasurementData[k].Im = Scaled(scale, block.data() + 4 * (points + k));
+  const std::size_t imags = IsTwoPart(kind) ? std::min(points, available - reals) : 0;
+  // Every point is written once below, in one pass, so the array is sized but not cleared.
+  m.MeasurementData.resize(points);
+  DataPoint* out = m.MeasurementData.data();
+  const char* re = block.data();
+  const char* im = block.data() + 4 * points;
+  std::size_t k = 0;
+  for (; k < imags; ++k) out[k] = {Scaled(scale, re + 4 * k), Scaled(scale, im + 4 * k)};
+  for (; k < reals; ++k) out[k] = {Scaled(scale, re + 4 * k), 0.0f};
+  for (; k < points; ++k) out[k] = DataPoint{};
 }
 
 // Closes on every path out of the reader.
@@ -145,7 +149,8 @@ ReadOutcome ReadFile(Measurement& m, const std::filesystem::path& path,
                      const ExportSettings& settings) {
   FileCloser file{OpenFile(path, "rb")};
   if (!file.f) return ReadOutcome::Failed;
-  // Two reads straight from the file: the header, then the data block.
+  // Two reads straight from the file: the header, then the unread filler and the data block
+  // together, which spares a seek.
   std::setvbuf(file.f, nullptr, _IONBF, 0);
   std::array<char, kHeaderSize> header{};
   if (std::fread(header.data(), 1, header.size(), file.f) != header.size())
@@ -153,12 +158,14 @@ ReadOutcome ReadFile(Measurement& m, const std::filesystem::path& path,
   const ReadOutcome outcome = BeginRead(m, header.data(), settings);
   if (outcome != ReadOutcome::Read) return outcome;
 
-  std::string block(DataBlockSize(KindOfTypeCode(m.header.TypeCode()), m.header.DataLength()),
-                    '\0');
-  if (std::fseek(file.f, static_cast<long>(kDataOffset), SEEK_SET) != 0)
-    return ReadOutcome::Failed;
-  block.resize(std::fread(block.data(), 1, block.size(), file.f));
-  ReadData(m, block);
+  constexpr std::size_t kFiller = kDataOffset - kHeaderSize;
+  const std::size_t wanted =
+      kFiller + DataBlockSize(KindOfTypeCode(m.header.TypeCode()), m.header.DataLength());
+  // Only the bytes read are looked at, so the buffer needs no clearing.
+  const auto rest = std::make_unique_for_overwrite<char[]>(wanted);
+  const std::size_t got = std::fread(rest.get(), 1, wanted, file.f);
+  ReadData(m, got > kFiller ? std::string_view(rest.get() + kFiller, got - kFiller)
+                            : std::string_view());
   return std::ferror(file.f) ? ReadOutcome::Failed : ReadOutcome::Read;
 }
 
@@ -226,22 +233,40 @@ bool ComputeExtremes(Measurement& m) {
   const std::int64_t last = std::max<std::int64_t>(m.header.DataLength(), 0);
   if (static_cast<std::int64_t>(m.MeasurementData.size()) < last + 1) return false;
 
-  auto magnitude = [](const DataPoint& p) {
+  auto square = [](const DataPoint& p) {
     const double re = p.Re, im = p.Im;
-    return std::sqrt(re * re + im * im);
+    return re * re + im * im;
   };
+  // The square of a float is exact in double.
+  auto squareOf = [](float v) { return static_cast<double>(v) * static_cast<double>(v); };
   const DataPoint& first = m.MeasurementData[0];
   float minRe = first.Re, maxRe = first.Re, minIm = first.Im, maxIm = first.Im;
-  float minMag = static_cast<float>(magnitude(first)), maxMag = minMag;
+  float minMag = static_cast<float>(std::sqrt(square(first))), maxMag = minMag;
+  double minSquare = squareOf(minMag), maxSquare = minSquare;
   for (std::size_t k = 1; k <= static_cast<std::size_t>(last); ++k) {
     const DataPoint& p = m.MeasurementData[k];
     if (p.Re < minRe) minRe = p.Re;
     if (p.Re > maxRe) maxRe = p.Re;
     if (p.Im < minIm) minIm = p.Im;
     if (p.Im > maxIm) maxIm = p.Im;
-    const double mag = magnitude(p);
-    if (mag < minMag) minMag = static_cast<float>(mag);
-    if (mag > maxMag) maxMag = static_cast<float>(mag);
+    // The root is correctly rounded and monotonic: a square not below the square of the
+    // smallest magnitude so far cannot give a smaller magnitude, nor one not above the
+    // largest's a larger one. Only the other points need the root.
+    const double s = square(p);
+    if (s < minSquare) {
+      const double mag = std::sqrt(s);
+      if (mag < minMag) {
+        minMag = static_cast<float>(mag);
+        minSquare = squareOf(minMag);
+      }
+    }
+    if (s > maxSquare) {
+      const double mag = std::sqrt(s);
+      if (mag > maxMag) {
+        maxMag = static_cast<float>(mag);
+        maxSquare = squareOf(maxMag);
+      }
+    }
   }
   m.MinReal = minRe;
   m.MaxReal = maxRe;

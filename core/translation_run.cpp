@@ -1,5 +1,10 @@
 #include "core/translation_run.h"
 
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "core/failure.h"
 #include "core/reader.h"
 #include "core/text.h"
 
@@ -7,54 +12,112 @@ namespace kt {
 
 namespace {
 
-void ReportUnsupported(const std::string& file, MessageSink& sink) {
-  sink.Show({"The measurement type of " + file + " is not supported.", "Error Message",
-             MessageIcon::Exclamation, file});
+constexpr const char* kRunErrorTitle = "Error Message";
+
+void ReportUnsupported(const Measurement& m, MessageSink& sink) {
+  sink.Show({"The measurement type of " + m.SourceFileName + " (type code " +
+                 std::to_string(m.header.TypeCode()) + ") is not supported.",
+             kRunErrorTitle, MessageIcon::Exclamation, m.SourceFileName});
+}
+
+// A step that failed without reporting it itself: the path/file access failure has its own
+// text, every other failure the reader's.
+void ReportStepFailure(Failure failure, const std::string& file, MessageSink& sink) {
+  sink.Show({failure == Failure::PathFileAccess ? "Directory is already existing."
+                                                : kReadFailedText,
+             kRunErrorTitle, MessageIcon::Exclamation, file});
+}
+
+void ReportCurrentException(const std::string& file, MessageSink& sink) {
+  try {
+    throw;
+  } catch (const std::filesystem::filesystem_error& e) {
+    ReportStepFailure(FailureFromError(e.code()), file, sink);
+  } catch (const std::system_error& e) {
+    ReportStepFailure(FailureFromError(e.code()), file, sink);
+  } catch (...) {
+    ReportStepFailure(Failure::DeviceIo, file, sink);
+  }
+}
+
+struct Translated {
+  bool exported = false;
+  std::string outputName;  // the file the writer named for this measurement
+  bool endRun = false;
+};
+
+// Read, extremes, write. Only a measurement read whole and of a known kind is handed to the
+// writer, so an output file never receives an earlier file's data.
+Translated TranslateOne(ProgramState& state, const DofList& list, int index, bool last,
+                        const ExportSettings& settings, Exporter& exporter, MessageSink& sink) {
+  Translated t;
+  Measurement& m = state.measurement;
+  const ReadOutcome read = ReadMeasurement(m, list, index, settings, sink);
+  if (read == ReadOutcome::UnknownKind) {
+    ReportUnsupported(m, sink);
+    return t;
+  }
+  if (read != ReadOutcome::Read) return t;
+  if (!ComputeExtremes(m)) {
+    ReportStepFailure(Failure::SubscriptOutOfRange, m.SourceFileName, sink);
+    return t;
+  }
+  const ExportResult r = exporter.Export(m, list, index, settings, state.tables, last, sink);
+  if (!r.currentFileName.empty()) state.CurrentFileName = r.currentFileName;
+  t.exported = r.written;
+  t.outputName = r.currentFileName;
+  t.endRun = r.endRun;
+  return t;
+}
+
+RunSummary RunGroups(ProgramState& state, const DofList& list, RunHost& host,
+                     Exporter& exporter, MessageSink& sink) {
+  RunSummary summary;
+  summary.groups = GroupCount(list);
+  for (int group = 0; group < summary.groups; ++group) {
+    const int index = 4 * group;
+    const ExportSettings settings = host.Settings();
+    const bool last = group == summary.groups - 1;
+
+    Translated t;
+    try {
+      t = TranslateOne(state, list, index, last, settings, exporter, sink);
+    } catch (...) {
+      // The run goes on with the next measurement; this one is not exported.
+      ReportCurrentException(Trim(list[static_cast<std::size_t>(index)]), sink);
+    }
+    t.exported ? ++summary.exported : ++summary.skipped;
+    if (t.endRun) {
+      summary.aborted = true;
+      break;
+    }
+
+    const RunProgress progress{index, summary.groups,
+                               Trim(list[static_cast<std::size_t>(index)]), t.outputName,
+                               t.exported};
+    if (host.AfterMeasurement(progress) == RunStep::Abort) {
+      summary.aborted = !last;
+      break;
+    }
+  }
+  return summary;
 }
 
 }  // namespace
 
-RunSummary RunTranslation(ProgramState& state, const DofList& list, RunHost& host,
+RunSummary RunTranslation(ProgramState& state, const DofList& queued, RunHost& host,
                           Exporter& exporter, MessageSink& sink) {
-  RunSummary summary;
-  summary.groups = GroupCount(list);
+  // The run's own copy: the host may let the window change the queue while the run yields.
+  const DofList list = queued;
   state.runState = RunState::Running;
-
-  for (int group = 0; group < summary.groups; ++group) {
-    const int index = 4 * group;
-    const ExportSettings settings = host.Settings();
-    Measurement& m = state.measurement;
-    bool exported = false;
-
-    const ReadOutcome read = ReadMeasurement(m, list, index, settings, sink);
-    if (read == ReadOutcome::UnknownKind) {
-      ReportUnsupported(m.SourceFileName, sink);
-    } else if (read == ReadOutcome::Read) {
-      if (!ComputeExtremes(m)) {
-        sink.Show({"File I/O Error.Please check the path.", "Error Message",
-                   MessageIcon::Exclamation, m.SourceFileName});
-      } else {
-        const bool last = group == summary.groups - 1;
-        ExportResult r = exporter.Export(m, list, index, settings, state.tables, last, sink);
-        if (!r.currentFileName.empty()) state.CurrentFileName = r.currentFileName;
-        exported = r.written;
-        if (r.endRun) {
-          ++summary.skipped;
-          summary.aborted = true;
-          break;
-        }
-      }
-    }
-    exported ? ++summary.exported : ++summary.skipped;
-
-    RunProgress progress{index, summary.groups, Trim(list[static_cast<std::size_t>(index)]),
-                         state.CurrentFileName, exported};
-    if (host.AfterMeasurement(progress) == RunStep::Abort) {
-      summary.aborted = group + 1 < summary.groups;
-      break;
-    }
+  RunSummary summary;
+  try {
+    summary = RunGroups(state, list, host, exporter, sink);
+  } catch (...) {
+    // Whatever ends the run, the single UFF file is put in place with the datasets it holds.
+    exporter.EndRun(sink);
+    throw;
   }
-
   exporter.EndRun(sink);
   return summary;
 }

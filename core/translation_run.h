@@ -35,8 +35,11 @@ struct RunProgress {
   int groupIndex = 0;       // first line of the group: 0, 4, 8, ...
   int groupCount = 0;
   std::string sourceName;   // the group's first line, trimmed
-  std::string outputName;   // CurrentFileName after the writer
+  std::string outputName;   // the file the writer named for this measurement (CurrentFileName);
+                            // empty when none was, as for a file that could not be read
   bool exported = false;
+
+  bool operator==(const RunProgress&) const = default;
 };
 
 enum class RunStep { Continue, Abort };
@@ -57,9 +60,12 @@ struct RunSummary {
   bool aborted = false;
 };
 
-// Takes the group count once at its start from the list it is given; the caller passes a
-// copy that nothing changes under the run.
-RunSummary RunTranslation(ProgramState& state, const DofList& list, RunHost& host,
+// Works on a copy of the list taken at its start, so that lines removed from the queue during
+// the run (while the host yields) are still read as they were. A measurement that cannot be
+// read, is of no known kind, or whose step fails with an exception is reported once and not
+// exported; the run goes on with the next. The exporter's EndRun is called however the run
+// ends, also when the host throws (the exception then goes on to the caller).
+RunSummary RunTranslation(ProgramState& state, const DofList& queued, RunHost& host,
                           Exporter& exporter, MessageSink& sink);
 
 }  // namespace kt

@@ -82,20 +82,56 @@ std::optional<std::int16_t> EncodeDofLabel(std::string_view label, const Tables&
 namespace {
 
 constexpr int kMaxPow10 = 308;
+constexpr int kMinBinade = -1022;  // the binary exponents of normal doubles
+constexpr int kMaxBinade = 1023;
 
-// Powers of ten as the nearest doubles, as the literals 1e0 to 1e308 read: the same bytes on
-// every platform, where pow may round differently (10^23 lies exactly between two doubles).
-const std::array<double, kMaxPow10 + 1>& Pow10Table() {
-  static const std::array<double, kMaxPow10 + 1> table = [] {
-    std::array<double, kMaxPow10 + 1> t{};
-    for (int e = 0; e <= kMaxPow10; ++e) {
-      char text[8] = "1e";
-      auto end = std::to_chars(text + 2, text + sizeof text, e).ptr;
-      std::from_chars(text, end, t[static_cast<std::size_t>(e)]);
+// 10^e as the nearest double, as the literal "1e<e>" reads: the same bytes on every platform,
+// where pow may round differently (10^23 lies exactly between two doubles).
+double PowerOfTen(int e) {
+  char text[8] = "1e";
+  auto end = std::to_chars(text + 2, text + sizeof text, e).ptr;
+  double power = 0;
+  std::from_chars(text, end, power);
+  return power;
+}
+
+// The binade [2^b, 2^(b+1)) of a normal double: the decimal exponent of its lower end, and the
+// power of ten where the next decade starts (inside the binade or above it).
+struct Binade {
+  double nextPower;
+  int below;
+};
+
+// A normal double's mantissa as (value x multiplier[e]) / divisor[e], indexed by e + 308:
+// 10^-e and 1 for e < 0, 1 and 10^e for e > 0. The steps by 1 are exact, so this is the
+// quotient or the product that Mantissa gives, without a branch on the sign of e.
+struct Scaling {
+  double multiplier;
+  double divisor;
+};
+
+struct E13Tables {
+  std::array<double, kMaxPow10 + 1> pow10{};
+  std::array<Binade, kMaxBinade - kMinBinade + 1> binades{};
+  std::array<Scaling, 2 * kMaxPow10 + 1> scalings{};
+};
+
+const E13Tables& TablesForE13() {
+  static const E13Tables tables = [] {
+    E13Tables t;
+    for (int e = 0; e <= kMaxPow10; ++e) t.pow10[static_cast<std::size_t>(e)] = PowerOfTen(e);
+    for (int e = -kMaxPow10; e <= kMaxPow10; ++e) {
+      const double p = t.pow10[static_cast<std::size_t>(e < 0 ? -e : e)];
+      t.scalings[static_cast<std::size_t>(e + kMaxPow10)] =
+          e < 0 ? Scaling{p, 1.0} : Scaling{1.0, p};
+    }
+    for (int b = kMinBinade; b <= kMaxBinade; ++b) {
+      const int below = static_cast<int>(std::floor(b * 0.30102999566398119521));  // log10 2
+      t.binades[static_cast<std::size_t>(b - kMinBinade)] = {PowerOfTen(below + 1), below};
     }
     return t;
   }();
-  return table;
+  return tables;
 }
 
 // m x 10^5 rounded half away from zero, exact on m's binary value (m finite, 0 <= m < 2^40).
@@ -135,6 +171,16 @@ std::uint64_t ScaleAndRound5(double m) {
   return (kept + 1) / 2;
 }
 
+// The same for 1 <= m < 10, mostly without the exact product: m x 10^5 in double lies within
+// 1.2e-10 of it, so a fraction farther than 1e-9 from one half rounds as the exact one does.
+std::uint64_t RoundFiveDecimals(double m) {
+  const double t = m * 100000.0;
+  const auto whole = static_cast<std::int64_t>(t);
+  const double fraction = t - static_cast<double>(whole);
+  if (std::fabs(fraction - 0.5) <= 1e-9) return ScaleAndRound5(m);
+  return static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1u : 0u);
+}
+
 void PutPadded(const char* text, std::size_t length, char* out) {
   if (length >= kE13Width) {
     std::memcpy(out, text, kE13Width);
@@ -147,8 +193,7 @@ void PutPadded(const char* text, std::size_t length, char* out) {
 
 // Written with the sign in front of the digits; powers beyond the table in two steps, which
 // only doubles below 1e-308 need.
-double Mantissa(double value, int e) {
-  const auto& p = Pow10Table();
+double Mantissa(double value, int e, const std::array<double, kMaxPow10 + 1>& p) {
   if (e > 0) return value / p[static_cast<std::size_t>(e)];
   if (e == 0) return value;
   const int up = -e;
@@ -156,9 +201,43 @@ double Mantissa(double value, int e) {
   return value * p[kMaxPow10] * p[static_cast<std::size_t>(up - kMaxPow10)];
 }
 
-}  // namespace
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
 
-void FormatE13(double value, char* out) {
+void PutPair(std::uint32_t value, char* out) { std::memcpy(out, &kDigitPairs[2 * value], 2); }
+
+// " -d.dddddE+dd": one integer digit (scaled below 10^6) and a two-digit exponent.
+void PutShortField(bool negative, std::uint32_t scaled, int e, char* out) {
+  std::memcpy(out, "  0.00000E+00", kE13Width);
+  // Signs by arithmetic: they change from value to value, too often to guess.
+  out[1] = static_cast<char>(' ' + ('-' - ' ') * static_cast<int>(negative));
+  const std::uint32_t whole = scaled / 100000u;
+  const std::uint32_t decimals = scaled - whole * 100000u;
+  const std::uint32_t first = decimals / 10000u;
+  const std::uint32_t rest = decimals - first * 10000u;
+  out[2] = static_cast<char>('0' + whole);
+  out[4] = static_cast<char>('0' + first);
+  PutPair(rest / 100u, out + 5);
+  PutPair(rest % 100u, out + 7);
+  out[10] = static_cast<char>('+' + ('-' - '+') * static_cast<int>(e < 0));
+  PutPair(static_cast<std::uint32_t>(e < 0 ? -e : e), out + 11);
+}
+
+// Kept out of line, so that the short way needs no registers saved for it.
+#if defined(_MSC_VER)
+#define KT_NOINLINE __declspec(noinline)
+#else
+#define KT_NOINLINE __attribute__((noinline))
+#endif
+
+// Every value, the exponent from the logarithm.
+KT_NOINLINE void FormatE13ByLogarithm(double value, char* out, const E13Tables& tables) {
   if (value == 0) {
     std::memcpy(out, "  0.00000E+00", kE13Width);
     return;
@@ -178,7 +257,7 @@ void FormatE13(double value, char* out) {
   // Same constant as Tables::Ln10.
   static const double ln10 = std::log(10.0);
   const int e = static_cast<int>(std::floor(std::log(std::fabs(value)) / ln10));
-  const double m = Mantissa(value, e);
+  const double m = Mantissa(value, e, tables.pow10);
   const std::uint64_t scaled = ScaleAndRound5(std::fabs(m));
 
   char text[40];
@@ -198,6 +277,45 @@ void FormatE13(double value, char* out) {
   if (magnitude < 10) *p++ = '0';
   p = std::to_chars(p, text + sizeof text, magnitude).ptr;
   PutPadded(text, static_cast<std::size_t>(p - text), out);
+}
+
+// Most values take a short way with the same result. Away from powers of ten, comparing the
+// magnitude with the power that starts its decade gives the logarithm's exponent: the
+// logarithm errs by less than 1e-12 decades, and values within a relative 1e-9 of a power of
+// ten (where it may choose the decade below: 1000 gives 2) go the long way, as do subnormals,
+// zero, NaN, infinities, exponents of three digits and mantissas that round up to 10.
+inline void FormatE13With(double value, char* out, const E13Tables& tables) {
+  const double magnitude = std::fabs(value);
+  const auto biased = static_cast<int>(std::bit_cast<std::uint64_t>(magnitude) >> 52);
+  if (biased != 0 && biased != 0x7FF) {
+    const Binade& binade = tables.binades[static_cast<std::size_t>(biased - 1)];
+    const int e = magnitude >= binade.nextPower ? binade.below + 1 : binade.below;
+    // The mantissa of a negative value is the negated one of its magnitude: IEEE division
+    // and multiplication round symmetrically.
+    const Scaling& scaling = tables.scalings[static_cast<std::size_t>(e + kMaxPow10)];
+    const double m = magnitude * scaling.multiplier / scaling.divisor;
+    if (m >= 1.000000001 && m <= 9.99999999 && e > -100 && e < 100) {
+      const std::uint64_t scaled = RoundFiveDecimals(m);
+      if (scaled < 1000000u) {
+        PutShortField(value < 0, static_cast<std::uint32_t>(scaled), e, out);
+        return;
+      }
+    }
+  }
+  FormatE13ByLogarithm(value, out, tables);
+}
+
+}  // namespace
+
+void FormatE13(double value, char* out) { FormatE13With(value, out, TablesForE13()); }
+
+void FormatE13(std::span<const DataPoint> points, char* out) {
+  const E13Tables& tables = TablesForE13();
+  for (const DataPoint& point : points) {
+    FormatE13With(point.Re, out, tables);
+    FormatE13With(point.Im, out + kE13Width, tables);
+    out += 2 * kE13Width;
+  }
 }
 
 std::string FormatE13(double value) {

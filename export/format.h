@@ -52,5 +52,7 @@ inline constexpr std::size_t kE13Width = 13;
 // "         -Inf": a field of the normal width that text readers of E fields accept.
 void FormatE13(double value, char* out);
 std::string FormatE13(double value);
+// Re then Im of every point, 26 characters a point, as FormatE13 writes each value.
+void FormatE13(std::span<const DataPoint> points, char* out);
 
 }  // namespace kt

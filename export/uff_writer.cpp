@@ -78,8 +78,15 @@ void AppendDataLines(const FilledRecords& filled, const Measurement& measurement
   out.resize(start + lines * lineBytes, ' ');
 
   const auto& data = measurement.MeasurementData;
+  const std::size_t stored = std::min(count, data.size());
   char* line = out.data() + start;
-  for (std::size_t i = 0; i < count; ++i) {
+  std::size_t i = 0;
+  for (; i + kPointsPerLine <= stored; i += kPointsPerLine, line += lineBytes) {
+    FormatE13(std::span(data).subspan(i, kPointsPerLine), line);
+    std::memcpy(line + kLineWidth, kLineEnd.data(), kLineEnd.size());
+  }
+  // The last, shorter line, and the points the measurement lacks.
+  for (; i < count; ++i) {
     const std::size_t slot = i % kPointsPerLine;
     const DataPoint point = i < data.size() ? data[i] : DataPoint{};
     char* field = line + slot * kPointWidth;

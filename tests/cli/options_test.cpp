@@ -21,7 +21,9 @@ TEST(CommandLine, DefaultsMatchAFreshWindow) {
   EXPECT_FALSE(o.settings.uffSingleFile);
   EXPECT_EQ(o.settings.channels[kChannelA].UnitIndex, 4);
   EXPECT_EQ(o.settings.channels[kChannelB].UnitIndex, 1);
-  EXPECT_EQ(o.fixedDof, "1X");
+  EXPECT_FALSE(o.fixedDof);
+  EXPECT_FALSE(o.dofA);
+  EXPECT_FALSE(o.dofB);
   EXPECT_EQ(o.pointIncrement, "1");
   EXPECT_EQ(o.directions, "XYZ");
 }

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -310,17 +313,28 @@ TEST(ReadMeasurementBytes, ValuesBeyondTheEndOfAShortFileReadAsZero) {
       {137, 400, 0, 0},                           // ends among the unread bytes
       {125, kHeaderSize, 0, 0},                   // header only
   };
+  // Before: a short COH, and a whole FRF of the same length whose values must all go.
+  SampleFile frf = Numbered(131, 400);
+  for (auto& v : frf.re) v += 1000.0f;
+  for (auto& v : frf.im) v += 1000.0f;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.code) + " size " + std::to_string(c.fileSize));
-    Measurement m = AfterCoh();
-    ASSERT_EQ(ReadMeasurementBytes(m, Numbered(c.code, 400, c.fileSize), ExportSettings{}),
-              ReadOutcome::Read);
-    ASSERT_EQ(m.MeasurementData.size(), 401u);
-    for (std::size_t k = 0; k <= 400; ++k) {
-      const float re = k < c.reals ? 0.5f * static_cast<float>(k) - 3.0f : 0.0f;
-      const float im = k < c.imags ? 100.0f - static_cast<float>(k) : 0.0f;
-      ASSERT_EQ(m.MeasurementData[k].Re, re) << k;
-      ASSERT_EQ(m.MeasurementData[k].Im, im) << k;
+    for (bool afterFrf : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.code) + " size " + std::to_string(c.fileSize) +
+                   (afterFrf ? " after a whole FRF" : " after a COH"));
+      Measurement m = AfterCoh();
+      if (afterFrf) {
+        ASSERT_EQ(ReadMeasurementBytes(m, MakeAnalyserFile(frf), ExportSettings{}),
+                  ReadOutcome::Read);
+      }
+      ASSERT_EQ(ReadMeasurementBytes(m, Numbered(c.code, 400, c.fileSize), ExportSettings{}),
+                ReadOutcome::Read);
+      ASSERT_EQ(m.MeasurementData.size(), 401u);
+      for (std::size_t k = 0; k <= 400; ++k) {
+        const float re = k < c.reals ? 0.5f * static_cast<float>(k) - 3.0f : 0.0f;
+        const float im = k < c.imags ? 100.0f - static_cast<float>(k) : 0.0f;
+        ASSERT_EQ(m.MeasurementData[k].Re, re) << k;
+        ASSERT_EQ(m.MeasurementData[k].Im, im) << k;
+      }
     }
   }
 }
@@ -391,6 +405,61 @@ TEST(ComputeExtremes, TiesKeepTheEarlierPointAndMagnitudesUseDoublePrecision) {
   // In single precision 1e-30 squared underflows and the magnitude would be 0.
   EXPECT_FLOAT_EQ(m.MaxMagnitude, 1.41421356e-30f);
   EXPECT_EQ(m.MinMagnitude, 0.0f);
+}
+
+// The plain definition: every magnitude's root, compared as it comes.
+std::array<float, 6> DirectExtremes(const std::vector<DataPoint>& points) {
+  auto magnitude = [](const DataPoint& p) {
+    const double re = p.Re, im = p.Im;
+    return std::sqrt(re * re + im * im);
+  };
+  float minRe = points[0].Re, maxRe = minRe, minIm = points[0].Im, maxIm = minIm;
+  float minMag = static_cast<float>(magnitude(points[0])), maxMag = minMag;
+  for (const DataPoint& p : points) {
+    if (p.Re < minRe) minRe = p.Re;
+    if (p.Re > maxRe) maxRe = p.Re;
+    if (p.Im < minIm) minIm = p.Im;
+    if (p.Im > maxIm) maxIm = p.Im;
+    const double mag = magnitude(p);
+    if (mag < minMag) minMag = static_cast<float>(mag);
+    if (mag > maxMag) maxMag = static_cast<float>(mag);
+  }
+  return {minRe, maxRe, minIm, maxIm, minMag, maxMag};
+}
+
+TEST(ComputeExtremes, AgreesBitForBitWithThePlainDefinition) {
+  std::mt19937 random(2710);
+  const float specials[] = {0.0f, -0.0f, std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::max(), 1.0f, -1.0f};
+  for (int run = 0; run < 400; ++run) {
+    std::vector<DataPoint> points;
+    const int n = 1 + run % 50;
+    for (int i = 0; i < n; ++i) {
+      auto value = [&]() -> float {
+        switch (random() % 6) {
+          case 0: return specials[random() % std::size(specials)];
+          case 1: return std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+          // Magnitudes a rounding apart, where the squares and the roots disagree first.
+          case 2: return std::nextafter(1.0f, static_cast<float>(random() % 3) - 1.0f);
+          case 3: return 3.0f + static_cast<float>(random() % 3) * 1e-7f;
+          default: return std::ldexp(static_cast<float>(random() % 1000) - 500.0f,
+                                     static_cast<int>(random() % 40) - 20);
+        }
+      };
+      points.push_back({value(), run % 7 == 0 ? 0.0f : value()});
+    }
+    Measurement m = WithPoints(points, n - 1);
+    ASSERT_TRUE(ComputeExtremes(m));
+    const std::array<float, 6> got = {m.MinReal, m.MaxReal, m.MinImag,
+                                      m.MaxImag, m.MinMagnitude, m.MaxMagnitude};
+    const std::array<float, 6> expected = DirectExtremes(points);
+    for (std::size_t k = 0; k < 6; ++k)
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(got[k]), std::bit_cast<std::uint32_t>(expected[k]))
+          << "run " << run << ", extreme " << k;
+  }
 }
 
 TEST(ComputeExtremes, FewerPointsThanDataLengthFailsAndChangesNothing) {

@@ -245,6 +245,9 @@ TEST(FormatE13, MatchesTheExactReferenceOverManyValues) {
     const double p = std::pow(10.0, e);
     for (double d : {p, std::nextafter(p, 0.0), std::nextafter(p, HUGE_VAL), 9.999995 * p})
       values.push_back(d);
+    // Either side of the margin around a power of ten inside which the logarithm decides.
+    for (double r : {5e-10, 1e-9, 2e-9, 1e-8, 2e-8})
+      for (double d : {p * (1 + r), p * (1 - r), 10 * p * (1 - r)}) values.push_back(d);
   }
 
   int mismatches = 0;

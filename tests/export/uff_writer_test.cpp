@@ -4,11 +4,13 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "dataset58_reader.h"
+#include "export/format.h"
 #include "test_support.h"
 
 namespace kt {
@@ -169,6 +171,40 @@ TEST_F(UffWriterTest, KindsAndShortRecords) {
   ASSERT_TRUE(Write(MakeMeasurement(131, 3), "Chan.A:1X", "Chan.B:5Z").written);
   const auto lines = Lines(Read(dir_ / "001X005Z.asc"));
   EXPECT_EQ(lines[14], "  2.25000E+00 -1.37500E+00" + std::string(54, ' '));
+}
+
+// The data lines against the same values formatted one at a time: three points a line,
+// blanks to column 80, and zeros for points the measurement lacks.
+TEST_F(UffWriterTest, DataLinesHoldEveryPointInOrderThenZeros) {
+  for (std::int32_t n = 0; n <= 8; ++n) {
+    for (int missing : {0, 1, 4}) {
+      SCOPED_TRACE("N " + std::to_string(n) + ", missing " + std::to_string(missing));
+      Measurement m = MakeMeasurement(131, n);
+      for (std::size_t i = 0; i < m.MeasurementData.size(); ++i)
+        m.MeasurementData[i] = {std::ldexp(-1.0f - static_cast<float>(i), static_cast<int>(i)),
+                                1e-7f * static_cast<float>(i + 3)};
+      m.MeasurementData.resize(m.MeasurementData.size() -
+                               std::min<std::size_t>(m.MeasurementData.size(), missing));
+
+      std::string expected;
+      const auto points = static_cast<std::size_t>(n) + 1;
+      for (std::size_t i = 0; i < points; ++i) {
+        const DataPoint p = i < m.MeasurementData.size() ? m.MeasurementData[i] : DataPoint{};
+        expected += FormatE13(p.Re) + FormatE13(p.Im);
+        if (i % 3 == 2 || i + 1 == points) {
+          expected.resize(expected.size() + 80 - (i % 3 + 1) * 26, ' ');
+          expected += "\r\n";
+        }
+      }
+      expected += "    -1\r\n";
+
+      std::filesystem::remove(dir_ / "001X005Z.asc");
+      ASSERT_TRUE(Write(m, "Chan.A:1X", "Chan.B:5Z").written);
+      const std::string text = Read(dir_ / "001X005Z.asc");
+      ASSERT_GE(text.size(), expected.size());
+      EXPECT_EQ(text.substr(text.size() - expected.size()), expected);
+    }
+  }
 }
 
 TEST_F(UffWriterTest, NonFiniteValuesKeepTheColumns) {

@@ -1,0 +1,336 @@
+// kt2710-bench: throughput of the batch translator's code path against a plain copy of the
+// same byte volumes, on generated FRF files in a temporary folder.
+//
+//   kt2710-bench [--reps N]
+//
+// Each figure is the best of N runs (default 5); output folders are emptied before every run,
+// untimed, so that translations and copies both write new files.
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/dof_list.h"
+#include "core/reader.h"
+#include "core/translation_run.h"
+#include "export/exporter.h"
+#include "export/format.h"
+#include "tools/sample_data.h"
+
+namespace kt {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kMB = 1e6;
+
+class CountingSink : public MessageSink {
+ public:
+  void Show(const Message& m) override {
+    if (count++ == 0)
+      std::fprintf(stderr, "kt2710-bench: %s (%s)\n", m.text.c_str(), m.subject.c_str());
+  }
+  int count = 0;
+};
+
+// What kt2710-translate's host does without a terminal: hands out fixed settings and builds
+// the progress line it would show.
+class BenchHost : public RunHost {
+ public:
+  explicit BenchHost(const ExportSettings& s) : settings_(s) {}
+  ExportSettings Settings() override { return settings_; }
+  RunStep AfterMeasurement(const RunProgress& p) override {
+    char line[256];
+    std::snprintf(line, sizeof line, "[%d/%d] %s -> %s", p.groupIndex / 4 + 1, p.groupCount,
+                  p.sourceName.c_str(), p.outputName.c_str());
+    lineBytes_ += std::strlen(line);
+    return RunStep::Continue;
+  }
+
+ private:
+  ExportSettings settings_;
+  std::size_t lineBytes_ = 0;
+};
+
+// Deterministic noise (splitmix64).
+class Noise {
+ public:
+  explicit Noise(std::uint64_t seed) : state_(seed) {}
+  double Uniform() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<double>(z >> 11) * 0x1.0p-53;
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
+// A value as FRF data spread it: a random sign and a magnitude over twelve decades.
+float MeasuredValue(Noise& noise) {
+  const double magnitude = std::pow(10.0, 12 * noise.Uniform() - 6);
+  return static_cast<float>(noise.Uniform() < 0.5 ? -magnitude : magnitude);
+}
+
+bool WriteWhole(const fs::path& p, const char* bytes, std::size_t size) {
+  std::FILE* f = std::fopen(p.string().c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(bytes, 1, size, f) == size;
+  return std::fclose(f) == 0 && ok;
+}
+
+bool ReadWhole(const fs::path& p, std::vector<char>& buffer, std::size_t& size) {
+  std::FILE* f = std::fopen(p.string().c_str(), "rb");
+  if (!f) return false;
+  size = 0;
+  for (;;) {
+    if (size == buffer.size()) buffer.resize(std::max<std::size_t>(buffer.size() * 2, 65536));
+    const std::size_t n = std::fread(buffer.data() + size, 1, buffer.size() - size, f);
+    size += n;
+    if (n == 0) break;
+  }
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+void EmptyFolder(const fs::path& dir) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+}
+
+std::uintmax_t FolderBytes(const fs::path& dir, std::size_t* count = nullptr) {
+  std::uintmax_t total = 0;
+  std::size_t n = 0;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    total += e.file_size();
+    ++n;
+  }
+  if (count) *count = n;
+  return total;
+}
+
+double Seconds(const std::function<void()>& work) {
+  const auto start = Clock::now();
+  work();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double BestSeconds(int reps, const std::function<void()>& work) {
+  double best = 1e300;
+  for (int r = 0; r < reps; ++r) best = std::min(best, Seconds(work));
+  return best;
+}
+
+struct Set {
+  int files;
+  int dataLength;
+  fs::path src;
+  DofList list;
+  std::vector<std::string> names;
+  std::uintmax_t inputBytes = 0;
+};
+
+Set MakeSet(const fs::path& root, int files, int dataLength) {
+  Set set{files, dataLength, root / ("in-" + std::to_string(dataLength)), {}, {}, 0};
+  fs::create_directories(set.src);
+  Noise noise(static_cast<std::uint64_t>(dataLength));
+  SampleFile f;
+  f.typeCode = 131;
+  f.dataLength = dataLength;
+  f.abscissaEnd = 0.125 * dataLength;
+  f.headerText1 = "BENCH FRF";
+  f.headerText2 = "GENERATED";
+  f.re.resize(static_cast<std::size_t>(dataLength) + 1);
+  f.im.resize(f.re.size());
+  for (int k = 1; k <= files; ++k) {
+    for (std::size_t i = 0; i < f.re.size(); ++i) {
+      f.re[i] = MeasuredValue(noise);
+      f.im[i] = MeasuredValue(noise);
+    }
+    char name[16];
+    std::snprintf(name, sizeof name, "F%04d.DAT", k);
+    const std::string bytes = MakeAnalyserFile(f);
+    if (!WriteWhole(set.src / name, bytes.data(), bytes.size())) {
+      std::fprintf(stderr, "kt2710-bench: cannot write %s\n", (set.src / name).string().c_str());
+      std::exit(1);
+    }
+    set.inputBytes += bytes.size();
+    set.names.push_back(name);
+    // Distinct DOFs, so that every file has an output of its own.
+    set.list.insert(set.list.end(), {name, "Chan.A:" + std::to_string(k) + "X", "Chan.B:1Z", ""});
+  }
+  return set;
+}
+
+struct Figures {
+  double translation = 1e300;  // best seconds
+  double copy = 1e300;
+  std::uintmax_t outputBytes = 0;
+};
+
+// The translation through the batch translator's code path, then a plain copy of the same
+// volumes: read every input whole and write as many bytes per file as the translation did,
+// the practical limit. The two alternate, so that background write-back burdens both alike.
+Figures TranslateAndCopy(const Set& set, const fs::path& out, const fs::path& copy, bool orva,
+                         int reps) {
+  ExportSettings settings;
+  settings.sourceDirectory = set.src.string();
+  settings.destinationDirectory = out.string();
+  settings.exportOrva = orva;
+  Figures fig;
+  std::vector<char> buffer, output;
+  for (int r = 0; r < reps; ++r) {
+    EmptyFolder(out);
+    int failures = 0;
+    fig.translation = std::min(fig.translation, Seconds([&] {
+      ProgramState state;
+      BenchHost host(settings);
+      FileExporter exporter;
+      CountingSink sink;
+      const RunSummary s = RunTranslation(state, set.list, host, exporter, sink);
+      failures += sink.count + s.skipped;
+    }));
+    std::size_t count = 0;
+    fig.outputBytes = FolderBytes(out, &count);
+    if (failures != 0 || count != set.names.size()) {
+      std::fprintf(stderr, "kt2710-bench: the translation failed (%zu outputs)\n", count);
+      std::exit(1);
+    }
+
+    output.assign(static_cast<std::size_t>(fig.outputBytes / set.names.size()), ' ');
+    EmptyFolder(copy);
+    fig.copy = std::min(fig.copy, Seconds([&] {
+      std::size_t size = 0;
+      for (const auto& name : set.names) {
+        if (!ReadWhole(set.src / name, buffer, size) ||
+            !WriteWhole(copy / (name + ".out"), output.data(), output.size())) {
+          std::fprintf(stderr, "kt2710-bench: copy of %s failed\n", name.c_str());
+          std::exit(1);
+        }
+      }
+    }));
+  }
+  return fig;
+}
+
+double ReaderAlone(const Set& set, int reps) {
+  ExportSettings settings;
+  settings.sourceDirectory = set.src.string();
+  int failures = 0;
+  const double s = BestSeconds(reps, [&] {
+    Measurement m;
+    CountingSink sink;
+    for (int g = 0; g < GroupCount(set.list); ++g)
+      if (ReadMeasurement(m, set.list, 4 * g, settings, sink) != ReadOutcome::Read) ++failures;
+  });
+  if (failures) {
+    std::fprintf(stderr, "kt2710-bench: %d reads failed\n", failures);
+    std::exit(1);
+  }
+  return s;
+}
+
+void Row(const char* what, double seconds, const Set& set, std::uintmax_t in,
+         std::uintmax_t out, double copySeconds) {
+  std::printf("  %-22s %8.3f s %9.0f %10.1f", what, seconds, set.names.size() / seconds,
+              in / kMB / seconds);
+  if (out)
+    std::printf(" %10.1f", out / kMB / seconds);
+  else
+    std::printf(" %10s", "-");
+  if (copySeconds > 0)
+    std::printf(" %8.2fx", seconds / copySeconds);
+  std::printf("\n");
+}
+
+struct Ratios {
+  double orva = 0, uff = 0;
+};
+
+Ratios RunSet(const fs::path& root, int files, int dataLength, int reps) {
+  std::printf("\n%d FRF files of DataLength %d\n", files, dataLength);
+  std::fflush(stdout);
+  const Set set = MakeSet(root, files, dataLength);
+  const fs::path out = root / "out", copy = root / "copy";
+  std::printf("  input: %.1f MB in %d files\n", set.inputBytes / kMB, files);
+  std::printf("  %-22s %10s %9s %10s %10s %9s\n", "", "time", "files/s", "MB in/s",
+              "MB out/s", "vs copy");
+
+  Row("reader alone", ReaderAlone(set, reps), set, set.inputBytes, 0, 0);
+  const Figures orva = TranslateAndCopy(set, out, copy, true, reps);
+  Row("ORVA translation", orva.translation, set, set.inputBytes, orva.outputBytes, orva.copy);
+  Row("plain copy, ORVA bytes", orva.copy, set, set.inputBytes, orva.outputBytes, 0);
+  const Figures uff = TranslateAndCopy(set, out, copy, false, reps);
+  Row("UFF translation", uff.translation, set, set.inputBytes, uff.outputBytes, uff.copy);
+  Row("plain copy, UFF bytes", uff.copy, set, set.inputBytes, uff.outputBytes, 0);
+  std::printf("  output: ORVA %.1f MB, UFF %.1f MB\n", orva.outputBytes / kMB,
+              uff.outputBytes / kMB);
+
+  fs::remove_all(set.src);
+  fs::remove_all(out);
+  fs::remove_all(copy);
+  return {orva.translation / orva.copy, uff.translation / uff.copy};
+}
+
+double FormatE13NsPerValue(int reps) {
+  constexpr std::size_t kValues = 1u << 20;
+  Noise noise(13);
+  std::vector<double> values(kValues);
+  for (auto& v : values) v = MeasuredValue(noise);
+  char field[kE13Width * 64];
+  unsigned checksum = 0;
+  const double s = BestSeconds(reps, [&] {
+    for (std::size_t i = 0; i < kValues; ++i) {
+      char* at = field + kE13Width * (i % 64);
+      FormatE13(values[i], at);
+      checksum += static_cast<unsigned char>(at[3]);
+    }
+  });
+  if (checksum == 0) std::printf("(checksum 0)\n");
+  return s * 1e9 / kValues;
+}
+
+int Main(int argc, char** argv) {
+  int reps = 5;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--reps") == 0 && i + 1 < argc) {
+      reps = std::max(1, std::atoi(argv[++i]));
+    } else {
+      std::fprintf(stderr, "usage: kt2710-bench [--reps N]\n");
+      return 2;
+    }
+  }
+  const fs::path root = fs::temp_directory_path() /
+                        ("kt2710-bench-" + std::to_string(Clock::now().time_since_epoch().count()));
+  fs::remove_all(root);
+  fs::create_directories(root);
+  std::printf("kt2710-bench: best of %d runs, files in %s\n", reps, root.string().c_str());
+
+  const double ns = FormatE13NsPerValue(std::max(reps, 5));
+  std::printf("\nFormatE13: %.1f ns per value (aim: well under 50)\n", ns);
+  const Ratios small = RunSet(root, 2000, 800, reps);
+  const Ratios large = RunSet(root, 200, 6400, reps);
+
+  std::printf("\nTranslation time over plain-copy time (aim: ORVA 1.5x, UFF 2x)\n");
+  std::printf("  DataLength  800: ORVA %.2fx, UFF %.2fx\n", small.orva, small.uff);
+  std::printf("  DataLength 6400: ORVA %.2fx, UFF %.2fx\n", large.orva, large.uff);
+  fs::remove_all(root);
+  return 0;
+}
+
+}  // namespace
+}  // namespace kt
+
+int main(int argc, char** argv) { return kt::Main(argc, argv); }

@@ -1,0 +1,394 @@
+// kt2710-translate run as a process on generated files, as a user or a script runs it.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/export/dataset58_reader.h"
+#include "tools/sample_data.h"
+
+namespace kt {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Quoted(const std::string& arg) {
+  std::string q = "'";
+  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  if (start < text.size()) lines.push_back(text.substr(start) + "(no line end)");
+  return lines;
+}
+
+constexpr std::size_t OrvaSize(int n) { return 652 + 8 * (static_cast<std::size_t>(n) + 1); }
+// "    -1", "    58", the five id lines, records 6 to 11, three points per data line, "    -1".
+constexpr std::size_t UffSize(int n) {
+  return 3 * 8 + 4 * 82 + 6 + 6 * 82 + 82 * ((static_cast<std::size_t>(n) + 1 + 2) / 3);
+}
+
+SampleFile Analyser(const std::string& name, std::int32_t typeCode, int n, int k) {
+  SampleFile f;
+  f.name = name;
+  f.typeCode = typeCode;
+  f.dataLength = n;
+  f.abscissaEnd = 500;
+  f.headerText1 = "CLI TEST " + name;
+  for (int i = 0; i <= n; ++i) {
+    f.re.push_back(static_cast<float>(100 * k + i));
+    f.im.push_back(static_cast<float>(-i));
+  }
+  return f;
+}
+
+class TranslateTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    root_ = fs::temp_directory_path() / ("kt_cli_" + name);
+    fs::remove_all(root_);
+    fs::create_directories(src_ = root_ / "src");
+    fs::create_directories(out_ = root_ / "out");
+    // An FRF, a coherence and an auto power spectrum, queued as points 1 to 3 against 9Z.
+    for (const auto& f : {Analyser("H1.DAT", 131, 8, 1), Analyser("C2.DAT", 137, 4, 2),
+                          Analyser("P3.DAT", 121, 10, 3)})
+      WriteFile(src_ / f.name, MakeAnalyserFile(f));
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  // Runs the program in out_ (the default destination) with the given arguments.
+  Outcome Translate(const std::vector<std::string>& args) const {
+    std::string command = "cd " + Quoted(out_.string()) + " && " + Quoted(KT2710_TRANSLATE);
+    for (const auto& a : args) command += " " + Quoted(a);
+    const fs::path out = root_ / "stdout.txt", err = root_ / "stderr.txt";
+    command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string()) + " </dev/null";
+    const int raw = std::system(command.c_str());
+    Outcome o;
+    o.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    o.out = ReadFile(out);
+    o.err = ReadFile(err);
+    return o;
+  }
+  // The usual three groups as a setup file; returns its path.
+  fs::path WriteSetup(const std::vector<std::string>& names = {"H1.DAT", "C2.DAT", "P3.DAT"},
+                      const std::string& fileName = "run.txt") const {
+    std::string bytes;
+    int k = 0;
+    for (const auto& n : names) {
+      ++k;
+      bytes += n + "\r\nChan.A:" + std::to_string(k) + "XYZ"[k % 3] + "\r\nChan.B:9Z\r\n\r\n";
+    }
+    WriteFile(root_ / fileName, bytes);
+    return root_ / fileName;
+  }
+  std::vector<std::pair<std::string, std::uintmax_t>> Outputs() const {
+    std::vector<std::pair<std::string, std::uintmax_t>> files;
+    for (const auto& e : fs::directory_iterator(out_))
+      files.emplace_back(e.path().filename().string(), e.file_size());
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
+  fs::path root_, src_, out_;
+};
+
+using Files = std::vector<std::pair<std::string, std::uintmax_t>>;
+
+struct FormatCase {
+  const char* what;
+  std::vector<std::string> options;
+  Files outputs;
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.what; }
+
+class TranslateFormats : public TranslateTest,
+                         public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(TranslateFormats, WritesOneFileEachWithItsExactNameAndSize) {
+  const FormatCase& c = GetParam();
+  std::vector<std::string> args = {"--setup", WriteSetup().string(), "--source", src_.string()};
+  args.insert(args.end(), c.options.begin(), c.options.end());
+  const Outcome o = Translate(args);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(Outputs(), c.outputs);
+}
+
+// Setup labels: 1Y, 2Z and 3X on channel A, 9Z on B. TIME and APS files are named after the
+// roving channel only.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TranslateFormats,
+    ::testing::Values(
+        FormatCase{"Orva",
+                   {},
+                   {{"001Y009Z.FRF", OrvaSize(8)},
+                    {"002Z009Z.COH", OrvaSize(4)},
+                    {"003X.APS", OrvaSize(10)}}},
+        FormatCase{"OrvaChannelAFixed",
+                   {"--format", "orva", "--fixed", "A"},
+                   {{"001Y009Z.FRF", OrvaSize(8)},
+                    {"002Z009Z.COH", OrvaSize(4)},
+                    {"009Z.APS", OrvaSize(10)}}},
+        FormatCase{"Uff",
+                   {"--format", "uff"},
+                   {{"001Y009Z.asc", UffSize(8)},
+                    {"002Z009Z.asc", UffSize(4)},
+                    {"003X009Z.asc", UffSize(10)}}},
+        FormatCase{"UffUnv",
+                   {"--format=uff", "--uff-ext=unv"},
+                   {{"001Y009Z.unv", UffSize(8)},
+                    {"002Z009Z.unv", UffSize(4)},
+                    {"003X009Z.unv", UffSize(10)}}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(TranslateTest, SingleFileModeWritesEveryDatasetInOrderIntoOneFile) {
+  const Outcome o = Translate({"--setup", WriteSetup().string(), "--source", src_.string(),
+                               "--format", "uff", "--uff-single", "all.uff", "--cal-a", "2"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(Outputs(), (Files{{"all.uff", UffSize(8) + UffSize(4) + UffSize(10)}}));
+
+  const std::string text = ReadFile(out_ / "all.uff");
+  test::Dataset58Reader reader(text);
+  const auto datasets = reader.ReadAll();
+  ASSERT_TRUE(datasets) << reader.error();
+  ASSERT_EQ(datasets->size(), 3u);
+  const int points[] = {9, 5, 11};
+  const float firstValue[] = {200, 200, 150};  // FRF times A's factor, COH as is, APS over A's
+  for (int k = 0; k < 3; ++k) {
+    const auto& d = (*datasets)[static_cast<std::size_t>(k)];
+    EXPECT_EQ(d.referenceNode, k + 1);
+    EXPECT_EQ(d.responseNode, 9);
+    EXPECT_EQ(d.numPoints, points[k]);
+    EXPECT_FLOAT_EQ(d.re.at(0), firstValue[k]) << k;
+  }
+}
+
+struct StatusCase {
+  const char* what;
+  std::vector<std::string> args;  // "SETUP" stands for the usual setup file, "SRC" for src_
+  int status;
+  std::vector<std::string> errLines;  // "USAGE" stands for the usage text's first line
+  std::vector<std::string> outputs;
+};
+
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.what; }
+
+class TranslateStatus : public TranslateTest,
+                        public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(TranslateStatus, ExitStatusMessagesAndOutputs) {
+  const StatusCase& c = GetParam();
+  WriteSetup();
+  WriteSetup({"H1.DAT", "MISSING.DAT", "P3.DAT"}, "missing.txt");
+  WriteSetup({"H1.DAT", "ODD.DAT", "P3.DAT"}, "odd.txt");
+  WriteFile(src_ / "ODD.DAT", MakeAnalyserFile(Analyser("ODD.DAT", 150, 4, 2)));
+  std::vector<std::string> args;
+  for (const auto& a : c.args) {
+    if (a == "SRC") args.push_back(src_.string());
+    else if (a.ends_with(".txt")) args.push_back((root_ / a).string());
+    else args.push_back(a);
+  }
+  const Outcome o = Translate(args);
+
+  EXPECT_EQ(o.status, c.status);
+  std::vector<std::string> err = Lines(o.err);
+  const std::string usage = "usage: kt2710-translate --setup FILE [options]";
+  for (auto& line : err)
+    if (line == usage) line = "USAGE";
+  if (c.status == 2) err.resize(std::min<std::size_t>(err.size(), 2));  // the usage goes on
+  for (auto& line : err)  // setup file paths differ from run to run
+    if (auto at = line.find(root_.string()); at != std::string::npos)
+      line.replace(at, root_.string().size(), "ROOT");
+  EXPECT_EQ(err, c.errLines);
+  EXPECT_EQ(o.out, "");
+  std::vector<std::string> names;
+  for (const auto& [name, size] : Outputs()) names.push_back(name);
+  EXPECT_EQ(names, c.outputs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TranslateStatus,
+    ::testing::Values(
+        StatusCase{"AllGood",
+                   {"--setup", "run.txt", "--source", "SRC"},
+                   0,
+                   {},
+                   {"001Y009Z.FRF", "002Z009Z.COH", "003X.APS"}},
+        StatusCase{"MissingSourceFile",
+                   {"--setup", "missing.txt", "--source", "SRC"},
+                   1,
+                   {"File I/O Error.Please check the path. (MISSING.DAT)"},
+                   {"001Y009Z.FRF", "003X.APS"}},
+        StatusCase{"UnknownMeasurementType",
+                   {"--setup", "odd.txt", "--source", "SRC"},
+                   1,
+                   {"The measurement type of ODD.DAT (type code 150) is not supported."},
+                   {"001Y009Z.FRF", "003X.APS"}},
+        StatusCase{"SingleFileCannotBeOpened",
+                   {"--setup", "run.txt", "--source", "SRC", "--dest", "nowhere", "--format",
+                    "uff", "--uff-single", "all.uff"},
+                   1,
+                   {"File I/O Error.76 (all.uff)"},
+                   {}},
+        StatusCase{"UnreadableSetupFile",
+                   {"--setup", "absent.txt", "--source", "SRC"},
+                   1,
+                   {"File Open error.53 (ROOT/absent.txt)"},
+                   {}},
+        StatusCase{"UnknownOption",
+                   {"--setup", "run.txt", "--colour"},
+                   2,
+                   {"kt2710-translate: unknown option --colour", "USAGE"},
+                   {}},
+        StatusCase{"BadValue",
+                   {"--setup", "run.txt", "--format", "xml"},
+                   2,
+                   {"kt2710-translate: bad value for --format: 'xml'", "USAGE"},
+                   {}},
+        StatusCase{"MissingValue",
+                   {"--setup", "run.txt", "--cal-a"},
+                   2,
+                   {"kt2710-translate: option --cal-a needs a value", "USAGE"},
+                   {}},
+        StatusCase{"PathAsFileName",
+                   {"--source", "SRC", "../src/H1.DAT"},
+                   2,
+                   {"kt2710-translate: '../src/H1.DAT': give file names only, and their "
+                    "folder with --source DIR",
+                    "USAGE"},
+                   {}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(TranslateTest, DryRunPrintsTheDofListAndWritesNothing) {
+  const Outcome o = Translate({"--source", src_.string(), "--dry-run", "h1.dat", "C2.DAT"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(o.out, "H1.DAT\nChan.A:1X\nChan.B:1X\n\nC2.DAT\nChan.A:1Y\nChan.B:1X\n\n");
+  EXPECT_TRUE(Outputs().empty());
+}
+
+TEST_F(TranslateTest, ASavedSetupTranslatesToTheSameOutputs) {
+  const fs::path setup = root_ / "saved.txt";
+  const Outcome first = Translate({"--source", src_.string(), "--fixed", "B", "--fixed-dof",
+                                   "9Z", "--save-setup", setup.string(), "h1.dat", "c2.dat",
+                                   "p3.dat"});
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(ReadFile(setup),
+            "H1.DAT\r\nChan.A:1X\r\nChan.B:9Z\r\n\r\n"
+            "C2.DAT\r\nChan.A:1Y\r\nChan.B:9Z\r\n\r\n"
+            "P3.DAT\r\nChan.A:1Z\r\nChan.B:9Z\r\n\r\n");
+  const Files expected = {{"001X009Z.FRF", OrvaSize(8)},
+                          {"001Y009Z.COH", OrvaSize(4)},
+                          {"001Z.APS", OrvaSize(10)}};
+  EXPECT_EQ(Outputs(), expected);
+  std::vector<std::string> bytes;
+  for (const auto& [name, size] : expected) bytes.push_back(ReadFile(out_ / name));
+
+  fs::remove_all(out_);
+  fs::create_directories(out_);
+  const Outcome second = Translate({"--setup", setup.string(), "--source", src_.string()});
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(Outputs(), expected);
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(ReadFile(out_ / expected[i].first), bytes[i]) << expected[i].first;
+}
+
+struct LabelCase {
+  const char* what;
+  std::vector<std::string> options;
+  std::vector<std::string> a, b;  // the labels of four queued files
+};
+
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.what; }
+
+class TranslateLabels : public TranslateTest, public ::testing::WithParamInterface<LabelCase> {};
+
+TEST_P(TranslateLabels, FileModeLabelsTheQueueAsTheWindowDoes) {
+  const LabelCase& c = GetParam();
+  std::vector<std::string> args = c.options;
+  args.push_back("--dry-run");
+  for (const char* f : {"f1.dat", "f2.dat", "f3.dat", "f4.dat"}) args.push_back(f);
+  const Outcome o = Translate(args);
+  ASSERT_EQ(o.status, 0) << o.err;
+  std::string expected;
+  for (std::size_t i = 0; i < 4; ++i)
+    expected += "F" + std::to_string(i + 1) + ".DAT\nChan.A:" + c.a[i] + "\nChan.B:" + c.b[i] +
+                "\n\n";
+  EXPECT_EQ(o.out, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TranslateLabels,
+    ::testing::Values(
+        LabelCase{"Defaults", {}, {"1X", "1Y", "1Z", "2X"}, {"1X", "1X", "1X", "1X"}},
+        LabelCase{"FixedA", {"--fixed", "A"}, {"1X", "1X", "1X", "1X"}, {"1X", "1Y", "1Z", "2X"}},
+        LabelCase{"FixedAWithItsDof",
+                  {"--fixed", "A", "--fixed-dof", "3Z"},
+                  {"3Z", "3Z", "3Z", "3Z"},
+                  {"1X", "1Y", "1Z", "2X"}},
+        LabelCase{"FixedBWithItsDof",
+                  {"--fixed", "B", "--fixed-dof", "5Y"},
+                  {"1X", "1Y", "1Z", "2X"},
+                  {"5Y", "5Y", "5Y", "5Y"}},
+        LabelCase{"FixedDofWithoutAChannelGoesToB",
+                  {"--fixed-dof", "7T"},
+                  {"1X", "1Y", "1Z", "2X"},
+                  {"7T", "7T", "7T", "7T"}},
+        LabelCase{"PointIncrementAndDirections",
+                  {"--point-inc", "2", "--directions", "XY"},
+                  {"1X", "1Y", "3X", "3Y"},
+                  {"1X", "1X", "1X", "1X"}},
+        LabelCase{"OneDirection",
+                  {"--directions", "Z", "--point-inc", "5", "--dof-a", "1Z"},
+                  {"1Z", "6Z", "11Z", "16Z"},
+                  {"1X", "1X", "1X", "1X"}},
+        LabelCase{"StartingDofA",
+                  {"--dof-a", "10X"},
+                  {"10X", "10Y", "10Z", "11X"},
+                  {"1X", "1X", "1X", "1X"}},
+        LabelCase{"StartingDofBRoving",
+                  {"--fixed", "A", "--fixed-dof", "2Z", "--dof-b", "4X"},
+                  {"2Z", "2Z", "2Z", "2Z"},
+                  {"4X", "4Y", "4Z", "5X"}},
+        LabelCase{"FixedChannelsOwnDofFeedsTheFixedDof",
+                  {"--fixed", "B", "--dof-b", "8R"},
+                  {"1X", "1Y", "1Z", "2X"},
+                  {"8R", "8R", "8R", "8R"}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace kt
