@@ -61,17 +61,16 @@ class CliHost : public RunHost {
 };
 
 // The user's steps in the window, in order: directions, increment, the fixed channel's
-// option, the current DOFs given, the fixed DOF given; then "Add->" for every file. The fixed
-// DOF comes last so that it is the fixed channel's label even when that channel's current DOF
-// is given as well (in the window each box feeds the other).
+// option, the fixed DOF, the current DOFs; then "Add->" for every file. Only the boxes given
+// are typed, so an unset current DOF never overwrites the fixed DOF it was fed.
 DofList QueueFiles(const CliOptions& o) {
   DofLabelling model;
   model.setText(2, o.directions);
   model.setText(1, o.pointIncrement);
   if (o.fixedChannel) model.clickOption(*o.fixedChannel == 'A' ? 0 : 1);
+  if (o.fixedDof) model.setText(0, *o.fixedDof);
   if (o.dofA) model.setText(3, *o.dofA);
   if (o.dofB) model.setText(4, *o.dofB);
-  if (o.fixedDof) model.setText(0, *o.fixedDof);
   for (const auto& file : o.files) model.addSourceFile(file);
   return model.list2();
 }
