@@ -6,12 +6,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "ui/controls/display_text.h"
 #include "ui/controls/file_list.h"
 #include "ui/main/main_window.h"
 
@@ -27,11 +27,7 @@ QString ShowText(const std::string& bytes) {
   return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 // A name loaded from a setup file written elsewhere may be in an 8-bit code page.
-QString ShowName(const std::string& bytes) {
-  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-  QString name = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  return utf8.hasError() ? ShowText(bytes) : name;
-}
+QString ShowName(const std::string& bytes) { return DisplayText(bytes); }
 
 // Keeps the rows both sides share, so adding or removing at the end leaves the rest (and the
 // list's scroll position) alone.

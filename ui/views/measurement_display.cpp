@@ -17,6 +17,7 @@
 #include "core/format_prefix.h"
 #include "core/program_state.h"
 #include "ui/controls/control_font.h"
+#include "ui/controls/display_text.h"
 #include "ui/controls/twips.h"
 
 namespace kt {
@@ -209,8 +210,7 @@ void MeasurementDisplay::RedrawMeasurement() {
   const Tables& tables = state_.tables;
   labels_[2]->setText(QString::fromStdString(FormatWithPrefix(m.header.AbscissaStart(), tables)));
   labels_[3]->setText(QString::fromStdString(FormatWithPrefix(m.header.AbscissaEnd(), tables)));
-  setWindowTitle(" " + QString::fromStdString(m.SourceFileName) + " : " +
-                 QString::fromStdString(state_.CurrentFileName));
+  setWindowTitle(" " + DisplayText(m.SourceFileName) + " : " + DisplayText(state_.CurrentFileName));
   plot_->setPenColor(QColor(255, 0, 0));
   labels_[5]->setText(m.KindName == "TIME" ? "Sec" : "Hz");
 

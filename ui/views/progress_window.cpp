@@ -11,6 +11,7 @@
 #include "core/program_state.h"
 #include "core/text.h"
 #include "ui/controls/control_font.h"
+#include "ui/controls/display_text.h"
 #include "ui/controls/twips.h"
 
 namespace kt {
@@ -85,9 +86,9 @@ QString ProgressWindow::CountText(int position, int total) {
 
 void ProgressWindow::showProgress(const std::string& sourceName, int groupIndex,
                                   int groupCount, const std::string& outputName) {
-  labels_[1]->setText(QString::fromStdString(Trim(sourceName)));
+  labels_[1]->setText(DisplayText(Trim(sourceName)));
   labels_[3]->setText(CountText(groupIndex + 1, groupCount));
-  labels_[5]->setText(QString::fromStdString(outputName));
+  labels_[5]->setText(DisplayText(outputName));
   show();
 }
 

@@ -144,6 +144,12 @@ void MeasurementDisplayTest::abscissaLabelsAndTitle() {
   state.CurrentFileName = "SETUP.TXT";
   d.RedrawMeasurement();
   QCOMPARE(d.windowTitle(), QString(" SRC.DAT : SETUP.TXT"));
+
+  // Names decode as the DOF list shows them: UTF-8 when valid, 8-bit code page bytes as such.
+  state.measurement.SourceFileName = "M\xC4SS.DAT";
+  state.CurrentFileName = "S\xC3\xA9TUP.TXT";
+  d.RedrawMeasurement();
+  QCOMPARE(d.windowTitle(), QString::fromLatin1(" M\xC4SS.DAT : S\xE9TUP.TXT"));
 }
 
 void MeasurementDisplayTest::views_data() {

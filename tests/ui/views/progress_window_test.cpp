@@ -112,6 +112,15 @@ void ProgressWindowTest::showProgress() {
   QCOMPARE(Label(w, 3)->text(), QString(" 3 /  3"));
   QCOMPARE(Label(w, 1)->text(), QString("TEST3.DAT"));
   QCOMPARE(run, RunState::Running);
+
+  // A name loaded from a setup file written in an 8-bit code page shows as the DOF list
+  // shows it; a name from the file list (UTF-8) shows as it was listed.
+  w.showProgress("M\xC4SS1.DAT", 0, 1, "\xE9t\xE9.uff");
+  QCOMPARE(Label(w, 1)->text(), QString::fromLatin1("M\xC4SS1.DAT"));
+  QCOMPARE(Label(w, 5)->text(), QString::fromLatin1("\xE9t\xE9.uff"));
+  w.showProgress("M\xC3\x84SS1.DAT", 0, 1, "\xC3\xA9t\xC3\xA9.uff");
+  QCOMPARE(Label(w, 1)->text(), QString::fromLatin1("M\xC4SS1.DAT"));
+  QCOMPARE(Label(w, 5)->text(), QString::fromLatin1("\xE9t\xE9.uff"));
 }
 
 void ProgressWindowTest::buttons_data() {
