@@ -5,10 +5,10 @@
 #include <cstring>
 #include <optional>
 
+#include "core/byte_order.h"
 #include "core/dof_list.h"
 #include "core/text.h"
 #include "export/format.h"
-#include "export/le_bytes.h"
 
 namespace kt {
 
@@ -43,12 +43,12 @@ static_assert(kRecordSetSize == 652);
 
 template <std::size_t N>
 void PutI16(std::array<char, N>& buffer, RecordField field, std::int16_t value) {
-  le::StoreI16(buffer.data() + field.offset, value);
+  StoreLE16(buffer.data() + field.offset, value);
 }
 
 template <std::size_t N>
 void PutF32(std::array<char, N>& buffer, RecordField field, float value) {
-  le::StoreF32(buffer.data() + field.offset, value);
+  StoreLE32f(buffer.data() + field.offset, value);
 }
 
 template <std::size_t N>
