@@ -28,6 +28,9 @@ inline constexpr std::int32_t kMaxDataLength = 32766;
 
 inline constexpr const char* kReadFailedText = "File I/O Error.Please check the path.";
 
+// The one text for a file whose type code selects no kind: its name and the code.
+std::string UnsupportedKindText(const Measurement& m);
+
 // Every field of the header, in file order; the five texts are copied as bytes (80, 48, 8, 8
 // and 8 long).
 MeasurementHeader DecodeHeader(const char* bytes320);

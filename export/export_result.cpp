@@ -11,7 +11,7 @@ std::optional<std::filesystem::path> OutputPath(std::string_view directory,
 }
 
 void ReportFileFailure(Failure failure, const std::string& fileName, MessageSink& sink) {
-  sink.Show({"File I/O Error." + std::to_string(FailureNumber(failure)), "Error Message",
+  sink.Show({"File I/O Error." + std::to_string(FailureNumber(failure)), kErrorTitle,
              MessageIcon::Exclamation, fileName});
 }
 

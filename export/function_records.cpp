@@ -7,6 +7,7 @@
 
 #include "core/byte_order.h"
 #include "core/dof_list.h"
+#include "core/reader.h"
 #include "core/text.h"
 #include "export/format.h"
 
@@ -14,7 +15,6 @@ namespace kt {
 
 namespace {
 
-constexpr std::int32_t kMaxDataLength = 32766;
 constexpr std::size_t kHeaderText1Width = 80;
 
 constexpr bool Within(RecordField f, std::size_t size, std::size_t width) {
@@ -218,8 +218,7 @@ void ReportFillProblem(const FilledRecords& filled, const Measurement& measureme
   switch (filled.problem) {
     case FillProblem::None: return;
     case FillProblem::UnknownKind:
-      text = "The measurement type of " + source + " (type code " +
-             std::to_string(measurement.header.TypeCode()) + ") is not supported.";
+      text = UnsupportedKindText(measurement);
       break;
     case FillProblem::BadDataLength:
       text = "The data length of " + source + " (" +
@@ -241,7 +240,7 @@ void ReportFillProblem(const FilledRecords& filled, const Measurement& measureme
       break;
     }
   }
-  sink.Show({text, "Error Message", MessageIcon::Exclamation, source});
+  sink.Show({text, kErrorTitle, MessageIcon::Exclamation, source});
 }
 
 }  // namespace kt
