@@ -18,10 +18,6 @@ namespace kt {
 // Where things lie in a file.
 inline constexpr std::size_t kHeaderSize = 320;
 inline constexpr std::size_t kDataOffset = 512;    // bytes 320 to 511 are not read
-inline constexpr std::size_t kTypeCodeOffset = 128;
-inline constexpr std::size_t kDataLengthOffset = 140;
-inline constexpr std::size_t kAbscissaStartOffset = 284;
-inline constexpr std::size_t kAbscissaEndOffset = 292;
 
 // DataLength, the highest data index, must lie in 0..32766; nothing is sized from it before.
 inline constexpr std::int32_t kMaxDataLength = 32766;
