@@ -8,6 +8,7 @@
 #include "cli/terminal.h"
 #include "core/atomic_file.h"
 #include "core/dof_labelling.h"
+#include "core/path.h"
 #include "core/setup_file.h"
 #include "core/translation_run.h"
 #include "export/exporter.h"
@@ -75,10 +76,6 @@ DofList QueueFiles(const CliOptions& o) {
   return model.list2();
 }
 
-bool HasDirectoryPart(const std::string& name) {
-  return name.find('/') != std::string::npos || name.find('\\') != std::string::npos;
-}
-
 int Main(const std::vector<std::string>& args) {
   const Tables tables = BuildTables();
   CliParse parse = ParseCommandLine(args, tables);
@@ -96,7 +93,7 @@ int Main(const std::vector<std::string>& args) {
     return 0;
   }
   for (const auto& f : o.files) {
-    if (HasDirectoryPart(f)) {
+    if (!IsPlainFileName(f)) {
       std::fprintf(stderr,
                    "kt2710-translate: '%s': give file names only, and their folder with "
                    "--source DIR\n%s",

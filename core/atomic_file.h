@@ -28,7 +28,6 @@ class AtomicFile {
   void Discard();
 
   bool IsOpen() const { return file_ != nullptr; }
-  const std::filesystem::path& Target() const { return target_; }
 
  private:
   std::FILE* file_ = nullptr;

@@ -1,9 +1,9 @@
 #include "core/dof_labelling.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
+#include "core/number_text.h"
 #include "core/text.h"
 
 namespace kt {
@@ -52,10 +52,7 @@ std::vector<std::string> DirectionList(std::string_view text, DirectionOrder ord
 }
 
 std::string WriteDofLabel(double point, std::string_view entry) {
-  char digits[32];
-  auto [end, ec] =
-      std::to_chars(digits, digits + sizeof digits, point, std::chars_format::general, 15);
-  std::string number = ec == std::errc() ? std::string(digits, end) : std::string();
+  const std::string number = ShortestDecimal(point);
   if (entry.empty()) return number;
   if (entry.front() == '-') return "-" + number + std::string(entry.substr(1));
   return number + std::string(entry);

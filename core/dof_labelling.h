@@ -64,7 +64,6 @@ class DofLabelling {
   // c = 1 "Add->", 2 "Add All->", 3 "<-Remove", 4 "<-Remove All".
   static constexpr int kScrollMin = 0;
   static constexpr int kScrollMax = 3001;  // one past the last point, so an arrow at 3000 moves
-  static constexpr int kLargeStep = 1;
   static constexpr int kDirectionTextLimit = 6;
 
   DofLabelling();

@@ -43,9 +43,9 @@ std::optional<std::filesystem::path> FindSourceFile(std::string_view dir,
                                                     std::string_view queuedName) {
   namespace fs = std::filesystem;
   if (dir.empty() || !IsPlainFileName(queuedName)) return std::nullopt;
-  const fs::path directory = PathFromUtf8(dir);
+  const fs::path directory = PathFromUtf8(AddBackslash(dir));
   std::error_code ec;
-  fs::path exact = directory / PathFromUtf8(queuedName);
+  fs::path exact = PathFromUtf8(AddBackslash(dir) + std::string(queuedName));
   const fs::file_status status = fs::status(exact, ec);
   if (fs::exists(status) && !fs::is_directory(status)) return exact;
 

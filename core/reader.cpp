@@ -183,6 +183,11 @@ void EncodeHeader(const MeasurementHeader& header, char* bytes320) {
   ForEachHeaderField(header, encoder);
 }
 
+std::string UnsupportedKindText(const Measurement& m) {
+  return "The measurement type of " + m.SourceFileName + " (type code " +
+         std::to_string(m.header.TypeCode()) + ") is not supported.";
+}
+
 std::optional<double> ScaleOf(MeasurementKind kind, const ExportSettings& settings) {
   const double a = settings.channels[kChannelA].CalibrationFactor;
   const double b = settings.channels[kChannelB].CalibrationFactor;

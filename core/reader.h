@@ -18,15 +18,14 @@ namespace kt {
 // Where things lie in a file.
 inline constexpr std::size_t kHeaderSize = 320;
 inline constexpr std::size_t kDataOffset = 512;    // bytes 320 to 511 are not read
-inline constexpr std::size_t kTypeCodeOffset = 128;
-inline constexpr std::size_t kDataLengthOffset = 140;
-inline constexpr std::size_t kAbscissaStartOffset = 284;
-inline constexpr std::size_t kAbscissaEndOffset = 292;
 
 // DataLength, the highest data index, must lie in 0..32766; nothing is sized from it before.
 inline constexpr std::int32_t kMaxDataLength = 32766;
 
 inline constexpr const char* kReadFailedText = "File I/O Error.Please check the path.";
+
+// The one text for a file whose type code selects no kind: its name and the code.
+std::string UnsupportedKindText(const Measurement& m);
 
 // Every field of the header, in file order; the five texts are copied as bytes (80, 48, 8, 8
 // and 8 long).

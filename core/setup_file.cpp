@@ -28,7 +28,7 @@ std::string Utf8(const std::filesystem::path& p) {
 
 void Report(MessageSink& sink, const char* text, Failure failure,
             const std::filesystem::path& file) {
-  sink.Show({text + std::to_string(FailureNumber(failure)), "Error Message",
+  sink.Show({text + std::to_string(FailureNumber(failure)), kErrorTitle,
              MessageIcon::Exclamation, Utf8(file)});
 }
 

@@ -12,12 +12,8 @@ namespace kt {
 
 namespace {
 
-constexpr const char* kRunErrorTitle = "Error Message";
-
 void ReportUnsupported(const Measurement& m, MessageSink& sink) {
-  sink.Show({"The measurement type of " + m.SourceFileName + " (type code " +
-                 std::to_string(m.header.TypeCode()) + ") is not supported.",
-             kRunErrorTitle, MessageIcon::Exclamation, m.SourceFileName});
+  sink.Show({UnsupportedKindText(m), kErrorTitle, MessageIcon::Exclamation, m.SourceFileName});
 }
 
 // A step that failed without reporting it itself: the path/file access failure has its own
@@ -25,7 +21,7 @@ void ReportUnsupported(const Measurement& m, MessageSink& sink) {
 void ReportStepFailure(Failure failure, const std::string& file, MessageSink& sink) {
   sink.Show({failure == Failure::PathFileAccess ? "Directory is already existing."
                                                 : kReadFailedText,
-             kRunErrorTitle, MessageIcon::Exclamation, file});
+             kErrorTitle, MessageIcon::Exclamation, file});
 }
 
 void ReportCurrentException(const std::string& file, MessageSink& sink) {

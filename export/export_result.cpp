@@ -1,17 +1,19 @@
 #include "export/export_result.h"
 
 #include "core/atomic_file.h"
+#include "core/path.h"
 
 namespace kt {
 
 std::optional<std::filesystem::path> OutputPath(std::string_view directory,
                                                 std::string_view fileName) {
   if (directory.empty()) return std::nullopt;
-  return PathFromUtf8(directory) / PathFromUtf8(fileName);
+  // Not path's operator/: it keeps doubled separators and joins "C:" and a name drive-relative.
+  return PathFromUtf8(AddBackslash(directory) + std::string(fileName));
 }
 
 void ReportFileFailure(Failure failure, const std::string& fileName, MessageSink& sink) {
-  sink.Show({"File I/O Error." + std::to_string(FailureNumber(failure)), "Error Message",
+  sink.Show({"File I/O Error." + std::to_string(FailureNumber(failure)), kErrorTitle,
              MessageIcon::Exclamation, fileName});
 }
 

@@ -13,8 +13,8 @@
 
 namespace kt {
 
-// The destination directory joined with a file name; nothing when no directory is set, so a
-// file never lands in whatever the process's current directory happens to be.
+// The destination directory joined with a file name by AddBackslash; nothing when no directory
+// is set, so a file never lands in whatever the process's current directory happens to be.
 std::optional<std::filesystem::path> OutputPath(std::string_view directory,
                                                 std::string_view fileName);
 

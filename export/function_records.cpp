@@ -5,16 +5,16 @@
 #include <cstring>
 #include <optional>
 
+#include "core/byte_order.h"
 #include "core/dof_list.h"
+#include "core/reader.h"
 #include "core/text.h"
 #include "export/format.h"
-#include "export/le_bytes.h"
 
 namespace kt {
 
 namespace {
 
-constexpr std::int32_t kMaxDataLength = 32766;
 constexpr std::size_t kHeaderText1Width = 80;
 
 constexpr bool Within(RecordField f, std::size_t size, std::size_t width) {
@@ -43,12 +43,12 @@ static_assert(kRecordSetSize == 652);
 
 template <std::size_t N>
 void PutI16(std::array<char, N>& buffer, RecordField field, std::int16_t value) {
-  le::StoreI16(buffer.data() + field.offset, value);
+  StoreLE16(buffer.data() + field.offset, value);
 }
 
 template <std::size_t N>
 void PutF32(std::array<char, N>& buffer, RecordField field, float value) {
-  le::StoreF32(buffer.data() + field.offset, value);
+  StoreLE32f(buffer.data() + field.offset, value);
 }
 
 template <std::size_t N>
@@ -218,8 +218,7 @@ void ReportFillProblem(const FilledRecords& filled, const Measurement& measureme
   switch (filled.problem) {
     case FillProblem::None: return;
     case FillProblem::UnknownKind:
-      text = "The measurement type of " + source + " (type code " +
-             std::to_string(measurement.header.TypeCode()) + ") is not supported.";
+      text = UnsupportedKindText(measurement);
       break;
     case FillProblem::BadDataLength:
       text = "The data length of " + source + " (" +
@@ -241,7 +240,7 @@ void ReportFillProblem(const FilledRecords& filled, const Measurement& measureme
       break;
     }
   }
-  sink.Show({text, "Error Message", MessageIcon::Exclamation, source});
+  sink.Show({text, kErrorTitle, MessageIcon::Exclamation, source});
 }
 
 }  // namespace kt

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/atomic_file.h"
-#include "export/le_bytes.h"
+#include "core/byte_order.h"
 
 namespace kt {
 
@@ -41,8 +41,8 @@ std::string BuildOrvaFile(const FilledRecords& filled, const Measurement& measur
   const std::size_t stored = std::min(points, data.size());
   char* p = file.data() + start;
   for (std::size_t i = 0; i < stored; ++i, p += 8) {
-    le::StoreF32(p, data[i].Re);
-    le::StoreF32(p + 4, data[i].Im);
+    StoreLE32f(p, data[i].Re);
+    StoreLE32f(p + 4, data[i].Im);
   }
   return file;
 }

@@ -51,8 +51,6 @@ class UffWriter {
   bool CloseSingleFile(MessageSink& sink);
 
   bool SingleFileOpen() const { return single_.IsOpen(); }
-  // The open single file's name without directory; empty when none is open.
-  const std::string& SingleFileName() const { return singleName_; }
 
  private:
   AtomicFile single_;

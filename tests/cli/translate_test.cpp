@@ -290,6 +290,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"kt2710-translate: '../src/H1.DAT': give file names only, and their "
                     "folder with --source DIR",
                     "USAGE"},
+                   {}},
+        StatusCase{"ParentAsFileName",
+                   {"--source", "SRC", ".."},
+                   2,
+                   {"kt2710-translate: '..': give file names only, and their folder with "
+                    "--source DIR",
+                    "USAGE"},
                    {}}),
     [](const auto& info) { return std::string(info.param.what); });
 

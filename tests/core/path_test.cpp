@@ -61,6 +61,11 @@ TEST_F(FindSourceFileTest, ExactNameFirstThenIgnoringCase) {
   EXPECT_EQ(FindSourceFile(Src(), "C01X.DAT"), dir_ / "src" / "C01X.DAT");
   EXPECT_EQ(FindSourceFile(Src(), "c01x.dat"), dir_ / "src" / "c01x.dat");
   EXPECT_EQ(FindSourceFile(Src() + "/", "H01X.DAT"), dir_ / "src" / "h01x.dat");
+  // The path opened is spelled with one separator, as the reader's messages and logs show it.
+  const std::string one = AddBackslash(Src()) + "h01x.dat";
+  for (const std::string& dir : {Src(), AddBackslash(Src()), AddBackslash(Src()) + kPathSeparator})
+    for (const char* name : {"h01x.dat", "H01X.DAT"})
+      EXPECT_EQ(FindSourceFile(dir, name).value_or("").string(), one) << dir << " " << name;
   EXPECT_FALSE(FindSourceFile(Src(), "H02X.DAT"));
   EXPECT_FALSE(FindSourceFile("", "H01X.DAT"));
 }
