@@ -15,6 +15,7 @@
 
 #include "tests/export/dataset58_reader.h"
 #include "tools/sample_data.h"
+#include "tests/support/scratch_dir.h"
 
 namespace kt {
 namespace {
@@ -33,14 +34,8 @@ std::string Quoted(const std::string& arg) {
   return q + "'";
 }
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
+using test::ReadFileBytes;
+using test::WriteFileBytes;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -74,17 +69,13 @@ SampleFile Analyser(const std::string& name, std::int32_t typeCode, int n, int k
 class TranslateTest : public ::testing::Test {
  public:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    root_ = fs::temp_directory_path() / ("kt_cli_" + name);
-    fs::remove_all(root_);
+    root_ = test::FreshScratchDir("kt_cli_");
     fs::create_directories(src_ = root_ / "src");
     fs::create_directories(out_ = root_ / "out");
     // An FRF, a coherence and an auto power spectrum, queued as points 1 to 3 against 9Z.
     for (const auto& f : {Analyser("H1.DAT", 131, 8, 1), Analyser("C2.DAT", 137, 4, 2),
                           Analyser("P3.DAT", 121, 10, 3)})
-      WriteFile(src_ / f.name, MakeAnalyserFile(f));
+      WriteFileBytes(src_ / f.name, MakeAnalyserFile(f));
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -97,8 +88,8 @@ class TranslateTest : public ::testing::Test {
     const int raw = std::system(command.c_str());
     Outcome o;
     o.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    o.out = ReadFile(out);
-    o.err = ReadFile(err);
+    o.out = ReadFileBytes(out);
+    o.err = ReadFileBytes(err);
     return o;
   }
   // The usual three groups as a setup file; returns its path.
@@ -110,7 +101,7 @@ class TranslateTest : public ::testing::Test {
       ++k;
       bytes += n + "\r\nChan.A:" + std::to_string(k) + "XYZ"[k % 3] + "\r\nChan.B:9Z\r\n\r\n";
     }
-    WriteFile(root_ / fileName, bytes);
+    WriteFileBytes(root_ / fileName, bytes);
     return root_ / fileName;
   }
   std::vector<std::pair<std::string, std::uintmax_t>> Outputs() const {
@@ -181,7 +172,7 @@ TEST_F(TranslateTest, SingleFileModeWritesEveryDatasetInOrderIntoOneFile) {
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(Outputs(), (Files{{"all.uff", UffSize(8) + UffSize(4) + UffSize(10)}}));
 
-  const std::string text = ReadFile(out_ / "all.uff");
+  const std::string text = ReadFileBytes(out_ / "all.uff");
   test::Dataset58Reader reader(text);
   const auto datasets = reader.ReadAll();
   ASSERT_TRUE(datasets) << reader.error();
@@ -215,7 +206,7 @@ TEST_P(TranslateStatus, ExitStatusMessagesAndOutputs) {
   WriteSetup();
   WriteSetup({"H1.DAT", "MISSING.DAT", "P3.DAT"}, "missing.txt");
   WriteSetup({"H1.DAT", "ODD.DAT", "P3.DAT"}, "odd.txt");
-  WriteFile(src_ / "ODD.DAT", MakeAnalyserFile(Analyser("ODD.DAT", 150, 4, 2)));
+  WriteFileBytes(src_ / "ODD.DAT", MakeAnalyserFile(Analyser("ODD.DAT", 150, 4, 2)));
   std::vector<std::string> args;
   for (const auto& a : c.args) {
     if (a == "SRC") args.push_back(src_.string());
@@ -314,7 +305,7 @@ TEST_F(TranslateTest, ASavedSetupTranslatesToTheSameOutputs) {
                                    "9Z", "--save-setup", setup.string(), "h1.dat", "c2.dat",
                                    "p3.dat"});
   EXPECT_EQ(first.status, 0) << first.err;
-  EXPECT_EQ(ReadFile(setup),
+  EXPECT_EQ(ReadFileBytes(setup),
             "H1.DAT\r\nChan.A:1X\r\nChan.B:9Z\r\n\r\n"
             "C2.DAT\r\nChan.A:1Y\r\nChan.B:9Z\r\n\r\n"
             "P3.DAT\r\nChan.A:1Z\r\nChan.B:9Z\r\n\r\n");
@@ -323,7 +314,7 @@ TEST_F(TranslateTest, ASavedSetupTranslatesToTheSameOutputs) {
                           {"001Z.APS", OrvaSize(10)}};
   EXPECT_EQ(Outputs(), expected);
   std::vector<std::string> bytes;
-  for (const auto& [name, size] : expected) bytes.push_back(ReadFile(out_ / name));
+  for (const auto& [name, size] : expected) bytes.push_back(ReadFileBytes(out_ / name));
 
   fs::remove_all(out_);
   fs::create_directories(out_);
@@ -331,7 +322,7 @@ TEST_F(TranslateTest, ASavedSetupTranslatesToTheSameOutputs) {
   EXPECT_EQ(second.status, 0) << second.err;
   EXPECT_EQ(Outputs(), expected);
   for (std::size_t i = 0; i < expected.size(); ++i)
-    EXPECT_EQ(ReadFile(out_ / expected[i].first), bytes[i]) << expected[i].first;
+    EXPECT_EQ(ReadFileBytes(out_ / expected[i].first), bytes[i]) << expected[i].first;
 }
 
 struct LabelCase {

@@ -1,4 +1,5 @@
 #include "core/path.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -40,10 +41,7 @@ TEST(IsPlainFileName, RefusesAnythingThatCouldLeaveTheDirectory) {
 class FindSourceFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("kt_path_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
+    dir_ = test::FreshScratchDir("kt_path_");
     fs::create_directories(dir_ / "src" / "sub");
   }
   void TearDown() override { fs::remove_all(dir_); }

@@ -18,6 +18,7 @@
 #include "core/byte_order.h"
 #include "core/text.h"
 #include "tools/sample_data.h"
+#include "tests/support/scratch_dir.h"
 
 namespace kt {
 namespace {
@@ -479,10 +480,7 @@ TEST(ComputeExtremes, FewerPointsThanDataLengthFailsAndChangesNothing) {
 class ReadMeasurementTest : public ::testing::Test {
  public:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("kt_reader_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
+    dir_ = test::FreshScratchDir("kt_reader_");
     fs::create_directories(dir_ / "src");
     settings_.sourceDirectory = (dir_ / "src").string();
   }

@@ -20,6 +20,7 @@
 #include "export/exporter.h"
 #include "tests/export/dataset58_reader.h"
 #include "tools/sample_data.h"
+#include "tests/support/scratch_dir.h"
 
 namespace kt {
 
@@ -91,11 +92,7 @@ constexpr std::size_t kOrvaDataOffset = 652;
 class TranslationRunTest : public ::testing::Test {
  public:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    root_ = fs::temp_directory_path() / ("kt_run_" + name);
-    fs::remove_all(root_);
+    root_ = test::FreshScratchDir("kt_run_");
     fs::create_directories(src_ = root_ / "src");
     fs::create_directories(out_ = root_ / "out");
     host_.settings.sourceDirectory = src_.string();
@@ -105,12 +102,9 @@ class TranslationRunTest : public ::testing::Test {
 
   void Write(const SampleFile& f) { WriteBytes(src_ / f.name, MakeAnalyserFile(f)); }
   static void WriteBytes(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
+    test::WriteFileBytes(p, bytes);
   }
-  static std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  static std::string Read(const fs::path& p) { return test::ReadFileBytes(p); }
   void Queue(const std::string& name, const std::string& a, const std::string& b) {
     list_.insert(list_.end(), {name, "Chan.A:" + a, "Chan.B:" + b, ""});
   }

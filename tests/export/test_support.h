@@ -17,6 +17,7 @@
 #include "core/message_sink.h"
 #include "core/program_state.h"
 #include "core/settings.h"
+#include "tests/support/scratch_dir.h"
 
 namespace kt::test {
 
@@ -56,21 +57,14 @@ inline Measurement MakeMeasurement(std::int32_t typeCode, std::int32_t n, double
 class ScratchDir : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kt_export_" + std::string(info->test_suite_name()) + "_" + info->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = FreshScratchDir("kt_export_");
     settings_.destinationDirectory = dir_.string();
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  static std::string Read(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  static std::string Read(const std::filesystem::path& p) { return ReadFileBytes(p); }
   static void WriteBytes(const std::filesystem::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
+    WriteFileBytes(p, bytes);
   }
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
