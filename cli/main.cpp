@@ -1,6 +1,7 @@
 // kt2710-translate: the translation without a window, on the same core as the desktop program.
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,16 @@ int Main(const std::vector<std::string>& args) {
   if (o.dryRun) {
     for (const auto& line : list) std::printf("%s\n", line.c_str());
     return 0;
+  }
+
+  // A destination folder named on the command line is made when it is missing.
+  std::error_code ec;
+  const auto destination = PathFromUtf8(o.settings.destinationDirectory);
+  if (!std::filesystem::is_directory(destination, ec) &&
+      (std::filesystem::create_directories(destination, ec), ec)) {
+    sink.Show({"Cannot create the destination folder.", kErrorTitle, MessageIcon::Exclamation,
+               o.settings.destinationDirectory});
+    return 1;
   }
 
   ProgramState state;

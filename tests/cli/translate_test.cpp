@@ -209,7 +209,7 @@ TEST_P(TranslateStatus, ExitStatusMessagesAndOutputs) {
   WriteFileBytes(src_ / "ODD.DAT", MakeAnalyserFile(Analyser("ODD.DAT", 150, 4, 2)));
   std::vector<std::string> args;
   for (const auto& a : c.args) {
-    if (a == "SRC") args.push_back(src_.string());
+    if (a.starts_with("SRC")) args.push_back(src_.string() + a.substr(3));
     else if (a.ends_with(".txt")) args.push_back((root_ / a).string());
     else args.push_back(a);
   }
@@ -221,9 +221,12 @@ TEST_P(TranslateStatus, ExitStatusMessagesAndOutputs) {
   for (auto& line : err)
     if (line == usage) line = "USAGE";
   if (c.status == 2) err.resize(std::min<std::size_t>(err.size(), 2));  // the usage goes on
-  for (auto& line : err)  // setup file paths differ from run to run
+  for (auto& line : err) {  // paths differ from run to run
+    if (auto at = line.find(src_.string()); at != std::string::npos)
+      line.replace(at, src_.string().size(), "SRCDIR");
     if (auto at = line.find(root_.string()); at != std::string::npos)
       line.replace(at, root_.string().size(), "ROOT");
+  }
   EXPECT_EQ(err, c.errLines);
   EXPECT_EQ(o.out, "");
   std::vector<std::string> names;
@@ -250,10 +253,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {"The measurement type of ODD.DAT (type code 150) is not supported."},
                    {"001Y009Z.FRF", "003X.APS"}},
         StatusCase{"SingleFileCannotBeOpened",
-                   {"--setup", "run.txt", "--source", "SRC", "--dest", "nowhere", "--format",
-                    "uff", "--uff-single", "all.uff"},
+                   {"--setup", "run.txt", "--source", "SRC", "--format", "uff", "--uff-single",
+                    "nowhere/all.uff"},
                    1,
-                   {"File I/O Error.76 (all.uff)"},
+                   {"File I/O Error.76 (nowhere/all.uff)"},
+                   {}},
+        StatusCase{"DestinationCannotBeCreated",
+                   {"--setup", "run.txt", "--source", "SRC", "--dest", "SRC/H1.DAT/out"},
+                   1,
+                   {"Cannot create the destination folder. (SRCDIR/H1.DAT/out)"},
                    {}},
         StatusCase{"UnreadableSetupFile",
                    {"--setup", "absent.txt", "--source", "SRC"},
@@ -297,6 +305,16 @@ TEST_F(TranslateTest, DryRunPrintsTheDofListAndWritesNothing) {
   EXPECT_EQ(o.err, "");
   EXPECT_EQ(o.out, "H1.DAT\nChan.A:1X\nChan.B:1X\n\nC2.DAT\nChan.A:1Y\nChan.B:1X\n\n");
   EXPECT_TRUE(Outputs().empty());
+}
+
+TEST_F(TranslateTest, AMissingDestinationFolderIsMade) {
+  const fs::path dest = root_ / "new" / "deeper";
+  const Outcome o = Translate({"--setup", WriteSetup().string(), "--source", src_.string(),
+                               "--dest", dest.string()});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  EXPECT_TRUE(fs::is_regular_file(dest / "001Y009Z.FRF"));
+  EXPECT_TRUE(fs::is_regular_file(dest / "003X.APS"));
 }
 
 TEST_F(TranslateTest, ASavedSetupTranslatesToTheSameOutputs) {
