@@ -19,16 +19,14 @@
 #include "core/text.h"
 #include "tools/sample_data.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/recording_sink.h"
 
 namespace kt {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RecordingSink : MessageSink {
-  std::vector<Message> messages;
-  void Show(const Message& m) override { messages.push_back(m); }
-};
+using test::RecordingSink;
 
 // A file whose values tell their index and part apart.
 SampleFile Numbered(std::int32_t typeCode, std::int32_t n) {

@@ -1,5 +1,6 @@
 #include "core/setup_file.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/recording_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,7 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 using Lines = std::vector<std::string>;
 
-struct RecordingSink : MessageSink {
-  void Show(const Message& m) override { messages.push_back(m); }
-  std::vector<Message> messages;
-};
+using test::RecordingSink;
 
 TEST(SplitSetupLines, EndsALineAtCrLfCrOrLf) {
   struct Case {

@@ -21,6 +21,7 @@
 #include "tests/export/dataset58_reader.h"
 #include "tools/sample_data.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/recording_sink.h"
 
 namespace kt {
 
@@ -33,11 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RecordingSink : public MessageSink {
- public:
-  void Show(const Message& message) override { messages.push_back(message); }
-  std::vector<Message> messages;
-};
+using test::RecordingSink;
 
 // Hands out its settings, records every step, and after each step (counted from 1) may change
 // the settings for the next measurement or ask for the run to end.

@@ -1,5 +1,5 @@
 #pragma once
-// Shared by the export tests: a recording sink, measurements built in memory, a scratch
+// Shared by the export tests: measurements built in memory, a scratch
 // directory and little-endian reads of written bytes.
 
 #include <gtest/gtest.h>
@@ -17,15 +17,10 @@
 #include "core/message_sink.h"
 #include "core/program_state.h"
 #include "core/settings.h"
+#include "tests/support/recording_sink.h"
 #include "tests/support/scratch_dir.h"
 
 namespace kt::test {
-
-class RecordingSink : public MessageSink {
- public:
-  void Show(const Message& message) override { messages.push_back(message); }
-  std::vector<Message> messages;
-};
 
 // A measurement of the given type code with DataLength n: header texts filled to their read
 // lengths, distinct values per point (Im 0 for the one-part kinds), distinct extremes.

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "tests/ui/recording_sink.h"
+#include "tests/support/recording_sink.h"
 #include "ui/controls/dir_list.h"
 #include "ui/controls/drive_list.h"
 #include "ui/controls/file_list.h"

@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "core/program_state.h"
-#include "tests/ui/recording_sink.h"
+#include "tests/support/recording_sink.h"
 #include "ui/controls/file_list.h"
 #include "ui/main/main_window.h"
 

@@ -22,7 +22,7 @@
 
 #include "core/program_state.h"
 #include "tests/export/dataset58_reader.h"
-#include "tests/ui/recording_sink.h"
+#include "tests/support/recording_sink.h"
 #include "tools/sample_data.h"
 #include "ui/controls/dir_list.h"
 #include "ui/controls/file_list.h"

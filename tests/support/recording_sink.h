@@ -1,5 +1,5 @@
 #pragma once
-// A message sink for window tests: keeps every message, shows nothing.
+// A message sink for tests: keeps every message, shows nothing.
 
 #include <vector>
 
