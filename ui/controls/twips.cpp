@@ -1,5 +1,7 @@
 #include "ui/controls/twips.h"
 
+#include <QLabel>
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -34,6 +36,14 @@ QRect TwipsRect(int left, int top, int width, int height) {
 
 void PlaceByTwips(QWidget* widget, int left, int top, int width, int height) {
   widget->setGeometry(TwipsRect(left, top, width, height));
+}
+
+QLabel* PlaceLabel(QWidget* parent, const QString& name, const char* caption, int left, int top,
+                   int width, int height) {
+  auto* label = Place(new QLabel(parent), name, left, top, width, height);
+  label->setTextFormat(Qt::PlainText);
+  label->setText(QString::fromLatin1(caption));
+  return label;
 }
 
 }  // namespace kt

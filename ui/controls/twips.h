@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
+
 namespace kt {
 
 inline constexpr int kTwipsPerInch = 1440;
@@ -35,5 +37,9 @@ W* Place(W* widget, const QString& name, int left, int top, int width, int heigh
   PlaceByTwips(widget, left, top, width, height);
   return widget;
 }
+
+// A named plain-text label with a fixed caption, placed by twips.
+QLabel* PlaceLabel(QWidget* parent, const QString& name, const char* caption, int left, int top,
+                   int width, int height);
 
 }  // namespace kt

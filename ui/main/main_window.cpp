@@ -29,6 +29,7 @@
 #include "export/exporter.h"
 #include "ui/controls/control_font.h"
 #include "ui/controls/dir_list.h"
+#include "ui/controls/display_text.h"
 #include "ui/controls/drive_list.h"
 #include "ui/controls/file_list.h"
 #include "ui/controls/twips.h"
@@ -48,14 +49,6 @@ constexpr int kScrollMaximum = 3001;  // one past the last point, so a step at 3
 template <typename W>
 W* Make(QWidget* parent, const QString& name, int left, int top, int width, int height) {
   return Place(new W(parent), name, left, top, width, height);
-}
-
-QLabel* MakeLabel(QWidget* parent, const QString& name, const char* caption, int left, int top,
-                  int width, int height) {
-  auto* label = Make<QLabel>(parent, name, left, top, width, height);
-  label->setTextFormat(Qt::PlainText);
-  label->setText(QString::fromLatin1(caption));
-  return label;
 }
 
 QLineEdit* MakeTextBox(QWidget* parent, const QString& name, const char* text, int left, int top,
@@ -121,7 +114,7 @@ void MainWindow::createControls() {
   frame1_->setTitle(QStringLiteral("DOF Labelling Method"));
   shape1_ = Make<QFrame>(frame1_, QStringLiteral("Shape1"), 90, 315, 1950, 1215);
   shape1_->setFrameStyle(QFrame::Box | QFrame::Plain);
-  dofLabel_[0] = MakeLabel(frame1_, Indexed("dofLabel", 0), "Fixed DOF:", 180, 495, 990, 255);
+  dofLabel_[0] = PlaceLabel(frame1_, Indexed("dofLabel", 0), "Fixed DOF:", 180, 495, 990, 255);
   text0_[0] = MakeTextBox(frame1_, Indexed("Text0", 0), "1X", 1215, 480, 690, 315);
   option1_[0] = Make<QRadioButton>(frame1_, Indexed("Option1", 0), 240, 855, 1575, 255);
   option1_[0]->setText(QStringLiteral("Channel A"));
@@ -131,19 +124,19 @@ void MainWindow::createControls() {
   option1Group_->setExclusive(true);
   option1Group_->addButton(option1_[0], 0);
   option1Group_->addButton(option1_[1], 1);
-  dofLabel_[1] = MakeLabel(frame1_, Indexed("dofLabel", 1), "Point inc. :", 135, 1710, 975, 255);
+  dofLabel_[1] = PlaceLabel(frame1_, Indexed("dofLabel", 1), "Point inc. :", 135, 1710, 975, 255);
   text0_[1] = MakeTextBox(frame1_, Indexed("Text0", 1), "1", 1125, 1665, 825, 285);
-  dofLabel_[2] = MakeLabel(frame1_, Indexed("dofLabel", 2), "Direction :", 135, 2040, 975, 255);
+  dofLabel_[2] = PlaceLabel(frame1_, Indexed("dofLabel", 2), "Direction :", 135, 2040, 975, 255);
   text0_[2] = MakeTextBox(frame1_, Indexed("Text0", 2), "XYZ", 1125, 2040, 825, 285);
   text0_[2]->setMaxLength(6);
   shape1_->lower();
 
   frame2_ = Make<QGroupBox>(client, QStringLiteral("Frame2"), 90, 2655, 2130, 1950);
   frame2_->setTitle(QStringLiteral("Current DOF"));
-  dofLabel_[3] = MakeLabel(frame2_, Indexed("dofLabel", 3), "Channel A:", 135, 315, 1500, 255);
+  dofLabel_[3] = PlaceLabel(frame2_, Indexed("dofLabel", 3), "Channel A:", 135, 315, 1500, 255);
   text0_[3] = MakeTextBox(frame2_, Indexed("Text0", 3), "1X", 180, 585, 795, 285);
   hScroll1_[0] = Make<QScrollBar>(frame2_, Indexed("HScroll1", 0), 1080, 585, 870, 285);
-  dofLabel_[4] = MakeLabel(frame2_, Indexed("dofLabel", 4), "Channel B:", 135, 1080, 1500, 255);
+  dofLabel_[4] = PlaceLabel(frame2_, Indexed("dofLabel", 4), "Channel B:", 135, 1080, 1500, 255);
   text0_[4] = MakeTextBox(frame2_, Indexed("Text0", 4), "1X", 180, 1395, 780, 285);
   hScroll1_[1] = Make<QScrollBar>(frame2_, Indexed("HScroll1", 1), 1080, 1395, 870, 285);
   for (QScrollBar* bar : hScroll1_) {
@@ -157,13 +150,13 @@ void MainWindow::createControls() {
   }
 
   // Middle column: the source pickers, "Translate" and the queue buttons.
-  label1_[0] = MakeLabel(client, Indexed("Label1", 0), "Source :", 2385, 135, 915, 195);
+  label1_[0] = PlaceLabel(client, Indexed("Label1", 0), "Source :", 2385, 135, 915, 195);
   drive1_[0] = Place(new DriveList(sink_, client), Indexed("Drive1", 0), 3375, 90, 1410, 300);
   dir1_[0] = Place(new DirList(sink_, client), Indexed("Dir1", 0), 2340, 405, 2445, 1380);
-  label6_ = MakeLabel(client, QStringLiteral("Label6"), "Source Files", 2385, 1845, 1065, 195);
+  label6_ = PlaceLabel(client, QStringLiteral("Label6"), "Source Files", 2385, 1845, 1065, 195);
   file1_ = Make<FileList>(client, QStringLiteral("File1"), 2340, 2070, 1635, 2175);
   file1_->setPattern(QStringLiteral("*.dat"));
-  label7_ = MakeLabel(client, QStringLiteral("Label7"), "Filter:", 2385, 4365, 555, 195);
+  label7_ = PlaceLabel(client, QStringLiteral("Label7"), "Filter:", 2385, 4365, 555, 195);
   text3_ = MakeTextBox(client, QStringLiteral("Text3"), "*.dat", 3015, 4320, 945, 285);
 
   cmd0_[0] = Make<QPushButton>(client, Indexed("Cmd0", 0), 4950, 810, 1275, 360);
@@ -182,18 +175,18 @@ void MainWindow::createControls() {
   check1_->hide();
 
   // Right column: the destination pickers and the queue.
-  label1_[1] = MakeLabel(client, Indexed("Label1", 1), "Destination :", 6435, 135, 1095, 195);
+  label1_[1] = PlaceLabel(client, Indexed("Label1", 1), "Destination :", 6435, 135, 1095, 195);
   drive1_[1] = Place(new DriveList(sink_, client), Indexed("Drive1", 1), 7560, 90, 1320, 300);
   dir1_[1] = Place(new DirList(sink_, client), Indexed("Dir1", 1), 6435, 405, 2445, 1380);
   label8_ =
-      MakeLabel(client, QStringLiteral("Label8"), "Files to Translate", 5490, 1845, 1635, 195);
+      PlaceLabel(client, QStringLiteral("Label8"), "Files to Translate", 5490, 1845, 1635, 195);
   list1_ = Make<QListWidget>(client, QStringLiteral("List1"), 5490, 2070, 1635, 2175);
   list1_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  label9_ = MakeLabel(client, QStringLiteral("Label9"), "DOF List", 7290, 1845, 1590, 195);
+  label9_ = PlaceLabel(client, QStringLiteral("Label9"), "DOF List", 7290, 1845, 1590, 195);
   list2_ = Make<QListWidget>(client, QStringLiteral("List2"), 7245, 2070, 1635, 2175);
 
   // Bottom row: the UFF options, hidden until the UFF format is chosen.
-  label2_ = MakeLabel(client, QStringLiteral("Label2"), "File Extention:", 5895, 4365, 1320, 240);
+  label2_ = PlaceLabel(client, QStringLiteral("Label2"), "File Extention:", 5895, 4365, 1320, 240);
   label2_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   label2_->hide();
   combo1_ = Make<QComboBox>(client, QStringLiteral("Combo1"), 7290, 4320, 1590, 315);
@@ -433,7 +426,7 @@ void MainWindow::saveSetupAs() {
   auto* dialog = new OpenSaveDialog(QStringLiteral("Save As"), state_.CurrentFileName, sink_,
                                     [this](const std::filesystem::path& file) { saveSetup(file); },
                                     this);
-  dialog->proposeName(QString::fromStdString(state_.CurrentFileName));
+  dialog->proposeName(DisplayText(state_.CurrentFileName));
   dialog->show();
 }
 

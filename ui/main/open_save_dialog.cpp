@@ -18,17 +18,6 @@
 
 namespace kt {
 
-namespace {
-
-QLabel* MakeLabel(QWidget* parent, const QString& name, const char* caption, int left, int top,
-                  int width, int height) {
-  auto* label = Place(new QLabel(parent), name, left, top, width, height);
-  label->setText(QString::fromLatin1(caption));
-  return label;
-}
-
-}  // namespace
-
 OpenSaveDialog::OpenSaveDialog(const QString& caption, std::string& currentFileName,
                                MessageSink& sink, Action action, QWidget* parent)
     : QDialog(parent), currentFileName_(currentFileName), sink_(sink), action_(std::move(action)) {
@@ -54,23 +43,23 @@ OpenSaveDialog::OpenSaveDialog(const QString& caption, std::string& currentFileN
 }
 
 void OpenSaveDialog::createControls() {
-  lblOpenSave_[0] = MakeLabel(this, Indexed("lblOpenSave", 0), "File &Name:", 90, 60, 1770, 240);
+  lblOpenSave_[0] = PlaceLabel(this, Indexed("lblOpenSave", 0), "File &Name:", 90, 60, 1770, 240);
   txtOpenSave_ = Place(new QLineEdit(this), QStringLiteral("txtOpenSave"), 90, 300, 1770, 300);
   txtOpenSave_->setText(QStringLiteral("*.*"));
   filOpenSave_ = Place(new FileList(this), QStringLiteral("filOpenSave"), 90, 675, 1785, 1590);
   filOpenSave_->setSelectionMode(QAbstractItemView::SingleSelection);
   filOpenSave_->setPattern(QStringLiteral("*.txt"));
 
-  lblOpenSave_[1] = MakeLabel(this, Indexed("lblOpenSave", 1), "&Directory:", 2040, 60, 1815, 240);
-  lblOpenSave_[2] = MakeLabel(this, Indexed("lblOpenSave", 2), "", 1980, 315, 2895, 300);
+  lblOpenSave_[1] = PlaceLabel(this, Indexed("lblOpenSave", 1), "&Directory:", 2040, 60, 1815, 240);
+  lblOpenSave_[2] = PlaceLabel(this, Indexed("lblOpenSave", 2), "", 1980, 315, 2895, 300);
   lblOpenSave_[2]->setTextFormat(Qt::PlainText);
   dirOpenSave_ =
       Place(new DirList(sink_, this), QStringLiteral("dirOpenSave"), 1980, 675, 1815, 1380);
-  lblOpenSave_[3] = MakeLabel(this, Indexed("lblOpenSave", 3), "&Drive:", 1980, 2115, 1815, 225);
+  lblOpenSave_[3] = PlaceLabel(this, Indexed("lblOpenSave", 3), "&Drive:", 1980, 2115, 1815, 225);
   drvOpenSave_ =
       Place(new DriveList(sink_, this), QStringLiteral("drvOpenSave"), 1980, 2340, 2940, 315);
 
-  label1_ = MakeLabel(this, QStringLiteral("Label1"), "Filter:", 135, 2385, 735, 195);
+  label1_ = PlaceLabel(this, QStringLiteral("Label1"), "Filter:", 135, 2385, 735, 195);
   text1_ = Place(new QLineEdit(this), QStringLiteral("Text1"), 990, 2340, 870, 315);
   text1_->setText(QStringLiteral("*.txt"));
 
