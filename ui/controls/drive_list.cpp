@@ -133,4 +133,9 @@ void DriveList::onIndexChanged(int index) {
   emit driveChanged(root);
 }
 
+void FollowDrive(DriveList& drives, DirList& dirs, const QString& root) {
+  if (drives.driveOf(dirs.path()) == root) return;
+  if (!dirs.setPath(root)) drives.setDrive(dirs.path());
+}
+
 }  // namespace kt

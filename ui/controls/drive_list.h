@@ -6,6 +6,8 @@
 
 namespace kt {
 
+class DirList;
+
 class MessageSink;
 
 // The drives to choose from: drive letters on Windows; elsewhere the mounted volumes, the root
@@ -44,5 +46,9 @@ class DriveList : public QComboBox {
   MessageSink& sink_;
   int chosen_ = -1;
 };
+
+// A drive chosen in drives moves dirs there, unless dirs already is on that drive; a drive
+// that cannot be read puts the drive list back on the directory's drive.
+void FollowDrive(DriveList& drives, DirList& dirs, const QString& root);
 
 }  // namespace kt

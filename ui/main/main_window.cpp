@@ -368,9 +368,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::followDrive(int side, const QString& root) {
-  // A drive's current directory: stay where the list is when it is already on that drive.
-  if (drive1_[side]->driveOf(dir1_[side]->path()) == root) return;
-  if (!dir1_[side]->setPath(root)) drive1_[side]->setDrive(dir1_[side]->path());
+  FollowDrive(*drive1_[side], *dir1_[side], root);
 }
 
 void MainWindow::chooseExportFormat(int item) {

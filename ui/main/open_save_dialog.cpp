@@ -139,9 +139,7 @@ void OpenSaveDialog::followDirectory(const QString& path) {
 }
 
 void OpenSaveDialog::followDrive(const QString& root) {
-  // A drive's current directory: stay where the list is when it is already on that drive.
-  if (drvOpenSave_->driveOf(dirOpenSave_->path()) == root) return;
-  if (!dirOpenSave_->setPath(root)) drvOpenSave_->setDrive(dirOpenSave_->path());
+  FollowDrive(*drvOpenSave_, *dirOpenSave_, root);
 }
 
 void OpenSaveDialog::showDirectory(const QString& path) {
