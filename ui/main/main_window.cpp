@@ -20,10 +20,9 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include <exception>
-
 #include "core/message_sink.h"
 #include "core/program_state.h"
+#include "core/reader.h"
 #include "core/setup_file.h"
 #include "core/translation_run.h"
 #include "export/exporter.h"
@@ -333,18 +332,16 @@ void MainWindow::updateActions() {
 void MainWindow::translate() {
   if (runInProgress_) return;  // the run yields to events, a second click among them
   views_->beginRun();
-  const DofList queue = dofLabelling_.list2();  // lines removed during the run stay in its copy
   FileExporter exporter;
   WindowRunHost host(*this, *views_);
   activeRun_ = &host;
   setRunInProgress(true);
   try {
-    RunTranslation(state_, queue, host, exporter, sink_);
-  } catch (const std::exception&) {
-    // Nothing may escape into the event loop; the single UFF file is still put in place.
-    sink_.Show({"File I/O Error.Please check the path.", "Error Message",
-                MessageIcon::Exclamation, {}});
-    exporter.EndRun(sink_);
+    // The run copies the queue at its start, so files removed meanwhile are still read.
+    RunTranslation(state_, dofLabelling_.list2(), host, exporter, sink_);
+  } catch (...) {
+    // Nothing may escape into the event loop; the run has already put the single file in place.
+    sink_.Show({kReadFailedText, kErrorTitle, MessageIcon::Exclamation, {}});
   }
   activeRun_ = nullptr;
   setRunInProgress(false);
