@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "core/dof_list.h"
+#include "core/program_state.h"
 
 namespace kt {
 
-inline constexpr std::string_view kDirectionLetters = "XYZRTP";
 inline constexpr int kMaxDofPoint = 3000;
 
 struct DofLabelReading {

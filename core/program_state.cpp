@@ -27,7 +27,7 @@ bool SplitCommaList(std::string& text, std::span<std::string> items, int last) {
 
 Tables BuildTables() {
   Tables t;
-  const std::string_view directions = "XYZRTP";
+  const std::string_view directions = kDirectionLetters;
   for (std::size_t i = 0; i < t.DirectionLetters.size(); ++i)
     t.DirectionLetters[i] = Trim(directions.substr(i, 1));
 

@@ -6,10 +6,14 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "core/measurement.h"
 
 namespace kt {
+
+// The direction letters in table order: X, Y, Z, R, T, P are direction indices 1 to 6.
+inline constexpr std::string_view kDirectionLetters = "XYZRTP";
 
 inline constexpr int kChannelA = 0;
 inline constexpr int kChannelB = 1;
