@@ -67,12 +67,12 @@ class CliHost : public RunHost {
 // are typed, so an unset current DOF never overwrites the fixed DOF it was fed.
 DofList QueueFiles(const CliOptions& o) {
   DofLabelling model;
-  model.setText(2, o.directions);
-  model.setText(1, o.pointIncrement);
-  if (o.fixedChannel) model.clickOption(*o.fixedChannel == 'A' ? 0 : 1);
-  if (o.fixedDof) model.setText(0, *o.fixedDof);
-  if (o.dofA) model.setText(3, *o.dofA);
-  if (o.dofB) model.setText(4, *o.dofB);
+  model.setText(DofBox::Directions, o.directions);
+  model.setText(DofBox::Increment, o.pointIncrement);
+  if (o.fixedChannel) model.clickOption(*o.fixedChannel);
+  if (o.fixedDof) model.setText(DofBox::Fixed, *o.fixedDof);
+  if (o.dofA) model.setText(DofBox::ChannelA, *o.dofA);
+  if (o.dofB) model.setText(DofBox::ChannelB, *o.dofB);
   for (const auto& file : o.files) model.addSourceFile(file);
   return model.list2();
 }

@@ -93,8 +93,8 @@ CliParse ParseCommandLine(const std::vector<std::string>& args, const Tables& ta
       {"--fixed",
        [&](const std::string& v) {
          if (v != "A" && v != "B" && v != "a" && v != "b") return false;
-         o.fixedChannel = static_cast<char>(v[0] & ~0x20);
-         o.settings.channelAFixed = *o.fixedChannel == 'A';
+         o.fixedChannel = v == "A" || v == "a" ? Channel::A : Channel::B;
+         o.settings.channelAFixed = *o.fixedChannel == Channel::A;
          return true;
        }},
       {"--unit-a",

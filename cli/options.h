@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dof_labelling.h"
 #include "core/settings.h"
 
 namespace kt {
@@ -13,7 +14,7 @@ struct CliOptions {
   std::string setupFile;             // --setup: translate the DOF list held in this file
   std::vector<std::string> files;    // FILE...: queue these as "Add->" would
   ExportSettings settings;           // source, destination, format, UFF and channel settings
-  std::optional<char> fixedChannel;  // --fixed A|B; none: neither option selected (B fixed)
+  std::optional<Channel> fixedChannel;  // --fixed A|B; none: neither option selected (B fixed)
 
   // Labelling, for FILE... mode. The DOFs left unset keep the window's start values ("1X"),
   // so that a default never overrides another option through the fixed channel's box.

@@ -60,49 +60,52 @@ std::string WriteDofLabel(double point, std::string_view entry) {
 
 DofLabelling::DofLabelling() : texts_{"1X", "1", "XYZ", "1X", "1X"} {}
 
-void DofLabelling::setText(int k, std::string_view text) {
-  if (k < 0 || k > 4) return;
-  assignText(k, std::string(text));
+void DofLabelling::setText(DofBox box, std::string_view text) {
+  if (IndexOf(box) >= kDofBoxCount) return;
+  assignText(box, std::string(text));
 }
 
-void DofLabelling::setScrollValue(int i, int value) {
-  if (i < 0 || i > 1) return;
+void DofLabelling::setScrollValue(Channel c, int value) {
+  const std::size_t i = IndexOf(c);
+  if (i > 1) return;
   if (!dragging_[i]) {
-    assignScroll(i, value);
+    assignScroll(c, value);
     return;
   }
   dragging_[i] = false;
   value = std::clamp(value, kScrollMin, kScrollMax);
   if (value != scroll_[i]) {
     scroll_[i] = value;
-    if (listener_) listener_->scrollValueChanged(i);
+    if (listener_) listener_->scrollValueChanged(c);
   }
-  onScrollChange(i);
+  onScrollChange(c);
 }
 
-void DofLabelling::clickArrow(int i, bool forward) {
-  if (i < 0 || i > 1) return;
-  setScrollValue(i, forward ? scroll_[i] + smallStep_ : scroll_[i] - smallStep_);
+void DofLabelling::clickArrow(Channel c, bool forward) {
+  const std::size_t i = IndexOf(c);
+  if (i > 1) return;
+  setScrollValue(c, forward ? scroll_[i] + smallStep_ : scroll_[i] - smallStep_);
 }
 
-void DofLabelling::dragScroll(int i, int value) {
-  if (i < 0 || i > 1) return;
+void DofLabelling::dragScroll(Channel c, int value) {
+  const std::size_t i = IndexOf(c);
+  if (i > 1) return;
   dragging_[i] = true;
   value = std::clamp(value, kScrollMin, kScrollMax);
   if (value != scroll_[i]) {
     scroll_[i] = value;
-    if (listener_) listener_->scrollValueChanged(i);
+    if (listener_) listener_->scrollValueChanged(c);
   }
-  onScrollDrag(i);
+  onScrollDrag(c);
 }
 
-void DofLabelling::clickOption(int j) {
-  if (j < 0 || j > 1) return;
-  if (!option_[j]) {
-    option_ = {j == 0, j == 1};
+void DofLabelling::clickOption(Channel c) {
+  if (IndexOf(c) > 1) return;
+  if (!option_[IndexOf(c)]) {
+    option_ = {c == Channel::A, c == Channel::B};
     if (listener_) listener_->optionChanged();
   }
-  assignText(3 + j, Trim(texts_[0]));
+  assignText(CurrentDofBox(c), Trim(text(DofBox::Fixed)));
 }
 
 void DofLabelling::addSourceFile(std::string_view name) {
@@ -110,13 +113,13 @@ void DofLabelling::addSourceFile(std::string_view name) {
   list1_.push_back(upper);
   list1Selected_.push_back(false);
   list2_.push_back(upper);
-  list2_.push_back("Chan.A:" + texts_[3]);
-  list2_.push_back("Chan.B:" + texts_[4]);
+  list2_.push_back("Chan.A:" + text(DofBox::ChannelA));
+  list2_.push_back("Chan.B:" + text(DofBox::ChannelB));
   list2_.emplace_back();
   if (listener_) listener_->listsChanged();
 
-  int r = rovingChannel();
-  double requested = scroll_[r] + RoundHalfEven(LeadingNumber(texts_[1]));
+  const Channel r = rovingChannel();
+  double requested = scrollValue(r) + RoundHalfEven(LeadingNumber(text(DofBox::Increment)));
   assignScroll(r, static_cast<int>(std::clamp(requested, double{kScrollMin}, double{kScrollMax})));
 }
 
@@ -177,29 +180,29 @@ void DofLabelling::removeAll(int fileListCount) {
 void DofLabelling::updateQueueButtons(int fileListCount) {
   bool changed = false;
   if (fileListCount <= 0) {
-    setEnabled(1, false, changed);
-    setEnabled(2, false, changed);
+    setEnabled(Command::Add, false, changed);
+    setEnabled(Command::AddAll, false, changed);
   } else {
-    setEnabled(2, true, changed);
+    setEnabled(Command::AddAll, true, changed);
   }
   if (list1_.empty()) {
-    setEnabled(3, false, changed);
-    setEnabled(4, false, changed);
+    setEnabled(Command::Remove, false, changed);
+    setEnabled(Command::RemoveAll, false, changed);
   } else {
-    setEnabled(4, true, changed);
+    setEnabled(Command::RemoveAll, true, changed);
   }
   if (changed && listener_) listener_->buttonsChanged();
 }
 
 void DofLabelling::clickFileList(bool hasCurrent) {
   bool changed = false;
-  setEnabled(1, hasCurrent, changed);
+  setEnabled(Command::Add, hasCurrent, changed);
   if (changed && listener_) listener_->buttonsChanged();
 }
 
 void DofLabelling::clickList1(bool hasCurrent) {
   bool changed = false;
-  setEnabled(3, hasCurrent, changed);
+  setEnabled(Command::Remove, hasCurrent, changed);
   if (changed && listener_) listener_->buttonsChanged();
 }
 
@@ -214,24 +217,27 @@ void DofLabelling::replaceLists(std::vector<std::string> list1, DofList list2) {
     if (hadSelection) listener_->selectionChanged();
   }
   bool changed = false;
-  if (!list1_.empty()) setEnabled(4, true, changed);
+  if (!list1_.empty()) setEnabled(Command::RemoveAll, true, changed);
   if (changed && listener_) listener_->buttonsChanged();
 }
 
-void DofLabelling::assignText(int k, std::string text) {
-  if (k == 2 && text.size() > kDirectionTextLimit) text.resize(kDirectionTextLimit);
-  if (text == texts_[k]) return;
-  texts_[k] = std::move(text);
-  if (listener_) listener_->textChanged(k);
-  onTextChange(k);
+void DofLabelling::assignText(DofBox box, std::string value) {
+  if (box == DofBox::Directions && value.size() > kDirectionTextLimit)
+    value.resize(kDirectionTextLimit);
+  std::string& slot = texts_[IndexOf(box)];
+  if (value == slot) return;
+  slot = std::move(value);
+  if (listener_) listener_->textChanged(box);
+  onTextChange(box);
 }
 
-void DofLabelling::assignScroll(int i, int value) {
+void DofLabelling::assignScroll(Channel c, int value) {
   value = std::clamp(value, kScrollMin, kScrollMax);
-  if (value == scroll_[i]) return;
-  scroll_[i] = value;
-  if (listener_) listener_->scrollValueChanged(i);
-  onScrollChange(i);
+  int& slot = scroll_[IndexOf(c)];
+  if (value == slot) return;
+  slot = value;
+  if (listener_) listener_->scrollValueChanged(c);
+  onScrollChange(c);
 }
 
 void DofLabelling::setSmallStep(int step) {
@@ -240,57 +246,61 @@ void DofLabelling::setSmallStep(int step) {
   if (listener_) listener_->smallStepChanged();
 }
 
-void DofLabelling::setEnabled(int c, bool enabled, bool& changed) {
-  if (enabled_[c] == enabled) return;
-  enabled_[c] = enabled;
+void DofLabelling::setEnabled(Command c, bool enabled, bool& changed) {
+  bool& slot = enabled_[IndexOf(c)];
+  if (slot == enabled) return;
+  slot = enabled;
   changed = true;
 }
 
-void DofLabelling::onTextChange(int k) {
-  std::string trimmed = Trim(texts_[k]);
+void DofLabelling::onTextChange(DofBox box) {
+  std::string trimmed = Trim(text(box));
   if (trimmed.empty()) return;
   // Writing the upper-cased text back runs this handler once more, nested; both runs
   // then finish, which is harmless because every later step only repeats what it set.
-  assignText(k, ToUpper(trimmed));
+  assignText(box, ToUpper(trimmed));
   if (busy_) return;
 
-  const std::string text = texts_[k];
-  switch (k) {
-    case 0:
-      if (ParseDofLabel(text).usable()) assignText(option_[0] ? 3 : 4, text);
+  const std::string value = text(box);
+  switch (box) {
+    case DofBox::Fixed:
+      if (ParseDofLabel(value).usable()) assignText(CurrentDofBox(fixedChannel()), value);
       break;
-    case 1: {
-      double a = std::fabs(LeadingNumber(text));
+    case DofBox::Increment: {
+      double a = std::fabs(LeadingNumber(value));
       if (a < kMaxDofPoint) setSmallStep(std::max(1, static_cast<int>(RoundHalfEven(a))));
       break;
     }
-    case 3:
-    case 4: {
-      DofLabelReading label = ParseDofLabel(text);
+    case DofBox::ChannelA:
+    case DofBox::ChannelB: {
+      DofLabelReading label = ParseDofLabel(value);
       if (!label.usable()) break;
+      const Channel c = box == DofBox::ChannelA ? Channel::A : Channel::B;
       // Busy while the fixed box and the scroll bar follow, so their handlers stay out.
       busy_ = true;
-      if ((k == 3 && option_[0]) || (k == 4 && option_[1])) assignText(0, text);
+      if (optionSelected(c)) assignText(DofBox::Fixed, value);
       busy_ = false;
       busy_ = true;
-      assignScroll(k - 3, static_cast<int>(RoundHalfEven(std::fabs(label.point))));
+      assignScroll(c, static_cast<int>(RoundHalfEven(std::fabs(label.point))));
       busy_ = false;
       break;
     }
-    default:
+    case DofBox::Directions:
       break;
   }
-  if (listener_) listener_->caretToEnd(k);
+  if (listener_) listener_->caretToEnd(box);
 }
 
-void DofLabelling::onScrollChange(int i) {
+void DofLabelling::onScrollChange(Channel c) {
   if (busy_) return;
-  const std::vector<std::string> list = DirectionList(texts_[2], DirectionOrder::Step);
-  DofLabelReading label = ParseDofLabel(texts_[3 + i]);
+  const std::size_t i = IndexOf(c);
+  const std::vector<std::string> list =
+      DirectionList(text(DofBox::Directions), DirectionOrder::Step);
+  DofLabelReading label = ParseDofLabel(text(CurrentDofBox(c)));
   double p = label.usable() ? std::fabs(label.point) : 0.0;
   if (list.empty()) return;
 
-  double inc = LeadingNumber(texts_[1]);
+  double inc = LeadingNumber(text(DofBox::Increment));
   const int last = static_cast<int>(list.size()) - 1;
   int position = directionPosition_;
   // Only the side of LastDofPoint the new value lies on decides, not the distance moved.
@@ -307,15 +317,17 @@ void DofLabelling::onScrollChange(int i) {
   p = std::clamp(p, 1.0, double{kMaxDofPoint});
   lastDofPoint_[i] = static_cast<std::int16_t>(RoundHalfEven(p));
   // Busy is clear here, so the box's own handler moves the bar back and feeds the fixed box.
-  assignText(3 + i, WriteDofLabel(p, EntryAt(list, position)));
+  assignText(CurrentDofBox(c), WriteDofLabel(p, EntryAt(list, position)));
 }
 
-void DofLabelling::onScrollDrag(int i) {
+void DofLabelling::onScrollDrag(Channel c) {
   if (busy_) return;
-  const std::vector<std::string> list = DirectionList(texts_[2], DirectionOrder::Drag);
+  const std::size_t i = IndexOf(c);
+  const std::vector<std::string> list =
+      DirectionList(text(DofBox::Directions), DirectionOrder::Drag);
   int v = std::clamp(scroll_[i], 1, kMaxDofPoint);
   lastDofPoint_[i] = static_cast<std::int16_t>(v);
-  assignText(3 + i, WriteDofLabel(v, EntryAt(list, directionPosition_)));
+  assignText(CurrentDofBox(c), WriteDofLabel(v, EntryAt(list, directionPosition_)));
 }
 
 }  // namespace kt

@@ -8,10 +8,12 @@
 // drives another, so both queue files with identical labels.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/dof_list.h"
@@ -20,6 +22,26 @@
 namespace kt {
 
 inline constexpr int kMaxDofPoint = 3000;
+
+// The labelling boxes Text0(k), by k.
+enum class DofBox { Fixed, Increment, Directions, ChannelA, ChannelB };
+inline constexpr std::size_t kDofBoxCount = 5;
+// The two measurement channels: HScroll1(i), Option1(i) and the current-DOF box of each.
+enum class Channel { A, B };
+// The command buttons Cmd0(c), by c: "Translate" and the four queue buttons.
+enum class Command { Translate, Add, AddAll, Remove, RemoveAll };
+inline constexpr std::size_t kCommandCount = 5;
+
+// The control number a value stands for (Text0(3) is DofBox::ChannelA), for array slots.
+template <typename E>
+  requires std::is_enum_v<E>
+constexpr std::size_t IndexOf(E e) {
+  return static_cast<std::size_t>(e);
+}
+constexpr DofBox CurrentDofBox(Channel c) {
+  return c == Channel::A ? DofBox::ChannelA : DofBox::ChannelB;
+}
+constexpr Channel OtherChannel(Channel c) { return c == Channel::A ? Channel::B : Channel::A; }
 
 struct DofLabelReading {
   int count = 0;       // how many different direction letters the label holds
@@ -47,9 +69,9 @@ std::string WriteDofLabel(double point, std::string_view entry);
 class DofLabellingListener {
  public:
   virtual ~DofLabellingListener() = default;
-  virtual void textChanged(int /*k*/) {}         // Text0(k)
-  virtual void caretToEnd(int /*k*/) {}          // Text0(k)'s caret goes after its last character
-  virtual void scrollValueChanged(int /*i*/) {}  // HScroll1(i)
+  virtual void textChanged(DofBox /*box*/) {}
+  virtual void caretToEnd(DofBox /*box*/) {}  // the caret goes after the box's last character
+  virtual void scrollValueChanged(Channel /*channel*/) {}  // HScroll1(channel)
   virtual void smallStepChanged() {}             // both scroll bars
   virtual void optionChanged() {}                // Option1(0), Option1(1)
   virtual void listsChanged() {}                 // List1 entries or List2 lines
@@ -59,9 +81,6 @@ class DofLabellingListener {
 
 class DofLabelling {
  public:
-  // Indexes: Text0(k) k = 0 fixed DOF, 1 point increment, 2 directions, 3 channel A, 4
-  // channel B; HScroll1(i) and channels i = 0 (A), 1 (B); Option1(j) j = 0, 1; Cmd0(c)
-  // c = 1 "Add->", 2 "Add All->", 3 "<-Remove", 4 "<-Remove All".
   static constexpr int kScrollMin = 0;
   static constexpr int kScrollMax = 3001;  // one past the last point, so an arrow at 3000 moves
   static constexpr int kDirectionTextLimit = 6;
@@ -72,39 +91,40 @@ class DofLabelling {
   void setListener(DofLabellingListener* listener) { listener_ = listener; }
 
   // State.
-  const std::string& text(int k) const { return texts_.at(k); }
-  int scrollValue(int i) const { return scroll_.at(i); }
+  const std::string& text(DofBox box) const { return texts_.at(IndexOf(box)); }
+  int scrollValue(Channel c) const { return scroll_.at(IndexOf(c)); }
   int smallStep() const { return smallStep_; }
-  bool optionSelected(int j) const { return option_.at(j); }
+  bool optionSelected(Channel c) const { return option_.at(IndexOf(c)); }
   // Channel A is fixed only while Option1(0) is selected; with neither selected B is fixed.
-  int fixedChannel() const { return option_[0] ? 0 : 1; }
-  int rovingChannel() const { return 1 - fixedChannel(); }
+  Channel fixedChannel() const { return option_[0] ? Channel::A : Channel::B; }
+  Channel rovingChannel() const { return OtherChannel(fixedChannel()); }
   bool dofSyncBusy() const { return busy_; }
-  std::int16_t lastDofPoint(int i) const { return lastDofPoint_.at(i); }
+  std::int16_t lastDofPoint(Channel c) const { return lastDofPoint_.at(IndexOf(c)); }
   std::int16_t directionPosition() const { return directionPosition_; }
-  bool dragging(int i) const { return dragging_.at(i); }
+  bool dragging(Channel c) const { return dragging_.at(IndexOf(c)); }
   const std::vector<std::string>& list1() const { return list1_; }
-  bool list1Selected(int index) const { return list1Selected_.at(index); }
+  bool list1Selected(int index) const { return list1Selected_.at(static_cast<std::size_t>(index)); }
   const DofList& list2() const { return list2_; }
   int groupCount() const { return GroupCount(list2_); }
-  bool commandEnabled(int c) const { return enabled_.at(c); }
+  // The queue buttons only; "Translate" is the window's and always reads false here.
+  bool commandEnabled(Command c) const { return enabled_.at(IndexOf(c)); }
 
-  // Text0(k) gets a new text, typed or set from code. Text0(2) holds at most
+  // A box gets a new text, typed or set from code. The directions box holds at most
   // kDirectionTextLimit characters; the rest is cut off as the box would refuse it.
-  void setText(int k, std::string_view text);
+  void setText(DofBox box, std::string_view text);
 
-  // HScroll1(i) Change: an arrow or trough click, code, or the end of a drag. After
+  // HScroll1 Change: an arrow or trough click, code, or the end of a drag. After
   // dragScroll the next call ends the drag and always runs the step, because the bar's value
   // already moved with the thumb; otherwise the step runs only when the value changes.
   // Values are kept inside kScrollMin..kScrollMax.
-  void setScrollValue(int i, int value);
+  void setScrollValue(Channel c, int value);
   // An arrow click: the value moves by the small step (forward: to the right).
-  void clickArrow(int i, bool forward);
-  // HScroll1(i) Scroll: the thumb is dragged to value; the label follows without a step.
-  void dragScroll(int i, int value);
+  void clickArrow(Channel c, bool forward);
+  // HScroll1 Scroll: the thumb is dragged to value; the label follows without a step.
+  void dragScroll(Channel c, int value);
 
-  // Option1(j) Click, run on every click: the fixed DOF goes into channel j's box.
-  void clickOption(int j);
+  // Option1 Click, run on every click: the fixed DOF goes into the channel's box.
+  void clickOption(Channel c);
 
   // Queues one source file and advances the roving channel: HScroll1(r) moves by the point
   // increment rounded to an integer (halves to even), kept inside the scroll range, so an
@@ -131,15 +151,15 @@ class DofLabelling {
   void replaceLists(std::vector<std::string> list1, DofList list2);
 
  private:
-  void assignText(int k, std::string text);
-  void assignScroll(int i, int value);
+  void assignText(DofBox box, std::string text);
+  void assignScroll(Channel c, int value);
   void setSmallStep(int step);
-  void setEnabled(int c, bool enabled, bool& changed);
-  void onTextChange(int k);
-  void onScrollChange(int i);
-  void onScrollDrag(int i);
+  void setEnabled(Command c, bool enabled, bool& changed);
+  void onTextChange(DofBox box);
+  void onScrollChange(Channel c);
+  void onScrollDrag(Channel c);
 
-  std::array<std::string, 5> texts_;
+  std::array<std::string, kDofBoxCount> texts_;
   std::array<int, 2> scroll_{1, 1};
   int smallStep_ = 1;
   std::array<bool, 2> option_{};
@@ -150,7 +170,7 @@ class DofLabelling {
   std::vector<std::string> list1_;
   std::vector<bool> list1Selected_;
   DofList list2_;
-  std::array<bool, 5> enabled_{false, true, true, false, false};  // [0] unused
+  std::array<bool, kCommandCount> enabled_{false, true, true, false, false};  // by Command
   DofLabellingListener* listener_ = nullptr;
 };
 

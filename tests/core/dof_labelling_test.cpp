@@ -80,7 +80,7 @@ class Recorder : public DofLabellingListener {
 
   explicit Recorder(DofLabelling& model) : model_(model) {
     for (int k = 0; k < 5; ++k) {
-      box[k] = model.text(k);
+      box[k] = model.text(static_cast<DofBox>(k));
       caret[k] = static_cast<int>(box[k].size());
     }
     model.setListener(this);
@@ -90,7 +90,7 @@ class Recorder : public DofLabellingListener {
   void type(int k, char c) {
     box[k].insert(static_cast<std::size_t>(caret[k]), 1, c);
     ++caret[k];
-    model_.setText(k, box[k]);
+    model_.setText(static_cast<DofBox>(k), box[k]);
   }
 
   bool saw(const std::string& what, int index) const {
@@ -99,21 +99,23 @@ class Recorder : public DofLabellingListener {
     return false;
   }
 
-  void textChanged(int k) override {
+  void textChanged(DofBox b) override {
+    const int k = static_cast<int>(b);
     add("text", k);
     // A widget's setText puts the caret at the end; an unchanged text keeps it where it is.
-    if (box[k] != model_.text(k)) {
-      box[k] = model_.text(k);
+    if (box[k] != model_.text(b)) {
+      box[k] = model_.text(b);
       caret[k] = static_cast<int>(box[k].size());
     }
   }
-  void caretToEnd(int k) override {
+  void caretToEnd(DofBox b) override {
+    const int k = static_cast<int>(b);
     add("caret", k);
     caret[k] = static_cast<int>(box[k].size());
   }
-  void scrollValueChanged(int i) override {
-    add("scroll", i);
-    scrollValues.push_back(model_.scrollValue(i));
+  void scrollValueChanged(Channel c) override {
+    add("scroll", static_cast<int>(c));
+    scrollValues.push_back(model_.scrollValue(c));
   }
   void smallStepChanged() override { add("smallStep", 0); }
   void optionChanged() override { add("option", 0); }
@@ -134,27 +136,28 @@ class Recorder : public DofLabellingListener {
 TEST(DofLabelling, StartState) {
   DofLabelling m;
   const Strings texts = {"1X", "1", "XYZ", "1X", "1X"};
-  for (int k = 0; k < 5; ++k) EXPECT_EQ(m.text(k), texts[static_cast<std::size_t>(k)]);
-  for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(m.scrollValue(i), 1);
-    EXPECT_EQ(m.lastDofPoint(i), 0);
-    EXPECT_FALSE(m.optionSelected(i));
+  for (int k = 0; k < 5; ++k)
+    EXPECT_EQ(m.text(static_cast<DofBox>(k)), texts[static_cast<std::size_t>(k)]);
+  for (Channel c : {Channel::A, Channel::B}) {
+    EXPECT_EQ(m.scrollValue(c), 1);
+    EXPECT_EQ(m.lastDofPoint(c), 0);
+    EXPECT_FALSE(m.optionSelected(c));
   }
   EXPECT_EQ(m.smallStep(), 1);
   EXPECT_EQ(m.directionPosition(), 0);
   EXPECT_FALSE(m.dofSyncBusy());
-  EXPECT_EQ(m.fixedChannel(), 1);
-  EXPECT_TRUE(m.commandEnabled(1));
-  EXPECT_TRUE(m.commandEnabled(2));
-  EXPECT_FALSE(m.commandEnabled(3));
-  EXPECT_FALSE(m.commandEnabled(4));
+  EXPECT_EQ(m.fixedChannel(), Channel::B);
+  EXPECT_TRUE(m.commandEnabled(Command::Add));
+  EXPECT_TRUE(m.commandEnabled(Command::AddAll));
+  EXPECT_FALSE(m.commandEnabled(Command::Remove));
+  EXPECT_FALSE(m.commandEnabled(Command::RemoveAll));
   EXPECT_TRUE(m.list1().empty());
   EXPECT_EQ(m.groupCount(), 0);
 }
 
 TEST(DofLabelling, AddedFilesMakeFourLineGroups) {
   DofLabelling m;
-  m.clickOption(0);
+  m.clickOption(Channel::A);
   const Strings names = {"a001.dat", "A002.DAT", "b.Dat", "c.dat"};
   m.addAll(names);
   EXPECT_EQ(m.list1(), (Strings{"A001.DAT", "A002.DAT", "B.DAT", "C.DAT"}));
@@ -163,9 +166,9 @@ TEST(DofLabelling, AddedFilesMakeFourLineGroups) {
                                 "B.DAT",    "Chan.A:1X", "Chan.B:1Z", "",  //
                                 "C.DAT",    "Chan.A:1X", "Chan.B:2X", ""}));
   EXPECT_EQ(m.groupCount(), 4);
-  EXPECT_EQ(m.text(4), "2Y");
-  EXPECT_EQ(m.text(3), "1X");
-  EXPECT_EQ(m.scrollValue(1), 2);
+  EXPECT_EQ(m.text(DofBox::ChannelB), "2Y");
+  EXPECT_EQ(m.text(DofBox::ChannelA), "1X");
+  EXPECT_EQ(m.scrollValue(Channel::B), 2);
 }
 
 struct QueueCase {
@@ -183,23 +186,23 @@ class Queueing : public testing::TestWithParam<QueueCase> {};
 TEST_P(Queueing, RovingChannelAdvancesFixedChannelStays) {
   const QueueCase& c = GetParam();
   DofLabelling m;
-  if (c.option >= 0) m.clickOption(c.option);
-  m.setText(1, c.increment);
-  m.setText(2, c.directions);
+  if (c.option >= 0) m.clickOption(static_cast<Channel>(c.option));
+  m.setText(DofBox::Increment, c.increment);
+  m.setText(DofBox::Directions, c.directions);
   const int files = static_cast<int>(c.roving.size()) - 1;
   for (int f = 0; f < files; ++f) m.addSourceFile("f" + std::to_string(f) + ".dat");
 
-  const int r = m.rovingChannel();
+  const int r = static_cast<int>(m.rovingChannel());
   EXPECT_EQ(r, c.option == 0 ? 1 : 0);
   Strings roving, fixed;
   for (int g = 0; g < m.groupCount(); ++g) {
     roving.push_back(LabelOfLine(m.list2()[static_cast<std::size_t>(4 * g + 1 + r)]));
     fixed.push_back(LabelOfLine(m.list2()[static_cast<std::size_t>(4 * g + 2 - r)]));
   }
-  roving.push_back(m.text(3 + r));
+  roving.push_back(m.text(CurrentDofBox(m.rovingChannel())));
   EXPECT_EQ(roving, c.roving);
   EXPECT_EQ(fixed, Strings(static_cast<std::size_t>(files), "1X"));
-  EXPECT_EQ(m.text(3 + m.fixedChannel()), "1X");
+  EXPECT_EQ(m.text(CurrentDofBox(m.fixedChannel())), "1X");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -228,47 +231,47 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DofLabelling, StepsAtBothEndsOfThePointRange) {
   DofLabelling m;
-  m.clickArrow(0, false);  // 1 to 0: not above LastDofPoint, a step back
-  EXPECT_EQ(m.text(3), "1Z");
-  EXPECT_EQ(m.scrollValue(0), 1);
+  m.clickArrow(Channel::A, false);  // 1 to 0: not above LastDofPoint, a step back
+  EXPECT_EQ(m.text(DofBox::ChannelA), "1Z");
+  EXPECT_EQ(m.scrollValue(Channel::A), 1);
   EXPECT_EQ(m.directionPosition(), 2);
-  EXPECT_EQ(m.lastDofPoint(0), 1);
+  EXPECT_EQ(m.lastDofPoint(Channel::A), 1);
 
-  m.setText(3, "3000Z");
-  m.clickArrow(0, true);  // 3000 to 3001
-  EXPECT_EQ(m.text(3), "3000X");
-  EXPECT_EQ(m.scrollValue(0), 3000);
-  EXPECT_EQ(m.lastDofPoint(0), 3000);
+  m.setText(DofBox::ChannelA, "3000Z");
+  m.clickArrow(Channel::A, true);  // 3000 to 3001
+  EXPECT_EQ(m.text(DofBox::ChannelA), "3000X");
+  EXPECT_EQ(m.scrollValue(Channel::A), 3000);
+  EXPECT_EQ(m.lastDofPoint(Channel::A), 3000);
 
-  m.setScrollValue(0, 5000);  // a bar never leaves its range
-  EXPECT_EQ(m.scrollValue(0), 3000);
-  EXPECT_EQ(m.text(3), "3000Y");
+  m.setScrollValue(Channel::A, 5000);  // a bar never leaves its range
+  EXPECT_EQ(m.scrollValue(Channel::A), 3000);
+  EXPECT_EQ(m.text(DofBox::ChannelA), "3000Y");
 }
 
 TEST(DofLabelling, RovingAdvanceStaysInsideTheScrollRange) {
   // Increment 5 near the top: the bar is asked for 3005 and stops at 3001, which is still
   // a forward step, so the labels keep cycling the directions at point 3000.
   DofLabelling m;
-  m.clickOption(0);
-  m.setText(1, "5");
-  m.clickArrow(1, false);  // a step back to 1Z puts the direction at Z
-  m.setText(4, "2995Z");
+  m.clickOption(Channel::A);
+  m.setText(DofBox::Increment, "5");
+  m.clickArrow(Channel::B, false);  // a step back to 1Z puts the direction at Z
+  m.setText(DofBox::ChannelB, "2995Z");
   Recorder rec(m);
   for (int f = 0; f < 4; ++f) m.addSourceFile("f.dat");
   Strings recorded;
   for (int g = 0; g < 4; ++g) recorded.push_back(LabelOfLine(m.list2()[4 * g + 2]));
   EXPECT_EQ(recorded, (Strings{"2995Z", "3000X", "3000Y", "3000Z"}));
-  EXPECT_EQ(m.text(4), "3000X");
-  EXPECT_EQ(m.scrollValue(1), 3000);
+  EXPECT_EQ(m.text(DofBox::ChannelB), "3000X");
+  EXPECT_EQ(m.scrollValue(Channel::B), 3000);
   EXPECT_EQ(rec.scrollValues, (std::vector<int>{3000, 3001, 3000, 3001, 3000, 3001, 3000}));
 
   // A large negative increment at the bottom asks for -4 and gets 0: a step back.
   DofLabelling low;
-  low.clickOption(0);
-  low.setText(1, "-5");
+  low.clickOption(Channel::A);
+  low.setText(DofBox::Increment, "-5");
   low.addSourceFile("f.dat");
-  EXPECT_EQ(low.text(4), "6Z");
-  EXPECT_EQ(low.scrollValue(1), 6);
+  EXPECT_EQ(low.text(DofBox::ChannelB), "6Z");
+  EXPECT_EQ(low.scrollValue(Channel::B), 6);
 }
 
 TEST(DofLabelling, TypingIntoAChannelBox) {
@@ -287,35 +290,35 @@ TEST(DofLabelling, TypingIntoAChannelBox) {
   };
   for (const auto& c : cases) {
     DofLabelling m;
-    m.clickOption(0);
-    m.setText(3, c.typed);
-    EXPECT_EQ(m.text(3), c.box) << c.typed;
-    EXPECT_EQ(m.scrollValue(0), c.scroll) << c.typed;
-    EXPECT_EQ(m.text(0), c.fixedBox) << c.typed;
-    EXPECT_EQ(m.lastDofPoint(0), 0) << c.typed;
+    m.clickOption(Channel::A);
+    m.setText(DofBox::ChannelA, c.typed);
+    EXPECT_EQ(m.text(DofBox::ChannelA), c.box) << c.typed;
+    EXPECT_EQ(m.scrollValue(Channel::A), c.scroll) << c.typed;
+    EXPECT_EQ(m.text(DofBox::Fixed), c.fixedBox) << c.typed;
+    EXPECT_EQ(m.lastDofPoint(Channel::A), 0) << c.typed;
     EXPECT_EQ(m.directionPosition(), 0) << c.typed;
   }
 }
 
 TEST(DofLabelling, AfterAnOversizedPointTheNextStepWrites3000) {
   DofLabelling m;
-  m.setText(3, "5000X");
-  EXPECT_EQ(m.scrollValue(0), 3000);
-  m.clickArrow(0, true);
-  EXPECT_EQ(m.text(3), "3000Y");
-  EXPECT_EQ(m.scrollValue(0), 3000);
+  m.setText(DofBox::ChannelA, "5000X");
+  EXPECT_EQ(m.scrollValue(Channel::A), 3000);
+  m.clickArrow(Channel::A, true);
+  EXPECT_EQ(m.text(DofBox::ChannelA), "3000Y");
+  EXPECT_EQ(m.scrollValue(Channel::A), 3000);
 }
 
 TEST(DofLabelling, ABoundBoxShowsTheModelsTextWithTheCaretAtTheEnd) {
   DofLabelling m;
-  m.clickOption(0);
-  m.setText(3, "");
+  m.clickOption(Channel::A);
+  m.setText(DofBox::ChannelA, "");
   Recorder rec(m);
   for (char c : std::string("12y ")) rec.type(3, c);
   EXPECT_EQ(rec.box[3], "12Y");
   EXPECT_EQ(rec.caret[3], 3);
   EXPECT_EQ(rec.box[0], "12Y");
-  EXPECT_EQ(m.scrollValue(0), 12);
+  EXPECT_EQ(m.scrollValue(Channel::A), 12);
 
   // The text needs no rewriting, yet the caret still goes to the end.
   rec.caret[3] = 0;
@@ -324,82 +327,82 @@ TEST(DofLabelling, ABoundBoxShowsTheModelsTextWithTheCaretAtTheEnd) {
   EXPECT_EQ(rec.caret[3], 4);
 
   // Whole text at once, as a paste.
-  m.setText(4, "3z ");
+  m.setText(DofBox::ChannelB, "3z ");
   EXPECT_EQ(rec.box[4], "3Z");
   EXPECT_EQ(rec.caret[4], 2);
 }
 
 TEST(DofLabelling, NestedChangesFollowTheBusyFlag) {
   DofLabelling m;
-  m.clickOption(0);
+  m.clickOption(Channel::A);
   Recorder rec(m);
 
   // A channel box edit moves the fixed box and its scroll bar while busy: neither handler
   // acts, so no step runs and the fixed box's caret stays put.
-  m.setText(3, "12x");
+  m.setText(DofBox::ChannelA, "12x");
   EXPECT_EQ(rec.events, (std::vector<Recorder::Event>{{"text", 3, false},
                                                       {"text", 3, false},
                                                       {"text", 0, true},
                                                       {"scroll", 0, true},
                                                       {"caret", 3, false},
                                                       {"caret", 3, false}}));
-  EXPECT_EQ(m.text(3), "12X");
-  EXPECT_EQ(m.text(0), "12X");
-  EXPECT_EQ(m.lastDofPoint(0), 0);
+  EXPECT_EQ(m.text(DofBox::ChannelA), "12X");
+  EXPECT_EQ(m.text(DofBox::Fixed), "12X");
+  EXPECT_EQ(m.lastDofPoint(Channel::A), 0);
   EXPECT_EQ(m.directionPosition(), 0);
 
   // A scroll step writes the box while not busy: the box's handler brings the bar back to
   // the label's point and copies the label into the fixed box.
   rec.events.clear();
   rec.scrollValues.clear();
-  m.clickArrow(0, true);
+  m.clickArrow(Channel::A, true);
   EXPECT_EQ(rec.events, (std::vector<Recorder::Event>{{"scroll", 0, false},
                                                       {"text", 3, false},
                                                       {"text", 0, true},
                                                       {"scroll", 0, true},
                                                       {"caret", 3, false}}));
   EXPECT_EQ(rec.scrollValues, (std::vector<int>{13, 12}));
-  EXPECT_EQ(m.text(3), "12Y");
-  EXPECT_EQ(m.text(0), "12Y");
-  EXPECT_EQ(m.lastDofPoint(0), 12);
+  EXPECT_EQ(m.text(DofBox::ChannelA), "12Y");
+  EXPECT_EQ(m.text(DofBox::Fixed), "12Y");
+  EXPECT_EQ(m.lastDofPoint(Channel::A), 12);
   EXPECT_FALSE(m.dofSyncBusy());
 
   // The fixed box feeds the fixed channel, whose handler moves the bar.
-  m.setText(0, "4r");
-  EXPECT_EQ(m.text(3), "4R");
-  EXPECT_EQ(m.scrollValue(0), 4);
+  m.setText(DofBox::Fixed, "4r");
+  EXPECT_EQ(m.text(DofBox::ChannelA), "4R");
+  EXPECT_EQ(m.scrollValue(Channel::A), 4);
   EXPECT_TRUE(rec.saw("caret", 0));
 }
 
 TEST(DofLabelling, ChannelOptions) {
   DofLabelling m;
   // Neither selected: B is fixed and fed by the fixed box, but does not feed it back.
-  m.setText(0, "7z");
-  EXPECT_EQ(m.text(0), "7Z");
-  EXPECT_EQ(m.text(4), "7Z");
-  EXPECT_EQ(m.scrollValue(1), 7);
-  EXPECT_EQ(m.text(3), "1X");
-  m.setText(4, "9y");
-  EXPECT_EQ(m.text(0), "7Z");
+  m.setText(DofBox::Fixed, "7z");
+  EXPECT_EQ(m.text(DofBox::Fixed), "7Z");
+  EXPECT_EQ(m.text(DofBox::ChannelB), "7Z");
+  EXPECT_EQ(m.scrollValue(Channel::B), 7);
+  EXPECT_EQ(m.text(DofBox::ChannelA), "1X");
+  m.setText(DofBox::ChannelB, "9y");
+  EXPECT_EQ(m.text(DofBox::Fixed), "7Z");
 
   // Choosing B copies the fixed DOF into B's box; from then on B feeds the fixed box.
-  m.clickOption(1);
-  EXPECT_TRUE(m.optionSelected(1));
-  EXPECT_EQ(m.text(4), "7Z");
-  EXPECT_EQ(m.scrollValue(1), 7);
-  m.setText(4, "9y");
-  EXPECT_EQ(m.text(0), "9Y");
-  m.setText(0, "2x");  // unusable labels go nowhere, usable ones to the fixed channel
-  EXPECT_EQ(m.text(4), "2X");
-  m.setText(0, "2");
-  EXPECT_EQ(m.text(4), "2X");
+  m.clickOption(Channel::B);
+  EXPECT_TRUE(m.optionSelected(Channel::B));
+  EXPECT_EQ(m.text(DofBox::ChannelB), "7Z");
+  EXPECT_EQ(m.scrollValue(Channel::B), 7);
+  m.setText(DofBox::ChannelB, "9y");
+  EXPECT_EQ(m.text(DofBox::Fixed), "9Y");
+  m.setText(DofBox::Fixed, "2x");  // unusable labels go nowhere, usable ones to the fixed channel
+  EXPECT_EQ(m.text(DofBox::ChannelB), "2X");
+  m.setText(DofBox::Fixed, "2");
+  EXPECT_EQ(m.text(DofBox::ChannelB), "2X");
 
-  m.clickOption(0);
-  EXPECT_TRUE(m.optionSelected(0));
-  EXPECT_FALSE(m.optionSelected(1));
-  EXPECT_EQ(m.text(3), "2");  // the fixed box is copied as it stands
-  EXPECT_EQ(m.scrollValue(0), 1);
-  EXPECT_EQ(m.rovingChannel(), 1);
+  m.clickOption(Channel::A);
+  EXPECT_TRUE(m.optionSelected(Channel::A));
+  EXPECT_FALSE(m.optionSelected(Channel::B));
+  EXPECT_EQ(m.text(DofBox::ChannelA), "2");  // the fixed box is copied as it stands
+  EXPECT_EQ(m.scrollValue(Channel::A), 1);
+  EXPECT_EQ(m.rovingChannel(), Channel::B);
 }
 
 TEST(DofLabelling, IncrementBoxSetsTheSmallStep) {
@@ -413,41 +416,41 @@ TEST(DofLabelling, IncrementBoxSetsTheSmallStep) {
   };
   for (const auto& c : cases) {
     DofLabelling m;
-    m.setText(1, "5");
-    m.setText(1, c.text);
+    m.setText(DofBox::Increment, "5");
+    m.setText(DofBox::Increment, c.text);
     EXPECT_EQ(m.smallStep(), c.step) << c.text;
   }
   DofLabelling m;
-  m.setText(1, "5");
-  m.clickArrow(0, true);
-  EXPECT_EQ(m.text(3), "1Y");  // the step itself moves one direction
-  m.setText(3, "20X");
-  m.clickArrow(0, false);
-  EXPECT_EQ(m.scrollValue(0), 20);
-  EXPECT_EQ(m.text(3), "20Z");  // 15 is still above LastDofPoint 1: a step forward
+  m.setText(DofBox::Increment, "5");
+  m.clickArrow(Channel::A, true);
+  EXPECT_EQ(m.text(DofBox::ChannelA), "1Y");  // the step itself moves one direction
+  m.setText(DofBox::ChannelA, "20X");
+  m.clickArrow(Channel::A, false);
+  EXPECT_EQ(m.scrollValue(Channel::A), 20);
+  EXPECT_EQ(m.text(DofBox::ChannelA), "20Z");  // 15 is still above LastDofPoint 1: a step forward
   EXPECT_EQ(m.directionPosition(), 2);
 }
 
 TEST(DofLabelling, DirectionBoxHoldsSixCharacters) {
   DofLabelling m;
-  m.setText(2, "xyzrtpx");
-  EXPECT_EQ(m.text(2), "XYZRTP");
+  m.setText(DofBox::Directions, "xyzrtpx");
+  EXPECT_EQ(m.text(DofBox::Directions), "XYZRTP");
 }
 
 TEST(DofLabelling, DragShowsTheDragOrderLetterAtTheStepPosition) {
   DofLabelling m;
-  m.setText(2, "ZYX");
+  m.setText(DofBox::Directions, "ZYX");
   const Strings expected = {"10X", "20Y", "30Z"};
   for (int n = 0; n < 3; ++n) {
     EXPECT_EQ(m.directionPosition(), n);
-    m.dragScroll(0, 10 * (n + 1));
-    EXPECT_EQ(m.text(3), expected[static_cast<std::size_t>(n)]);
-    EXPECT_EQ(m.lastDofPoint(0), 10 * (n + 1));
-    EXPECT_EQ(m.scrollValue(0), 10 * (n + 1));
+    m.dragScroll(Channel::A, 10 * (n + 1));
+    EXPECT_EQ(m.text(DofBox::ChannelA), expected[static_cast<std::size_t>(n)]);
+    EXPECT_EQ(m.lastDofPoint(Channel::A), 10 * (n + 1));
+    EXPECT_EQ(m.scrollValue(Channel::A), 10 * (n + 1));
     EXPECT_EQ(m.directionPosition(), n);
-    m.clickArrow(1, true);  // channel B's step moves the shared direction position
+    m.clickArrow(Channel::B, true);  // channel B's step moves the shared direction position
   }
-  EXPECT_EQ(m.text(4), "2Z");
+  EXPECT_EQ(m.text(DofBox::ChannelB), "2Z");
 }
 
 TEST(DofLabelling, DragEnds) {
@@ -455,47 +458,47 @@ TEST(DofLabelling, DragEnds) {
     // Releasing the thumb is a Change although the value stands where the preview put it;
     // the value is not above LastDofPoint, so the step goes back.
     DofLabelling m;
-    m.dragScroll(0, 10);
-    EXPECT_TRUE(m.dragging(0));
-    EXPECT_EQ(m.text(3), "10X");
-    m.setScrollValue(0, 10);
-    EXPECT_FALSE(m.dragging(0));
-    EXPECT_EQ(m.text(3), "9Z");
-    EXPECT_EQ(m.scrollValue(0), 9);
-    m.setScrollValue(0, 9);  // no drag, no change: nothing runs
-    EXPECT_EQ(m.text(3), "9Z");
+    m.dragScroll(Channel::A, 10);
+    EXPECT_TRUE(m.dragging(Channel::A));
+    EXPECT_EQ(m.text(DofBox::ChannelA), "10X");
+    m.setScrollValue(Channel::A, 10);
+    EXPECT_FALSE(m.dragging(Channel::A));
+    EXPECT_EQ(m.text(DofBox::ChannelA), "9Z");
+    EXPECT_EQ(m.scrollValue(Channel::A), 9);
+    m.setScrollValue(Channel::A, 9);  // no drag, no change: nothing runs
+    EXPECT_EQ(m.text(DofBox::ChannelA), "9Z");
   }
   {
     // Past either end the preview shows the end point and the bar follows the label.
     DofLabelling m;
-    m.dragScroll(0, 5);
-    m.dragScroll(0, 0);
-    EXPECT_EQ(m.text(3), "1X");
-    EXPECT_EQ(m.scrollValue(0), 1);
-    m.dragScroll(0, 3001);
-    EXPECT_EQ(m.text(3), "3000X");
-    EXPECT_EQ(m.lastDofPoint(0), 3000);
+    m.dragScroll(Channel::A, 5);
+    m.dragScroll(Channel::A, 0);
+    EXPECT_EQ(m.text(DofBox::ChannelA), "1X");
+    EXPECT_EQ(m.scrollValue(Channel::A), 1);
+    m.dragScroll(Channel::A, 3001);
+    EXPECT_EQ(m.text(DofBox::ChannelA), "3000X");
+    EXPECT_EQ(m.lastDofPoint(Channel::A), 3000);
   }
   {
     // With no directions a drag writes bare numbers and a step changes nothing.
     DofLabelling m;
-    m.setText(2, "");
-    m.clickArrow(0, true);
-    EXPECT_EQ(m.text(3), "1X");
-    EXPECT_EQ(m.scrollValue(0), 2);
-    m.dragScroll(0, 10);
-    EXPECT_EQ(m.text(3), "10");
-    m.setScrollValue(0, 10);
-    EXPECT_EQ(m.text(3), "10");
-    EXPECT_EQ(m.scrollValue(0), 10);
+    m.setText(DofBox::Directions, "");
+    m.clickArrow(Channel::A, true);
+    EXPECT_EQ(m.text(DofBox::ChannelA), "1X");
+    EXPECT_EQ(m.scrollValue(Channel::A), 2);
+    m.dragScroll(Channel::A, 10);
+    EXPECT_EQ(m.text(DofBox::ChannelA), "10");
+    m.setScrollValue(Channel::A, 10);
+    EXPECT_EQ(m.text(DofBox::ChannelA), "10");
+    EXPECT_EQ(m.scrollValue(Channel::A), 10);
   }
   {
     // Shortened directions: a position the list no longer reaches gives a bare number.
     DofLabelling m;
-    m.clickArrow(0, false);  // DP 2, 1Z
-    m.setText(2, "X");
-    m.dragScroll(0, 5);
-    EXPECT_EQ(m.text(3), "5");
+    m.clickArrow(Channel::A, false);  // DP 2, 1Z
+    m.setText(DofBox::Directions, "X");
+    m.dragScroll(Channel::A, 5);
+    EXPECT_EQ(m.text(DofBox::ChannelA), "5");
   }
 }
 
@@ -513,10 +516,10 @@ TEST(DofLabelling, RemovingSelectedFiles) {
   };
   for (const auto& c : cases) {
     DofLabelling m;
-    m.clickOption(0);
+    m.clickOption(Channel::A);
     m.addAll(Strings{"a.dat", "b.dat", "c.dat"});
     const DofList before = m.list2();
-    const std::string current = m.text(4);
+    const std::string current = m.text(DofBox::ChannelB);
     for (int s : c.selected) m.setListSelection(s, true);
     m.removeSelected(3);
     DofList expected;
@@ -524,7 +527,7 @@ TEST(DofLabelling, RemovingSelectedFiles) {
       expected.insert(expected.end(), before.begin() + 4 * g, before.begin() + 4 * g + 4);
     EXPECT_EQ(m.list1(), c.list1);
     EXPECT_EQ(m.list2(), expected);
-    EXPECT_EQ(m.text(4), current);
+    EXPECT_EQ(m.text(DofBox::ChannelB), current);
     for (int k = 0; k < static_cast<int>(m.list1().size()); ++k) EXPECT_FALSE(m.list1Selected(k));
   }
 }
@@ -540,15 +543,15 @@ TEST(DofLabelling, RemovingFromALoadedListShortOfLines) {
 
 TEST(DofLabelling, LoadingListsKeepsTheLabellingState) {
   DofLabelling m;
-  m.clickOption(0);
+  m.clickOption(Channel::A);
   m.addAll(Strings{"a.dat", "b.dat"});
   m.setListSelection(0, true);
   m.replaceLists({"X.DAT"}, {"X.DAT", "Chan.A:5Z", "Chan.B:-2Y", ""});
   EXPECT_EQ(m.list1(), Strings{"X.DAT"});
   EXPECT_FALSE(m.list1Selected(0));
-  EXPECT_EQ(m.text(4), "1Z");
+  EXPECT_EQ(m.text(DofBox::ChannelB), "1Z");
   EXPECT_EQ(m.directionPosition(), 2);
-  EXPECT_EQ(m.lastDofPoint(1), 1);
+  EXPECT_EQ(m.lastDofPoint(Channel::B), 1);
   m.addSourceFile("y.dat");
   EXPECT_EQ(m.list2().back(), "");
   EXPECT_EQ(m.list2()[6], "Chan.B:1Z");
@@ -595,10 +598,10 @@ TEST(DofLabelling, QueueButtons) {
   DofLabelling m;
   for (const auto& s : steps) {
     s.act(m);
-    EXPECT_EQ(m.commandEnabled(1), s.add) << s.what;
-    EXPECT_EQ(m.commandEnabled(2), s.addAll) << s.what;
-    EXPECT_EQ(m.commandEnabled(3), s.remove) << s.what;
-    EXPECT_EQ(m.commandEnabled(4), s.removeAll) << s.what;
+    EXPECT_EQ(m.commandEnabled(Command::Add), s.add) << s.what;
+    EXPECT_EQ(m.commandEnabled(Command::AddAll), s.addAll) << s.what;
+    EXPECT_EQ(m.commandEnabled(Command::Remove), s.remove) << s.what;
+    EXPECT_EQ(m.commandEnabled(Command::RemoveAll), s.removeAll) << s.what;
   }
   EXPECT_EQ(m.list1(), Strings{"X.DAT"});
 }

@@ -18,6 +18,8 @@
 #include "ui/main/main_window.h"
 
 using kt::MainWindow;
+using kt::Command;
+using kt::DofBox;
 
 class BatchMatchesWindowTest : public QObject {
   Q_OBJECT
@@ -72,14 +74,16 @@ void BatchMatchesWindowTest::sameDofListAsAddInTheWindow() {
     QTest::keyClick(box, Qt::Key_Delete);
     QTest::keyClicks(box, text);
   };
-  type(window.text0(2), directions);
-  type(window.text0(1), increment);
-  if (!fixed.isEmpty()) QTest::mouseClick(window.option1(fixed == "A" ? 0 : 1), Qt::LeftButton);
-  type(window.text0(0), fixedDof);
-  type(window.text0(3), dofA);
-  type(window.text0(4), dofB);
+  type(window.text0(DofBox::Directions), directions);
+  type(window.text0(DofBox::Increment), increment);
+  if (!fixed.isEmpty())
+    QTest::mouseClick(window.option1(fixed == "A" ? kt::Channel::A : kt::Channel::B),
+                      Qt::LeftButton);
+  type(window.text0(DofBox::Fixed), fixedDof);
+  type(window.text0(DofBox::ChannelA), dofA);
+  type(window.text0(DofBox::ChannelB), dofB);
   window.file1()->selectAll();
-  QTest::mouseClick(window.cmd0(1), Qt::LeftButton);
+  QTest::mouseClick(window.cmd0(Command::Add), Qt::LeftButton);
   QStringList windowLines;
   for (int row = 0; row < window.list2()->count(); ++row)
     windowLines << window.list2()->item(row)->text();

@@ -212,7 +212,7 @@ void DofBindingTest::typedTextsAreKeptAsTheModelHoldsThem() {
 
   retype(text0(box), keys);
   QCOMPARE(text0(box)->text(), shown);
-  QCOMPARE(QString::fromLatin1(window_->dofLabelling().text(box)), shown);
+  QCOMPARE(QString::fromLatin1(window_->dofLabelling().text(static_cast<kt::DofBox>(box))), shown);
   QCOMPARE(hScroll1(0)->value(), scrollA);
 }
 

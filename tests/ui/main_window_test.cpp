@@ -34,6 +34,11 @@ using kt::DirList;
 using kt::DriveList;
 using kt::FileList;
 using kt::MainWindow;
+using kt::Channel;
+using kt::Command;
+using kt::DofBox;
+using kt::OptionsMenuItem;
+using kt::SetupMenuItem;
 
 namespace {
 
@@ -129,9 +134,11 @@ void MainWindowTest::everyControlCarriesItsName() {
       "List2",       "Label2",      "Combo1",     "Text1",       "m1",          "m2"};
   for (const QString& name : widgets) QVERIFY2(named<QWidget>(name), qPrintable(name));
   for (int i = 0; i < 4; ++i)
-    QVERIFY(named<QAction>(QStringLiteral("m1item(%1)").arg(i)) == window_->m1item(i));
+    QVERIFY(named<QAction>(QStringLiteral("m1item(%1)").arg(i)) ==
+            window_->m1item(static_cast<SetupMenuItem>(i)));
   for (int i = 0; i < 8; ++i)
-    QVERIFY(named<QAction>(QStringLiteral("m2item(%1)").arg(i)) == window_->m2item(i));
+    QVERIFY(named<QAction>(QStringLiteral("m2item(%1)").arg(i)) ==
+            window_->m2item(static_cast<OptionsMenuItem>(i)));
   QVERIFY(named<DriveList>(QStringLiteral("Drive1(1)")) == window_->drive1(1));
   QVERIFY(named<DirList>(QStringLiteral("Dir1(0)")) == window_->dir1(0));
   QVERIFY(named<FileList>(QStringLiteral("File1")) == window_->file1());
@@ -141,24 +148,25 @@ void MainWindowTest::startsAsTheLoadStepLeavesIt() {
   QCOMPARE(window_->windowTitle(), QStringLiteral("KT2710 Disk Translator"));
 
   const QStringList texts{"1X", "1", "XYZ", "1X", "1X"};
-  for (int i = 0; i < 5; ++i) QCOMPARE(window_->text0(i)->text(), texts[i]);
-  QCOMPARE(window_->text0(2)->maxLength(), 6);
+  for (int i = 0; i < 5; ++i) QCOMPARE(window_->text0(static_cast<DofBox>(i))->text(), texts[i]);
+  QCOMPARE(window_->text0(DofBox::Directions)->maxLength(), 6);
   const QStringList labels{"Fixed DOF:", "Point inc. :", "Direction :", "Channel A:", "Channel B:"};
-  for (int i = 0; i < 5; ++i) QCOMPARE(window_->dofLabel(i)->text(), labels[i]);
+  for (int i = 0; i < 5; ++i)
+    QCOMPARE(window_->dofLabel(static_cast<DofBox>(i))->text(), labels[i]);
   QCOMPARE(window_->frame1()->title(), QStringLiteral("DOF Labelling Method"));
   QCOMPARE(window_->frame2()->title(), QStringLiteral("Current DOF"));
 
-  QCOMPARE(window_->option1(0)->text(), QStringLiteral("Channel A"));
-  QCOMPARE(window_->option1(1)->text(), QStringLiteral("Channel B"));
-  QVERIFY(!window_->option1(0)->isChecked());
-  QVERIFY(!window_->option1(1)->isChecked());
-  window_->option1(1)->click();  // one group: choosing one clears the other
-  window_->option1(0)->click();
-  QVERIFY(window_->option1(0)->isChecked());
-  QVERIFY(!window_->option1(1)->isChecked());
+  QCOMPARE(window_->option1(Channel::A)->text(), QStringLiteral("Channel A"));
+  QCOMPARE(window_->option1(Channel::B)->text(), QStringLiteral("Channel B"));
+  QVERIFY(!window_->option1(Channel::A)->isChecked());
+  QVERIFY(!window_->option1(Channel::B)->isChecked());
+  window_->option1(Channel::B)->click();  // one group: choosing one clears the other
+  window_->option1(Channel::A)->click();
+  QVERIFY(window_->option1(Channel::A)->isChecked());
+  QVERIFY(!window_->option1(Channel::B)->isChecked());
 
-  for (int i = 0; i < 2; ++i) {
-    const QScrollBar* bar = window_->hScroll1(i);
+  for (Channel c : {Channel::A, Channel::B}) {
+    const QScrollBar* bar = window_->hScroll1(c);
     QCOMPARE(bar->orientation(), Qt::Horizontal);
     QCOMPARE(bar->minimum(), 0);
     QCOMPARE(bar->maximum(), 3001);
@@ -170,8 +178,8 @@ void MainWindowTest::startsAsTheLoadStepLeavesIt() {
   const QStringList captions{"Translate", "Add->", "Add All->", "<-Remove", "<-Remove All"};
   const QList<bool> enabled{true, true, true, false, false};
   for (int i = 0; i < 5; ++i) {
-    QCOMPARE(window_->cmd0(i)->text(), captions[i]);
-    QCOMPARE(window_->cmd0(i)->isEnabled(), enabled[i]);
+    QCOMPARE(window_->cmd0(static_cast<Command>(i))->text(), captions[i]);
+    QCOMPARE(window_->cmd0(static_cast<Command>(i))->isEnabled(), enabled[i]);
   }
 
   QCOMPARE(named<QLabel>("Label1(0)")->text(), QStringLiteral("Source :"));
@@ -211,8 +219,8 @@ void MainWindowTest::startsAsTheLoadStepLeavesIt() {
   QCOMPARE(window_->text1()->text(), QStringLiteral("file.asc"));
 
   // Bold controls; the drive and directory lists in regular weight.
-  QVERIFY(window_->cmd0(0)->font().bold());
-  QCOMPARE(window_->cmd0(0)->font().pointSizeF(), 8.25);
+  QVERIFY(window_->cmd0(Command::Translate)->font().bold());
+  QCOMPARE(window_->cmd0(Command::Translate)->font().pointSizeF(), 8.25);
   QVERIFY(window_->file1()->font().bold());
   QVERIFY(!window_->dir1(0)->font().bold());
   QVERIFY(!window_->drive1(1)->font().bold());
@@ -225,8 +233,8 @@ void MainWindowTest::menusHaveTheirCaptionsAndMarks() {
 
   const QStringList fileItems{"&Open Setup...", "&Save Setup As...", "", "&Quit"};
   for (int i = 0; i < 4; ++i) {
-    QCOMPARE(window_->m1item(i)->text(), fileItems[i]);
-    QCOMPARE(window_->m1item(i)->isSeparator(), i == 2);
+    QCOMPARE(window_->m1item(static_cast<SetupMenuItem>(i))->text(), fileItems[i]);
+    QCOMPARE(window_->m1item(static_cast<SetupMenuItem>(i))->isSeparator(), i == 2);
   }
   QCOMPARE(window_->m1()->actions().size(), 4);
 
@@ -241,14 +249,15 @@ void MainWindowTest::menusHaveTheirCaptionsAndMarks() {
   const QList<bool> checkable{false, true, true, false, true, true, false, false};
   const QList<bool> checked{false, false, false, false, true, false, false, false};
   for (int i = 0; i < 8; ++i) {
-    QAction* item = window_->m2item(i);
+    QAction* item = window_->m2item(static_cast<OptionsMenuItem>(i));
     QCOMPARE(item->text(), optionItems[i]);
     QCOMPARE(item->isSeparator(), i == 3 || i == 6);
     QCOMPARE(item->isCheckable(), checkable[i]);
     QCOMPARE(item->isChecked(), checked[i]);
   }
   QCOMPARE(window_->m2()->actions().size(), 8);
-  QVERIFY(window_->m2item(4)->actionGroup() == nullptr);  // check marks, not radio dots
+  // check marks, not radio dots
+  QVERIFY(window_->m2item(OptionsMenuItem::ExportOrva)->actionGroup() == nullptr);
 }
 
 void MainWindowTest::layoutIsInTwipsAtTheScreenDpi_data() {
@@ -313,7 +322,7 @@ void MainWindowTest::tabOrderAndInitialFocus() {
   window_->show();
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
   QCOMPARE(QApplication::focusWidget(), start);
-  QVERIFY(!window_->option1(0)->isChecked());  // the focus selects nothing
+  QVERIFY(!window_->option1(Channel::A)->isChecked());  // the focus selects nothing
 }
 
 void MainWindowTest::exportFormatAndUffOptions_data() {
@@ -354,14 +363,14 @@ void MainWindowTest::exportFormatAndUffOptions() {
   window_->show();
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
   for (const QString& step : steps) {
-    if (step == QLatin1String("uff")) window_->m2item(5)->trigger();
-    if (step == QLatin1String("orva")) window_->m2item(4)->trigger();
+    if (step == QLatin1String("uff")) window_->m2item(OptionsMenuItem::ExportUff)->trigger();
+    if (step == QLatin1String("orva")) window_->m2item(OptionsMenuItem::ExportOrva)->trigger();
     if (step == QLatin1String("check")) QTest::mouseClick(window_->check1(), Qt::LeftButton);
     if (step == QLatin1String("set")) window_->check1()->setChecked(true);
   }
 
-  QCOMPARE(window_->m2item(5)->isChecked(), uff);
-  QCOMPARE(window_->m2item(4)->isChecked(), !uff);
+  QCOMPARE(window_->m2item(OptionsMenuItem::ExportUff)->isChecked(), uff);
+  QCOMPARE(window_->m2item(OptionsMenuItem::ExportOrva)->isChecked(), !uff);
   QCOMPARE(window_->exportOrva(), !uff);
   QCOMPARE(shown("Check1"), check1Shown);
   QCOMPARE(shown("Label2"), check1Shown);
@@ -377,7 +386,7 @@ void MainWindowTest::exportFormatAndUffOptions() {
 void MainWindowTest::typedExtensionWaitsForCheckBoxOrFormat() {
   window_->show();
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-  window_->m2item(5)->trigger();
+  window_->m2item(OptionsMenuItem::ExportUff)->trigger();
   QComboBox* combo = window_->combo1();
 
   QTest::keyClick(combo, Qt::Key_Down);  // picks "unv" from the list
@@ -399,7 +408,7 @@ void MainWindowTest::typedExtensionWaitsForCheckBoxOrFormat() {
   combo->lineEdit()->selectAll();
   QTest::keyClicks(combo->lineEdit(), QStringLiteral("txt"));
   QCOMPARE(state_.UffExtension, std::string("dat"));
-  window_->m2item(5)->trigger();  // UFF chosen again
+  window_->m2item(OptionsMenuItem::ExportUff)->trigger();  // UFF chosen again
   QCOMPARE(state_.UffExtension, std::string("txt"));
   QCOMPARE(window_->currentSettings().uffExtension, std::string("txt"));
 }
@@ -505,7 +514,7 @@ void MainWindowTest::unreadableDirectoryKeepsThePathWithOneMessage() {
 }
 
 void MainWindowTest::versionBoxText() {
-  window_->m2item(7)->trigger();
+  window_->m2item(OptionsMenuItem::Version)->trigger();
   QCOMPARE(sink_.count(), 1);
   const kt::Message& box = sink_.messages[0];
   QCOMPARE(box.text, std::string("ORVA System Utility Program\r"
@@ -516,17 +525,17 @@ void MainWindowTest::versionBoxText() {
 }
 
 void MainWindowTest::measurementItemsToggleTheirMarks() {
-  for (int item : {1, 2}) {
+  for (OptionsMenuItem item : {OptionsMenuItem::Display, OptionsMenuItem::Information}) {
     window_->m2item(item)->trigger();
     QVERIFY(window_->m2item(item)->isChecked());
     window_->m2item(item)->trigger();
     QVERIFY(!window_->m2item(item)->isChecked());
   }
-  window_->m2item(1)->trigger();
+  window_->m2item(OptionsMenuItem::Display)->trigger();
   QVERIFY(window_->showMeasurementDisplay());
   QVERIFY(!window_->keepProgressWindow());
-  window_->m2item(0)->trigger();
-  QVERIFY(!window_->m2item(0)->isChecked());
+  window_->m2item(OptionsMenuItem::Factor)->trigger();
+  QVERIFY(!window_->m2item(OptionsMenuItem::Factor)->isChecked());
   QCOMPARE(sink_.count(), 0);
 }
 
@@ -534,7 +543,7 @@ void MainWindowTest::quitAndCloseEndTheProgram() {
   window_->show();
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
   QSignalSpy closed(window_.get(), &MainWindow::closed);
-  window_->m1item(3)->trigger();
+  window_->m1item(SetupMenuItem::Quit)->trigger();
   QCOMPARE(closed.count(), 1);
   QVERIFY(!window_->isVisible());
 
@@ -556,8 +565,8 @@ void MainWindowTest::settingsAreGatheredFromTheControls() {
 
   window_->show();
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-  QTest::mouseClick(window_->option1(0), Qt::LeftButton);
-  window_->m2item(5)->trigger();
+  QTest::mouseClick(window_->option1(Channel::A), Qt::LeftButton);
+  window_->m2item(OptionsMenuItem::ExportUff)->trigger();
   QTest::mouseClick(window_->check1(), Qt::LeftButton);
   window_->text1()->selectAll();
   QTest::keyClicks(window_->text1(), QStringLiteral("run.unv"));
@@ -574,21 +583,22 @@ void MainWindowTest::settingsAreGatheredFromTheControls() {
 }
 
 void MainWindowTest::runInProgressDisablesTranslateQueueAndOpen() {
-  window_->setQueueButtonEnabled(4, true);
+  window_->setQueueButtonEnabled(Command::RemoveAll, true);
   window_->setRunInProgress(true);
-  for (int i = 0; i < 5; ++i) QVERIFY(!window_->cmd0(i)->isEnabled());
-  QVERIFY(!window_->m1item(0)->isEnabled());
-  QVERIFY(window_->m1item(1)->isEnabled());
+  for (int i = 0; i < 5; ++i) QVERIFY(!window_->cmd0(static_cast<Command>(i))->isEnabled());
+  QVERIFY(!window_->m1item(SetupMenuItem::Open)->isEnabled());
+  QVERIFY(window_->m1item(SetupMenuItem::SaveAs)->isEnabled());
 
-  window_->setQueueButtonEnabled(3, true);  // asked for during the run: waits for its end
-  QVERIFY(!window_->cmd0(3)->isEnabled());
+  window_->setQueueButtonEnabled(Command::Remove, true);  // asked for during the run: waits for its end
+  QVERIFY(!window_->cmd0(Command::Remove)->isEnabled());
 
   window_->setRunInProgress(false);
   for (int i = 0; i < 5; ++i)
-    QVERIFY2(window_->cmd0(i)->isEnabled(), qPrintable(QString::number(i)));
-  QVERIFY(window_->m1item(0)->isEnabled());
-  window_->setQueueButtonEnabled(1, false);
-  QVERIFY(!window_->cmd0(1)->isEnabled());
+    QVERIFY2(window_->cmd0(static_cast<Command>(i))->isEnabled(),
+             qPrintable(QString::number(i)));
+  QVERIFY(window_->m1item(SetupMenuItem::Open)->isEnabled());
+  window_->setQueueButtonEnabled(Command::Add, false);
+  QVERIFY(!window_->cmd0(Command::Add)->isEnabled());
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -25,6 +25,8 @@
 #include "ui/views/factor_dialog.h"
 
 using kt::MainWindow;
+using kt::Command;
+using kt::OptionsMenuItem;
 using kt::OpenSaveDialog;
 using Lines = std::vector<std::string>;
 
@@ -65,7 +67,7 @@ class SetupMenuTest : public QObject {
   void factorItemOpensOneDialog();
 
  private:
-  OpenSaveDialog* open(int item);
+  OpenSaveDialog* open(int item);  // m1item(item)
   void finish(OpenSaveDialog* dialog, const QString& name);
   void queueTwoFiles();
   QString file(const QString& name) const { return root_ + QLatin1Char('/') + name; }
@@ -105,7 +107,7 @@ void SetupMenuTest::cleanup() {
 }
 
 OpenSaveDialog* SetupMenuTest::open(int item) {
-  window_->m1item(item)->trigger();
+  window_->m1item(static_cast<kt::SetupMenuItem>(item))->trigger();
   auto* dialog = qobject_cast<OpenSaveDialog*>(QApplication::activeModalWidget());
   if (!dialog) qFatal("the menu item showed no modal dialog");
   if (window_->findChildren<OpenSaveDialog*>().size() != 1) qFatal("more than one dialog");
@@ -149,7 +151,7 @@ void SetupMenuTest::savedQueueOpensAgainAsItWas() {
   QCOMPARE(state_.CurrentFileName, std::string("setup.txt"));
 
   queue().removeAll(0);
-  QVERIFY(!queue().commandEnabled(4));
+  QVERIFY(!queue().commandEnabled(Command::RemoveAll));
   OpenSaveDialog* load = open(kOpenSetup);
   QCOMPARE(load->windowTitle(), QStringLiteral("Open"));
   QCOMPARE(load->txtOpenSave()->text(), QStringLiteral("*.*"));
@@ -159,7 +161,7 @@ void SetupMenuTest::savedQueueOpensAgainAsItWas() {
 
   QCOMPARE(queue().list1(), (Lines{"A001.DAT", "A002.DAT"}));
   QCOMPARE(queue().list2(), list2);
-  QVERIFY(queue().commandEnabled(4));
+  QVERIFY(queue().commandEnabled(Command::RemoveAll));
   QCOMPARE(sink_.count(), 0);
   QVERIFY(window_->findChildren<OpenSaveDialog*>().isEmpty());
 }
@@ -180,14 +182,14 @@ void SetupMenuTest::emptyFileEmptiesTheQueue_data() {
 void SetupMenuTest::emptyFileEmptiesTheQueue() {
   QFETCH(bool, queued);
   if (queued) queueTwoFiles();
-  const bool removeAll = queue().commandEnabled(4);
+  const bool removeAll = queue().commandEnabled(Command::RemoveAll);
   QCOMPARE(removeAll, queued);
   write(QStringLiteral("empty.txt"), {});
 
   finish(open(kOpenSetup), QStringLiteral("empty.txt"));
   QVERIFY(queue().list1().empty());
   QVERIFY(queue().list2().empty());
-  QCOMPARE(queue().commandEnabled(4), removeAll);
+  QCOMPARE(queue().commandEnabled(Command::RemoveAll), removeAll);
   QCOMPARE(sink_.count(), 0);
 }
 
@@ -355,8 +357,8 @@ void SetupMenuTest::nextUseStartsInTheLastDirectory() {
 
 void SetupMenuTest::factorItemOpensOneDialog() {
   auto dialogs = [this] { return window_->findChildren<kt::FactorDialog*>(); };
-  window_->m2item(0)->trigger();
-  window_->m2item(0)->trigger();
+  window_->m2item(OptionsMenuItem::Factor)->trigger();
+  window_->m2item(OptionsMenuItem::Factor)->trigger();
   QCOMPARE(dialogs().size(), 1);
   QPointer<kt::FactorDialog> dialog = dialogs().front();
   QCOMPARE(dialog->objectName(), QStringLiteral("frmFact"));
@@ -371,7 +373,7 @@ void SetupMenuTest::factorItemOpensOneDialog() {
   dialog->close();
   flush();
   QVERIFY(dialog.isNull());
-  window_->m2item(0)->trigger();
+  window_->m2item(OptionsMenuItem::Factor)->trigger();
   QCOMPARE(dialogs().size(), 1);
   QVERIFY(dialogs().front()->isVisible());
 }

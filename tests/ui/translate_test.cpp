@@ -32,6 +32,9 @@
 #include "ui/views/progress_window.h"
 
 using kt::MainWindow;
+using kt::Command;
+using kt::OptionsMenuItem;
+using kt::SetupMenuItem;
 using kt::MeasurementDisplay;
 using kt::ProgressWindow;
 using kt::RunState;
@@ -117,7 +120,7 @@ class TranslateTest : public QObject {
   QStringList outputs() const {
     return QDir(dest_.path()).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
   }
-  void translate() { window_->cmd0(0)->click(); }
+  void translate() { window_->cmd0(Command::Translate)->click(); }
 
   QTemporaryDir source_;
   QTemporaryDir dest_;
@@ -221,7 +224,7 @@ void TranslateTest::abortAfterTheFirstFileReadsNoMore() {
 }
 
 void TranslateTest::abortedSingleUffFileHoldsOneDataset() {
-  window_->m2item(5)->trigger();
+  window_->m2item(OptionsMenuItem::ExportUff)->trigger();
   window_->check1()->setChecked(true);
   window_->text1()->setText(QStringLiteral("run.asc"));
   queueThree();
@@ -253,7 +256,7 @@ void TranslateTest::abortedSingleUffFileHoldsOneDataset() {
 void TranslateTest::settingsChangedDuringARunCountFromTheNextFile() {
   queueThree();
   EachTurn watch([&] {
-    if (showing(1) && window_->exportOrva()) window_->m2item(5)->trigger();
+    if (showing(1) && window_->exportOrva()) window_->m2item(OptionsMenuItem::ExportUff)->trigger();
   });
   translate();
   QCOMPARE(outputs(), (QStringList{kOutputs[0], "001Y001X.asc", "001Z001X.asc"}));
@@ -261,19 +264,20 @@ void TranslateTest::settingsChangedDuringARunCountFromTheNextFile() {
 
 void TranslateTest::controlsAreDisabledWhileRunning() {
   queueThree();
-  window_->setQueueButtonEnabled(4, true);
+  window_->setQueueButtonEnabled(Command::RemoveAll, true);
   int checked = 0;
   bool allDisabled = true;
   bool secondRunStarted = false;
   EachTurn watch([&] {
     if (!window_->runInProgress()) return;
-    for (int i = 0; i < 5; ++i) allDisabled = allDisabled && !window_->cmd0(i)->isEnabled();
-    allDisabled = allDisabled && !window_->m1item(0)->isEnabled();
+    for (int i = 0; i < 5; ++i)
+      allDisabled = allDisabled && !window_->cmd0(static_cast<Command>(i))->isEnabled();
+    allDisabled = allDisabled && !window_->m1item(SetupMenuItem::Open)->isEnabled();
     ++checked;
     if (showing(1) && !secondRunStarted) {
       secondRunStarted = true;
       // Neither the disabled button nor a direct call starts a run inside this one.
-      window_->cmd0(0)->click();
+      window_->cmd0(Command::Translate)->click();
       window_->translate();
       QVERIFY(window_->runInProgress());
       QCOMPARE(labels().count, QStringLiteral(" 1 /  3"));
@@ -287,12 +291,12 @@ void TranslateTest::controlsAreDisabledWhileRunning() {
   QVERIFY(allDisabled);
   QCOMPARE(outputs(), kOutputs);
   QVERIFY(!window_->runInProgress());
-  QVERIFY(window_->cmd0(0)->isEnabled());
-  QVERIFY(window_->m1item(0)->isEnabled());
+  QVERIFY(window_->cmd0(Command::Translate)->isEnabled());
+  QVERIFY(window_->m1item(SetupMenuItem::Open)->isEnabled());
   // Afterwards the queue buttons follow the queue rules again: nothing is queued now.
-  for (int c = 1; c < 5; ++c)
+  for (Command c : {Command::Add, Command::AddAll, Command::Remove, Command::RemoveAll})
     QCOMPARE(window_->cmd0(c)->isEnabled(), window_->dofLabelling().commandEnabled(c));
-  QVERIFY(!window_->cmd0(4)->isEnabled());
+  QVERIFY(!window_->cmd0(Command::RemoveAll)->isEnabled());
 }
 
 void TranslateTest::emptyQueueShowsNothing() {
@@ -306,7 +310,7 @@ void TranslateTest::emptyQueueShowsNothing() {
 }
 
 void TranslateTest::informationItemShowsHidesAndFollowsTheWindow() {
-  QAction* item = window_->m2item(2);
+  QAction* item = window_->m2item(OptionsMenuItem::Information);
   item->trigger();
   QVERIFY(item->isChecked());
   QVERIFY(progress() && progress()->isVisible());
@@ -348,10 +352,11 @@ void TranslateTest::informationItemDuringARunCloseDoesNotAbort() {
   EachTurn watch([&] {
     if (!clicked && showing(1)) {
       clicked = true;
-      window_->m2item(2)->trigger();
+      window_->m2item(OptionsMenuItem::Information)->trigger();
       QCOMPARE(progress()->thirdButtonCaption(), QStringLiteral("Close"));
       ProgressButton(progress(), 1)->click();
-      hiddenAfterClose = !progress()->isVisible() && !window_->m2item(2)->isChecked() &&
+      hiddenAfterClose = !progress()->isVisible() &&
+                         !window_->m2item(OptionsMenuItem::Information)->isChecked() &&
                          state_.runState == RunState::Running;
     }
     backAtTheNextFile = backAtTheNextFile || showing(2);
@@ -383,11 +388,11 @@ void TranslateTest::closingTheProgressWindowWhilePausedLetsTheRunGoOn() {
   QVERIFY(closed);
   QVERIFY(recreated);
   QCOMPARE(outputs(), kOutputs);
-  QVERIFY(!window_->m2item(2)->isChecked());
+  QVERIFY(!window_->m2item(OptionsMenuItem::Information)->isChecked());
 }
 
 void TranslateTest::displayItemShowsHidesAndFollowsTheWindow() {
-  QAction* item = window_->m2item(1);
+  QAction* item = window_->m2item(OptionsMenuItem::Display);
   item->trigger();
   QVERIFY(item->isChecked());
   QVERIFY(display() && display()->isVisible());
@@ -420,7 +425,7 @@ void TranslateTest::displayItemDuringARunShowsTheFileJustRead() {
   QString titleOfSecond;
   EachTurn watch([&] {
     if (second.empty() && showing(2)) {
-      window_->m2item(1)->trigger();
+      window_->m2item(OptionsMenuItem::Display)->trigger();
       second = state_.measurement.MeasurementData;
       traceOfSecond = display()->trace();
       titleOfSecond = display()->windowTitle();
@@ -451,7 +456,7 @@ void TranslateTest::closingTheMainWindowEndsTheRun_data() {
 
 void TranslateTest::closingTheMainWindowEndsTheRun() {
   QFETCH(bool, paused);
-  window_->m2item(1)->trigger();
+  window_->m2item(OptionsMenuItem::Display)->trigger();
   queueThree();
   QSignalSpy closed(window_.get(), &MainWindow::closed);
   bool displayUp = false;

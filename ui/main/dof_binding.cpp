@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ namespace {
 // Names go into the queue as the program spells paths everywhere (UTF-8), so the run finds
 // them again; typed texts are single bytes.
 std::string NameBytes(const QString& name) { return name.toStdString(); }
+constexpr std::array<DofBox, kDofBoxCount> kBoxes{DofBox::Fixed, DofBox::Increment,
+                                                  DofBox::Directions, DofBox::ChannelA,
+                                                  DofBox::ChannelB};
+constexpr std::array<Channel, 2> kChannels{Channel::A, Channel::B};
+constexpr std::array<Command, 4> kQueueButtons{Command::Add, Command::AddAll, Command::Remove,
+                                               Command::RemoveAll};
+
 std::string TextBytes(const QString& text) { return text.toLatin1().toStdString(); }
 QString ShowText(const std::string& bytes) {
   return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -79,22 +87,22 @@ DofBinding::DofBinding(MainWindow& window) : window_(window), model_(window.dofL
 DofBinding::~DofBinding() { model_.setListener(nullptr); }
 
 void DofBinding::connectWidgets() {
-  for (int k = 0; k < 5; ++k)
-    connect(window_.text0(k), &QLineEdit::textChanged, this,
-            [this, k](const QString& text) { typed(k, text); });
+  for (DofBox box : kBoxes)
+    connect(window_.text0(box), &QLineEdit::textChanged, this,
+            [this, box](const QString& text) { typed(box, text); });
 
-  for (int i = 0; i < 2; ++i) {
-    QScrollBar* bar = window_.hScroll1(i);
+  for (Channel c : kChannels) {
+    QScrollBar* bar = window_.hScroll1(c);
     connect(bar, &QScrollBar::valueChanged, this,
-            [this, i](int value) { scrollValueMoved(i, value); });
-    connect(bar, &QScrollBar::sliderMoved, this, [this, i](int value) { sliderDragged(i, value); });
-    connect(bar, &QScrollBar::sliderReleased, this, [this, i] { sliderReleased(i); });
+            [this, c](int value) { scrollValueMoved(c, value); });
+    connect(bar, &QScrollBar::sliderMoved, this, [this, c](int value) { sliderDragged(c, value); });
+    connect(bar, &QScrollBar::sliderReleased, this, [this, c] { sliderReleased(c); });
   }
 
-  for (int j = 0; j < 2; ++j)
-    connect(window_.option1(j), &QRadioButton::clicked, this, [this, j] {
+  for (Channel c : kChannels)
+    connect(window_.option1(c), &QRadioButton::clicked, this, [this, c] {
       if (writing_) return;
-      model_.clickOption(j);
+      model_.clickOption(c);
       optionChanged();  // the buttons show the model's choice, whatever the click did to them
     });
 
@@ -119,15 +127,18 @@ void DofBinding::connectWidgets() {
     if (!window_.runInProgress()) addAllFiles();
   });
 
-  connect(window_.cmd0(1), &QPushButton::clicked, this, &DofBinding::addSelectedFiles);
-  connect(window_.cmd0(2), &QPushButton::clicked, this, &DofBinding::addAllFiles);
-  connect(window_.cmd0(3), &QPushButton::clicked, this, &DofBinding::removeSelectedFiles);
-  connect(window_.cmd0(4), &QPushButton::clicked, this, &DofBinding::removeAllFiles);
+  connect(window_.cmd0(Command::Add), &QPushButton::clicked, this,
+          &DofBinding::addSelectedFiles);
+  connect(window_.cmd0(Command::AddAll), &QPushButton::clicked, this, &DofBinding::addAllFiles);
+  connect(window_.cmd0(Command::Remove), &QPushButton::clicked, this,
+          &DofBinding::removeSelectedFiles);
+  connect(window_.cmd0(Command::RemoveAll), &QPushButton::clicked, this,
+          &DofBinding::removeAllFiles);
 }
 
 void DofBinding::showAll() {
-  for (int k = 0; k < 5; ++k) textChanged(k);
-  for (int i = 0; i < 2; ++i) scrollValueChanged(i);
+  for (DofBox box : kBoxes) textChanged(box);
+  for (Channel c : kChannels) scrollValueChanged(c);
   smallStepChanged();
   optionChanged();
   showLists();
@@ -160,31 +171,31 @@ void DofBinding::removeAllFiles() {
   model_.removeAll(window_.file1()->count());
 }
 
-void DofBinding::typed(int k, const QString& text) {
+void DofBinding::typed(DofBox box, const QString& text) {
   if (writing_) return;
-  model_.setText(k, TextBytes(text));
-  textChanged(k);  // a character the box cannot keep as a byte shows as the model stored it
+  model_.setText(box, TextBytes(text));
+  textChanged(box);  // a character the box cannot keep as a byte shows as the model stored it
 }
 
-void DofBinding::scrollValueMoved(int i, int value) {
+void DofBinding::scrollValueMoved(Channel c, int value) {
   // During a drag sliderMoved and sliderReleased speak for the bar.
-  if (writing_ || window_.hScroll1(i)->isSliderDown()) return;
-  model_.setScrollValue(i, value);
-  scrollValueChanged(i);
+  if (writing_ || window_.hScroll1(c)->isSliderDown()) return;
+  model_.setScrollValue(c, value);
+  scrollValueChanged(c);
 }
 
-void DofBinding::sliderDragged(int i, int value) {
+void DofBinding::sliderDragged(Channel c, int value) {
   if (writing_) return;
-  model_.dragScroll(i, value);
-  scrollValueChanged(i);
+  model_.dragScroll(c, value);
+  scrollValueChanged(c);
 }
 
-void DofBinding::sliderReleased(int i) {
+void DofBinding::sliderReleased(Channel c) {
   if (writing_) return;
-  model_.setScrollValue(i, window_.hScroll1(i)->sliderPosition());
+  model_.setScrollValue(c, window_.hScroll1(c)->sliderPosition());
   // Value and thumb must agree before the bar finishes the release, or it would report the
   // thumb's position as one more change.
-  scrollValueChanged(i);
+  scrollValueChanged(c);
 }
 
 void DofBinding::fileListClicked() { model_.clickFileList(window_.file1()->currentRow() >= 0); }
@@ -199,43 +210,42 @@ void DofBinding::pushList1Selection() {
     model_.setListSelection(row, list->item(row)->isSelected());
 }
 
-void DofBinding::textChanged(int k) {
-  QLineEdit* box = window_.text0(k);
-  const QString text = ShowText(model_.text(k));
-  if (box->text() == text) return;
+void DofBinding::textChanged(DofBox box) {
+  QLineEdit* edit = window_.text0(box);
+  const QString text = ShowText(model_.text(box));
+  if (edit->text() == text) return;
   Writing writing(writing_);
-  box->setText(text);
+  edit->setText(text);
 }
 
-void DofBinding::caretToEnd(int k) {
-  QLineEdit* box = window_.text0(k);
+void DofBinding::caretToEnd(DofBox box) {
+  QLineEdit* edit = window_.text0(box);
   Writing writing(writing_);
-  box->setCursorPosition(static_cast<int>(box->text().size()));
+  edit->setCursorPosition(static_cast<int>(edit->text().size()));
 }
 
-void DofBinding::scrollValueChanged(int i) {
+void DofBinding::scrollValueChanged(Channel c) {
   Writing writing(writing_);
-  window_.hScroll1(i)->setValue(model_.scrollValue(i));
+  window_.hScroll1(c)->setValue(model_.scrollValue(c));
 }
 
 void DofBinding::smallStepChanged() {
   Writing writing(writing_);
-  for (int i = 0; i < 2; ++i) window_.hScroll1(i)->setSingleStep(model_.smallStep());
+  for (Channel c : kChannels) window_.hScroll1(c)->setSingleStep(model_.smallStep());
 }
 
 void DofBinding::optionChanged() {
   Writing writing(writing_);
-  const bool a = model_.optionSelected(0);
-  const bool b = model_.optionSelected(1);
+  const bool a = model_.optionSelected(Channel::A);
+  const bool b = model_.optionSelected(Channel::B);
   if (a || b) {
-    window_.option1(a ? 0 : 1)->setChecked(true);
+    window_.option1(a ? Channel::A : Channel::B)->setChecked(true);
     return;
   }
   // Neither selected: an exclusive group refuses to uncheck its last checked button.
   QButtonGroup* group = window_.option1Group();
   group->setExclusive(false);
-  window_.option1(0)->setChecked(false);
-  window_.option1(1)->setChecked(false);
+  for (Channel c : kChannels) window_.option1(c)->setChecked(false);
   group->setExclusive(true);
 }
 
@@ -256,7 +266,7 @@ void DofBinding::selectionChanged() {
 }
 
 void DofBinding::buttonsChanged() {
-  for (int c = 1; c <= 4; ++c) window_.setQueueButtonEnabled(c, model_.commandEnabled(c));
+  for (Command c : kQueueButtons) window_.setQueueButtonEnabled(c, model_.commandEnabled(c));
 }
 
 void DofBinding::showLists() {

@@ -32,9 +32,9 @@ class DofBinding : public QObject, public DofLabellingListener {
   void removeAllFiles();
 
   // DofLabellingListener
-  void textChanged(int k) override;
-  void caretToEnd(int k) override;
-  void scrollValueChanged(int i) override;
+  void textChanged(DofBox box) override;
+  void caretToEnd(DofBox box) override;
+  void scrollValueChanged(Channel c) override;
   void smallStepChanged() override;
   void optionChanged() override;
   void listsChanged() override;
@@ -47,10 +47,10 @@ class DofBinding : public QObject, public DofLabellingListener {
   void connectWidgets();
   void showAll();
 
-  void typed(int k, const QString& text);
-  void scrollValueMoved(int i, int value);
-  void sliderDragged(int i, int value);
-  void sliderReleased(int i);
+  void typed(DofBox box, const QString& text);
+  void scrollValueMoved(Channel c, int value);
+  void sliderDragged(Channel c, int value);
+  void sliderReleased(Channel c);
   void fileListClicked();
   void list1Clicked();
   void pushList1Selection();

@@ -43,7 +43,6 @@ namespace kt {
 namespace {
 
 constexpr const char* kCaption = "KT2710 Disk Translator";
-constexpr int kScrollMaximum = 3001;  // one past the last point, so a step at 3000 still moves
 
 template <typename W>
 W* Make(QWidget* parent, const QString& name, int left, int top, int width, int height) {
@@ -72,7 +71,8 @@ MainWindow::MainWindow(ProgramState& state, MessageSink& sink, QWidget* parent)
   createControls();
   createActions();
   createMenus();
-  views_ = new MeasurementWindows(state_, m2item_[1], m2item_[2], this);
+  views_ = new MeasurementWindows(state_, m2item(OptionsMenuItem::Display),
+                                  m2item(OptionsMenuItem::Information), this);
   connectControls();
   arrangeTabOrder();
 
@@ -92,7 +92,7 @@ MainWindow::MainWindow(ProgramState& state, MessageSink& sink, QWidget* parent)
 
   dofBinding_ = std::make_unique<DofBinding>(*this);
   updateActions();
-  option1_[0]->setFocus();
+  option1(Channel::A)->setFocus();
 }
 
 MainWindow::~MainWindow() = default;
@@ -127,7 +127,7 @@ void MainWindow::createControls() {
   text0_[1] = MakeTextBox(frame1_, Indexed("Text0", 1), "1", 1125, 1665, 825, 285);
   dofLabel_[2] = PlaceLabel(frame1_, Indexed("dofLabel", 2), "Direction :", 135, 2040, 975, 255);
   text0_[2] = MakeTextBox(frame1_, Indexed("Text0", 2), "XYZ", 1125, 2040, 825, 285);
-  text0_[2]->setMaxLength(6);
+  text0_[2]->setMaxLength(DofLabelling::kDirectionTextLimit);
   shape1_->lower();
 
   frame2_ = Make<QGroupBox>(client, QStringLiteral("Frame2"), 90, 2655, 2130, 1950);
@@ -140,7 +140,7 @@ void MainWindow::createControls() {
   hScroll1_[1] = Make<QScrollBar>(frame2_, Indexed("HScroll1", 1), 1080, 1395, 870, 285);
   for (QScrollBar* bar : hScroll1_) {
     bar->setOrientation(Qt::Horizontal);
-    bar->setRange(0, kScrollMaximum);
+    bar->setRange(DofLabelling::kScrollMin, DofLabelling::kScrollMax);
     bar->setValue(1);
     bar->setSingleStep(1);
     bar->setPageStep(1);
@@ -159,12 +159,13 @@ void MainWindow::createControls() {
   text3_ = MakeTextBox(client, QStringLiteral("Text3"), "*.dat", 3015, 4320, 945, 285);
 
   cmd0_[0] = Make<QPushButton>(client, Indexed("Cmd0", 0), 4950, 810, 1275, 360);
-  const std::array<int, 5> tops{810, 2115, 2655, 3330, 3825};
-  const std::array<const char*, 5> captions{"Translate", "Add->", "Add All->", "<-Remove",
-                                            "<-Remove All"};
-  for (int i = 1; i < 5; ++i)
-    cmd0_[i] = Make<QPushButton>(client, Indexed("Cmd0", i), 4095, tops[i], 1275, 360);
-  for (int i = 0; i < 5; ++i) {
+  const std::array<int, kCommandCount> tops{810, 2115, 2655, 3330, 3825};
+  const std::array<const char*, kCommandCount> captions{"Translate", "Add->", "Add All->",
+                                                        "<-Remove", "<-Remove All"};
+  for (std::size_t i = 1; i < kCommandCount; ++i)
+    cmd0_[i] = Make<QPushButton>(client, Indexed("Cmd0", static_cast<int>(i)), 4095, tops[i], 1275,
+                                 360);
+  for (std::size_t i = 0; i < kCommandCount; ++i) {
     cmd0_[i]->setText(QString::fromLatin1(captions[i]));
     cmd0_[i]->setAutoDefault(false);
   }
@@ -204,19 +205,19 @@ void MainWindow::createControls() {
 }
 
 void MainWindow::createActions() {
-  const std::array<const char*, 4> fileCaptions{"&Open Setup...", "&Save Setup As...", nullptr,
-                                                "&Quit"};
-  for (int i = 0; i < 4; ++i) {
+  const std::array<const char*, kSetupMenuItemCount> fileCaptions{
+      "&Open Setup...", "&Save Setup As...", nullptr, "&Quit"};
+  for (int i = 0; i < static_cast<int>(kSetupMenuItemCount); ++i) {
     auto* action = new QAction(this);
     action->setObjectName(Indexed("m1item", i));
-    if (fileCaptions[i])
-      action->setText(QString::fromLatin1(fileCaptions[i]));
+    if (const char* caption = fileCaptions[static_cast<std::size_t>(i)])
+      action->setText(QString::fromLatin1(caption));
     else
       action->setSeparator(true);
-    m1item_[i] = action;
+    m1item_[static_cast<std::size_t>(i)] = action;
   }
 
-  const std::array<const char*, 8> optionCaptions{"Measurement &factor...",
+  const std::array<const char*, kOptionsMenuItemCount> optionCaptions{"Measurement &factor...",
                                                   "Measurement &display...",
                                                   "Measurement &Infomation...",
                                                   nullptr,
@@ -224,27 +225,30 @@ void MainWindow::createActions() {
                                                   "Export &UFF Files ",
                                                   nullptr,
                                                   "Version..."};
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < static_cast<int>(kOptionsMenuItemCount); ++i) {
     auto* action = new QAction(this);
     action->setObjectName(Indexed("m2item", i));
-    if (optionCaptions[i])
-      action->setText(QString::fromLatin1(optionCaptions[i]));
+    if (const char* caption = optionCaptions[static_cast<std::size_t>(i)])
+      action->setText(QString::fromLatin1(caption));
     else
       action->setSeparator(true);
-    m2item_[i] = action;
+    m2item_[static_cast<std::size_t>(i)] = action;
   }
-  for (int i : {1, 2, 4, 5}) m2item_[i]->setCheckable(true);
+  using enum OptionsMenuItem;
+  for (OptionsMenuItem item : {Display, Information, ExportOrva, ExportUff})
+    m2item(item)->setCheckable(true);
 
-  m2item_[4]->setChecked(true);
+  m2item(ExportOrva)->setChecked(true);
 
-  connect(m1item_[0], &QAction::triggered, this, &MainWindow::openSetup);
-  connect(m1item_[1], &QAction::triggered, this, &MainWindow::saveSetupAs);
-  connect(m1item_[3], &QAction::triggered, this, &QWidget::close);
-  connect(m2item_[0], &QAction::triggered, this, &MainWindow::showFactorDialog);
+  connect(m1item(SetupMenuItem::Open), &QAction::triggered, this, &MainWindow::openSetup);
+  connect(m1item(SetupMenuItem::SaveAs), &QAction::triggered, this, &MainWindow::saveSetupAs);
+  connect(m1item(SetupMenuItem::Quit), &QAction::triggered, this, &QWidget::close);
+  connect(m2item(Factor), &QAction::triggered, this, &MainWindow::showFactorDialog);
   // Not an exclusive QActionGroup: that would draw radio dots where the menu has check marks.
-  connect(m2item_[4], &QAction::triggered, this, [this] { chooseExportFormat(4); });
-  connect(m2item_[5], &QAction::triggered, this, [this] { chooseExportFormat(5); });
-  connect(m2item_[7], &QAction::triggered, this, &MainWindow::showVersion);
+  connect(m2item(ExportOrva), &QAction::triggered, this,
+          [this] { chooseExportFormat(ExportOrva); });
+  connect(m2item(ExportUff), &QAction::triggered, this, [this] { chooseExportFormat(ExportUff); });
+  connect(m2item(Version), &QAction::triggered, this, &MainWindow::showVersion);
 }
 
 void MainWindow::createMenus() {
@@ -272,7 +276,7 @@ void MainWindow::connectControls() {
   connect(text3_, &QLineEdit::textChanged, file1_, &FileList::setPattern);
   text3_->installEventFilter(this);
 
-  connect(cmd0_[0], &QPushButton::clicked, this, &MainWindow::translate);
+  connect(cmd0(Command::Translate), &QPushButton::clicked, this, &MainWindow::translate);
   connect(check1_, &QCheckBox::toggled, this, &MainWindow::applySingleFileChoice);
   connect(combo1_, &QComboBox::activated, this, &MainWindow::takeExtensionFromCombo);
 }
@@ -297,7 +301,7 @@ ExportSettings MainWindow::currentSettings() const {
   ExportSettings settings;
   settings.sourceDirectory = NativePath(file1_->path());
   settings.destinationDirectory = NativePath(dir1_[1]->path());
-  settings.channelAFixed = dofLabelling_.fixedChannel() == 0;
+  settings.channelAFixed = dofLabelling_.fixedChannel() == Channel::A;
   settings.channels = state_.channels;
   settings.exportOrva = exportOrva();
   settings.uffSingleFile = check1_->isChecked();
@@ -306,9 +310,13 @@ ExportSettings MainWindow::currentSettings() const {
   return settings;
 }
 
-bool MainWindow::exportOrva() const { return m2item_[4]->isChecked(); }
-bool MainWindow::showMeasurementDisplay() const { return m2item_[1]->isChecked(); }
-bool MainWindow::keepProgressWindow() const { return m2item_[2]->isChecked(); }
+bool MainWindow::exportOrva() const { return m2item(OptionsMenuItem::ExportOrva)->isChecked(); }
+bool MainWindow::showMeasurementDisplay() const {
+  return m2item(OptionsMenuItem::Display)->isChecked();
+}
+bool MainWindow::keepProgressWindow() const {
+  return m2item(OptionsMenuItem::Information)->isChecked();
+}
 
 void MainWindow::updateQueueButtons() { dofLabelling_.updateQueueButtons(file1_->count()); }
 
@@ -317,16 +325,17 @@ void MainWindow::setRunInProgress(bool running) {
   updateActions();
 }
 
-void MainWindow::setQueueButtonEnabled(int index, bool enabled) {
-  queueWanted_.at(index) = enabled;
+void MainWindow::setQueueButtonEnabled(Command button, bool enabled) {
+  queueWanted_.at(IndexOf(button)) = enabled;
   updateActions();
 }
 
 void MainWindow::updateActions() {
   const bool idle = !runInProgress_;
-  cmd0_[0]->setEnabled(idle);
-  for (int i = 1; i < 5; ++i) cmd0_[i]->setEnabled(idle && queueWanted_[i]);
-  m1item_[0]->setEnabled(idle);
+  cmd0(Command::Translate)->setEnabled(idle);
+  for (Command c : {Command::Add, Command::AddAll, Command::Remove, Command::RemoveAll})
+    cmd0(c)->setEnabled(idle && queueWanted_[IndexOf(c)]);
+  m1item(SetupMenuItem::Open)->setEnabled(idle);
 }
 
 void MainWindow::translate() {
@@ -368,11 +377,11 @@ void MainWindow::followDrive(int side, const QString& root) {
   FollowDrive(*drive1_[side], *dir1_[side], root);
 }
 
-void MainWindow::chooseExportFormat(int item) {
+void MainWindow::chooseExportFormat(OptionsMenuItem item) {
   // The clicked item is the one checked, also when it was checked already.
-  m2item_[4]->setChecked(item == 4);
-  m2item_[5]->setChecked(item == 5);
-  const bool uff = item == 5;
+  m2item(OptionsMenuItem::ExportOrva)->setChecked(item == OptionsMenuItem::ExportOrva);
+  m2item(OptionsMenuItem::ExportUff)->setChecked(item == OptionsMenuItem::ExportUff);
+  const bool uff = item == OptionsMenuItem::ExportUff;
   if (uff) {
     check1_->show();
     label2_->show();
@@ -387,7 +396,7 @@ void MainWindow::chooseExportFormat(int item) {
 
 void MainWindow::applySingleFileChoice() {
   // Set from code while ORVA is chosen, the box changes the texts but shows no UFF option.
-  const bool uff = m2item_[5]->isChecked();
+  const bool uff = m2item(OptionsMenuItem::ExportUff)->isChecked();
   const bool single = check1_->isChecked();
   label2_->setText(single ? QStringLiteral("File Name:") : QStringLiteral("File Extention:"));
   combo1_->setVisible(uff && !single);

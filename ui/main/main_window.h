@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 
@@ -34,6 +35,21 @@ class MeasurementWindows;
 class MessageSink;
 class WindowRunHost;
 struct ProgramState;
+
+// The items of "&DOF List File" (m1item(i)) and of "&Options" (m2item(i)), by i.
+enum class SetupMenuItem { Open, SaveAs, Separator, Quit };
+inline constexpr std::size_t kSetupMenuItemCount = 4;
+enum class OptionsMenuItem {
+  Factor,
+  Display,
+  Information,
+  FormatSeparator,
+  ExportOrva,
+  ExportUff,
+  VersionSeparator,
+  Version
+};
+inline constexpr std::size_t kOptionsMenuItemCount = 8;
 
 // The main window DISK: the source and destination pickers, the DOF labelling controls with
 // the queue, the UFF options and the two menus. Controls carry their classic names as
@@ -68,11 +84,11 @@ class MainWindow : public QMainWindow {
   bool keepProgressWindow() const;      // "Measurement &Infomation..." checked
 
   // Enabling: a run in progress disables "Translate", the queue buttons and "&Open Setup...";
-  // outside a run each queue button (index 1 to 4) follows what the queue rules last asked
-  // for. updateActions() applies both and is the one place that enables or disables them.
+  // outside a run each queue button follows what the queue rules last asked for.
+  // updateActions() applies both and is the one place that enables or disables them.
   void setRunInProgress(bool running);
   bool runInProgress() const { return runInProgress_; }
-  void setQueueButtonEnabled(int index, bool enabled);
+  void setQueueButtonEnabled(Command button, bool enabled);
   void updateActions();
 
   // "Translate" (Cmd0(0)): runs the queue as it stands now; ignored while a run is going.
@@ -83,14 +99,15 @@ class MainWindow : public QMainWindow {
   // Controls, by their names.
   QGroupBox* frame1() const { return frame1_; }
   QGroupBox* frame2() const { return frame2_; }
-  QLabel* dofLabel(int i) const { return dofLabel_.at(i); }      // 0 to 4
-  QLineEdit* text0(int i) const { return text0_.at(i); }         // 0 to 4
-  QRadioButton* option1(int i) const { return option1_.at(i); }  // 0 A, 1 B
+  QLabel* dofLabel(DofBox box) const { return dofLabel_.at(IndexOf(box)); }
+  QLineEdit* text0(DofBox box) const { return text0_.at(IndexOf(box)); }
+  QRadioButton* option1(Channel c) const { return option1_.at(IndexOf(c)); }
   QButtonGroup* option1Group() const { return option1Group_; }
-  QScrollBar* hScroll1(int i) const { return hScroll1_.at(i); }  // 0 A, 1 B
-  QPushButton* cmd0(int i) const { return cmd0_.at(i); }         // 0 to 4
-  DriveList* drive1(int i) const { return drive1_.at(i); }       // 0 source, 1 destination
-  DirList* dir1(int i) const { return dir1_.at(i); }             // 0 source, 1 destination
+  QScrollBar* hScroll1(Channel c) const { return hScroll1_.at(IndexOf(c)); }
+  QPushButton* cmd0(Command c) const { return cmd0_.at(IndexOf(c)); }
+  // 0 source, 1 destination
+  DriveList* drive1(int i) const { return drive1_.at(static_cast<std::size_t>(i)); }
+  DirList* dir1(int i) const { return dir1_.at(static_cast<std::size_t>(i)); }
   FileList* file1() const { return file1_; }
   QLineEdit* text3() const { return text3_; }
   QListWidget* list1() const { return list1_; }
@@ -101,8 +118,8 @@ class MainWindow : public QMainWindow {
   QLineEdit* text1() const { return text1_; }
   QMenu* m1() const { return m1_; }
   QMenu* m2() const { return m2_; }
-  QAction* m1item(int i) const { return m1item_.at(i); }  // 0 to 3
-  QAction* m2item(int i) const { return m2item_.at(i); }  // 0 to 7
+  QAction* m1item(SetupMenuItem item) const { return m1item_.at(IndexOf(item)); }
+  QAction* m2item(OptionsMenuItem item) const { return m2item_.at(IndexOf(item)); }
 
  signals:
   // The window was closed (or "&Quit" chosen): the program ends.
@@ -121,7 +138,7 @@ class MainWindow : public QMainWindow {
   void centreOnScreen();
 
   void followDrive(int side, const QString& root);
-  void chooseExportFormat(int item);  // 4 ORVA, 5 UFF
+  void chooseExportFormat(OptionsMenuItem item);  // ExportOrva or ExportUff
   void applySingleFileChoice();
   void takeExtensionFromCombo();
   void showVersion();
@@ -140,14 +157,14 @@ class MainWindow : public QMainWindow {
   bool runInProgress_ = false;
   MeasurementWindows* views_ = nullptr;
   WindowRunHost* activeRun_ = nullptr;  // the run in progress, if any
-  std::array<bool, 5> queueWanted_{true, true, true, false, false};
+  std::array<bool, kCommandCount> queueWanted_{true, true, true, false, false};  // by Command
   QPointer<FactorDialog> factorDialog_;  // one at a time
 
   QGroupBox* frame1_ = nullptr;
   QGroupBox* frame2_ = nullptr;
   QFrame* shape1_ = nullptr;
-  std::array<QLabel*, 5> dofLabel_{};
-  std::array<QLineEdit*, 5> text0_{};
+  std::array<QLabel*, kDofBoxCount> dofLabel_{};
+  std::array<QLineEdit*, kDofBoxCount> text0_{};
   std::array<QRadioButton*, 2> option1_{};
   QButtonGroup* option1Group_ = nullptr;
   std::array<QScrollBar*, 2> hScroll1_{};
@@ -158,7 +175,7 @@ class MainWindow : public QMainWindow {
   FileList* file1_ = nullptr;
   QLabel* label7_ = nullptr;
   QLineEdit* text3_ = nullptr;
-  std::array<QPushButton*, 5> cmd0_{};
+  std::array<QPushButton*, kCommandCount> cmd0_{};
   QCheckBox* check1_ = nullptr;
   QLabel* label8_ = nullptr;
   QListWidget* list1_ = nullptr;
@@ -169,8 +186,8 @@ class MainWindow : public QMainWindow {
   QLineEdit* text1_ = nullptr;
   QMenu* m1_ = nullptr;
   QMenu* m2_ = nullptr;
-  std::array<QAction*, 4> m1item_{};
-  std::array<QAction*, 8> m2item_{};
+  std::array<QAction*, kSetupMenuItemCount> m1item_{};
+  std::array<QAction*, kOptionsMenuItemCount> m2item_{};
 };
 
 }  // namespace kt
