@@ -187,7 +187,7 @@ Figures TranslateAndCopy(const Set& set, const fs::path& out, const fs::path& co
                          int reps) {
   ExportSettings settings;
   settings.sourceDirectory = set.src.string();
-  settings.destinationDirectory = out.string();
+  settings.DestinationPath = out.string();
   settings.exportOrva = orva;
   Figures fig;
   std::vector<char> buffer, output;

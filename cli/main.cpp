@@ -119,18 +119,16 @@ int Main(const std::vector<std::string>& args) {
 
   // A destination folder named on the command line is made when it is missing.
   std::error_code ec;
-  const auto destination = PathFromUtf8(o.settings.destinationDirectory);
+  const auto destination = PathFromUtf8(o.settings.DestinationPath);
   if (!std::filesystem::is_directory(destination, ec) &&
       (std::filesystem::create_directories(destination, ec), ec)) {
     sink.Show({"Cannot create the destination folder.", kErrorTitle, MessageIcon::Exclamation,
-               o.settings.destinationDirectory});
+               o.settings.DestinationPath});
     return 1;
   }
 
+  // The run reads its settings from the host, so the state's own copy is left as it starts.
   ProgramState state;
-  state.channels = o.settings.channels;
-  state.UffExtension = o.settings.uffExtension;
-  state.DestinationPath = o.settings.destinationDirectory;
   const bool progress = !o.quiet && IsTerminal(stderr);
   RunSummary summary;
   {

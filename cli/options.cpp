@@ -64,14 +64,14 @@ const char* UsageText() {
 CliParse ParseCommandLine(const std::vector<std::string>& args, const Tables& tables) {
   CliOptions o;
   o.settings.sourceDirectory = ".";
-  o.settings.destinationDirectory = ".";
+  o.settings.DestinationPath = ".";
   auto fail = [](std::string why) { return CliParse{std::nullopt, std::move(why)}; };
 
   using Setter = std::function<bool(const std::string&)>;
   const std::map<std::string, Setter> valued = {
       {"--setup", [&](const std::string& v) { o.setupFile = v; return !v.empty(); }},
       {"--source", [&](const std::string& v) { o.settings.sourceDirectory = v; return !v.empty(); }},
-      {"--dest", [&](const std::string& v) { o.settings.destinationDirectory = v; return !v.empty(); }},
+      {"--dest", [&](const std::string& v) { o.settings.DestinationPath = v; return !v.empty(); }},
       {"--format",
        [&](const std::string& v) {
          if (v != "orva" && v != "uff") return false;
@@ -81,7 +81,7 @@ CliParse ParseCommandLine(const std::vector<std::string>& args, const Tables& ta
       {"--uff-ext",
        [&](const std::string& v) {
          if (v != "asc" && v != "unv" && v != "uff") return false;
-         o.settings.uffExtension = v;
+         o.settings.UffExtension = v;
          return true;
        }},
       {"--uff-single",

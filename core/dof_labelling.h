@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/dof_list.h"
-#include "core/program_state.h"
+#include "core/tables.h"
 
 namespace kt {
 

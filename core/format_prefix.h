@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/program_state.h"
+#include "core/tables.h"
 
 namespace kt {
 

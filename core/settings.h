@@ -3,21 +3,29 @@
 // batch translator's command line) as one value, so both share every line that decides a byte.
 
 #include <array>
+#include <cstdint>
 #include <string>
-
-#include "core/program_state.h"
 
 namespace kt {
 
+inline constexpr int kChannelA = 0;
+inline constexpr int kChannelB = 1;
+
+struct ChannelSettings {
+  std::int16_t UnitIndex = 0;       // 1 to 14, into UnitNames and UffDataTypeMap
+  double CalibrationFactor = 1.0;
+  std::int16_t Coupling = 0;        // 0 AC, any other value DC
+};
+
 struct ExportSettings {
-  std::string sourceDirectory;       // where queued names are looked up (File1's path)
-  std::string destinationDirectory;  // Dir1(1)'s path, DestinationPath
-  bool channelAFixed = false;        // Option1(0) "Channel A" selected; otherwise B is fixed
-  std::array<ChannelSettings, 2> channels{{{4, 1.0, 0}, {1, 1.0, 0}}};
-  bool exportOrva = true;            // "Export &ORVA Files" checked; otherwise UFF
-  bool uffSingleFile = false;        // "UFF Single File" checked
+  std::string sourceDirectory;  // where queued names are looked up (File1's path)
+  std::string DestinationPath;  // Dir1(1)'s path
+  bool channelAFixed = false;   // Option1(0) "Channel A" selected; otherwise B is fixed
+  std::array<ChannelSettings, 2> channels{{{4, 1.0, 0}, {1, 1.0, 0}}};  // A: N, B: m/s2
+  bool exportOrva = true;                      // "Export &ORVA Files" checked; otherwise UFF
+  bool uffSingleFile = false;                  // "UFF Single File" checked
   std::string uffSingleFileName = "file.asc";  // Text1
-  std::string uffExtension = "asc";            // UffExtension
+  std::string UffExtension = "asc";            // Combo1's choice
 
   int RovingChannel() const { return channelAFixed ? kChannelB : kChannelA; }
   int FixedChannel() const { return channelAFixed ? kChannelA : kChannelB; }

@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/program_state.h"
+#include "core/measurement.h"
+#include "core/tables.h"
 
 namespace kt {
 

@@ -13,8 +13,8 @@
 
 #include "core/measurement.h"
 #include "core/message_sink.h"
-#include "core/program_state.h"
 #include "core/settings.h"
+#include "core/tables.h"
 
 namespace kt {
 

@@ -58,7 +58,7 @@ ExportResult WriteOrvaFile(const Measurement& measurement, std::string_view line
     return result;
   }
   result.currentFileName = OrvaFileName(filled, settings);
-  const auto path = OutputPath(settings.destinationDirectory, result.currentFileName);
+  const auto path = OutputPath(settings.DestinationPath, result.currentFileName);
   const auto failure = path ? WriteFileAtomically(*path, BuildOrvaFile(filled, measurement))
                             : std::optional<Failure>(Failure::PathNotFound);
   if (failure) {

@@ -6,8 +6,8 @@
 
 #include "core/measurement.h"
 #include "core/message_sink.h"
-#include "core/program_state.h"
 #include "core/settings.h"
+#include "core/tables.h"
 #include "export/export_result.h"
 #include "export/function_records.h"
 
@@ -25,7 +25,7 @@ std::string OrvaFileName(const FilledRecords& filled, const ExportSettings& sett
 std::string BuildOrvaFile(const FilledRecords& filled, const Measurement& measurement);
 
 // Fills the records from the measurement and the group's two label lines, and writes the file
-// into settings.destinationDirectory whole or not at all. Failures: one message, no file.
+// into settings.DestinationPath whole or not at all. Failures: one message, no file.
 ExportResult WriteOrvaFile(const Measurement& measurement, std::string_view lineA,
                            std::string_view lineB, const ExportSettings& settings,
                            const Tables& tables, MessageSink& sink);

@@ -178,7 +178,7 @@ void AppendUffDataset(const FilledRecords& filled, const Measurement& measuremen
 }
 
 std::string UffFileName(const FilledRecords& filled, const ExportSettings& settings) {
-  return filled.dofNames[0] + filled.dofNames[1] + "." + settings.uffExtension;
+  return filled.dofNames[0] + filled.dofNames[1] + "." + settings.UffExtension;
 }
 
 UffWriter::~UffWriter() {
@@ -200,7 +200,7 @@ ExportResult UffWriter::WriteUffDataset(const Measurement& measurement, std::str
 
     if (!settings.uffSingleFile) {
       result.currentFileName = UffFileName(filled, settings);
-      const auto path = OutputPath(settings.destinationDirectory, result.currentFileName);
+      const auto path = OutputPath(settings.DestinationPath, result.currentFileName);
       const auto failure = path ? WriteFileAtomically(*path, dataset)
                                 : std::optional<Failure>(Failure::PathNotFound);
       if (failure)
@@ -210,7 +210,7 @@ ExportResult UffWriter::WriteUffDataset(const Measurement& measurement, std::str
     } else {
       if (!single_.IsOpen()) {
         const std::string name = settings.uffSingleFileName;
-        const auto path = OutputPath(settings.destinationDirectory, name);
+        const auto path = OutputPath(settings.DestinationPath, name);
         const auto failure =
             path ? single_.Open(*path) : std::optional<Failure>(Failure::PathNotFound);
         if (failure) {

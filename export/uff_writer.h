@@ -8,8 +8,8 @@
 #include "core/atomic_file.h"
 #include "core/measurement.h"
 #include "core/message_sink.h"
-#include "core/program_state.h"
 #include "core/settings.h"
+#include "core/tables.h"
 #include "export/export_result.h"
 #include "export/function_records.h"
 

@@ -13,11 +13,11 @@ TEST(CommandLine, DefaultsMatchAFreshWindow) {
   const auto& o = *p.options;
   EXPECT_EQ(o.setupFile, "run.txt");
   EXPECT_EQ(o.settings.sourceDirectory, ".");
-  EXPECT_EQ(o.settings.destinationDirectory, ".");
+  EXPECT_EQ(o.settings.DestinationPath, ".");
   EXPECT_TRUE(o.settings.exportOrva);
   EXPECT_FALSE(o.settings.channelAFixed);
   EXPECT_FALSE(o.fixedChannel);
-  EXPECT_EQ(o.settings.uffExtension, "asc");
+  EXPECT_EQ(o.settings.UffExtension, "asc");
   EXPECT_FALSE(o.settings.uffSingleFile);
   EXPECT_EQ(o.settings.channels[kChannelA].UnitIndex, 4);
   EXPECT_EQ(o.settings.channels[kChannelB].UnitIndex, 1);
@@ -36,9 +36,9 @@ TEST(CommandLine, EveryOptionTakesItsValue) {
   ASSERT_TRUE(p.options) << p.error;
   const auto& s = p.options->settings;
   EXPECT_EQ(s.sourceDirectory, "in");
-  EXPECT_EQ(s.destinationDirectory, "out");
+  EXPECT_EQ(s.DestinationPath, "out");
   EXPECT_FALSE(s.exportOrva);
-  EXPECT_EQ(s.uffExtension, "unv");
+  EXPECT_EQ(s.UffExtension, "unv");
   EXPECT_TRUE(s.uffSingleFile);
   EXPECT_EQ(s.uffSingleFileName, "all.unv");
   EXPECT_TRUE(s.channelAFixed);

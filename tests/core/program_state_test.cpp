@@ -10,13 +10,13 @@ namespace {
 
 TEST(ProgramState, DefaultsAfterStart) {
   ProgramState s;
-  EXPECT_EQ(s.tables.UnitNames[s.channels[kChannelA].UnitIndex], "N");
-  EXPECT_EQ(s.tables.UnitNames[s.channels[kChannelB].UnitIndex], "m/s2");
-  EXPECT_EQ(s.channels[kChannelA].CalibrationFactor, 1.0);
-  EXPECT_EQ(s.channels[kChannelB].CalibrationFactor, 1.0);
-  EXPECT_EQ(s.channels[kChannelA].Coupling, 0);
-  EXPECT_EQ(s.channels[kChannelB].Coupling, 0);
-  EXPECT_EQ(s.UffExtension, "asc");
+  EXPECT_EQ(s.tables.UnitNames[s.settings.channels[kChannelA].UnitIndex], "N");
+  EXPECT_EQ(s.tables.UnitNames[s.settings.channels[kChannelB].UnitIndex], "m/s2");
+  EXPECT_EQ(s.settings.channels[kChannelA].CalibrationFactor, 1.0);
+  EXPECT_EQ(s.settings.channels[kChannelB].CalibrationFactor, 1.0);
+  EXPECT_EQ(s.settings.channels[kChannelA].Coupling, 0);
+  EXPECT_EQ(s.settings.channels[kChannelB].Coupling, 0);
+  EXPECT_EQ(s.settings.UffExtension, "asc");
   EXPECT_EQ(s.runState, RunState::Running);
   EXPECT_TRUE(s.CurrentFileName.empty());
   EXPECT_TRUE(s.measurement.KindName.empty());
@@ -37,7 +37,6 @@ TEST(Tables, LettersPrefixesAndConstants) {
   EXPECT_EQ(t.SIPrefixes,
             (std::array<std::string, 11>{"a", "f", "p", "n", "u", "m", "", "K", "M", "G", "T"}));
   EXPECT_TRUE(t.SIPrefixes[6].empty());
-  EXPECT_DOUBLE_EQ(t.Ln10, 2.302585092994046);
   EXPECT_DOUBLE_EQ(t.DecibelFactor, 8.685889638065035);
 }
 
@@ -51,24 +50,6 @@ TEST(Tables, UffCodeListsAreTextPieces) {
   EXPECT_EQ(t.UffDataTypeMap[12], "0");  // psi: unknown, although Pa is 15
   EXPECT_EQ(t.UffDataTypeMap[7], "12");
   EXPECT_EQ(t.UffDataTypeMap[14], "0");
-}
-
-TEST(SplitCommaList, FillsSlotsAndKeepsTheAppendedComma) {
-  std::array<std::string, 4> items;
-  std::string text = "a,,b";
-  EXPECT_TRUE(SplitCommaList(text, items, 3));
-  EXPECT_EQ(text, "a,,b,");
-  EXPECT_EQ(items, (std::array<std::string, 4>{"a", "", "b", ""}));
-
-  std::array<std::string, 2> few;
-  std::string more = "1,2,3";
-  EXPECT_FALSE(SplitCommaList(more, few, 2));  // fails at the first missing slot
-  EXPECT_EQ(few, (std::array<std::string, 2>{"1", "2"}));
-
-  std::array<std::string, 2> beyond;
-  std::string extra = "1,2,3";
-  EXPECT_TRUE(SplitCommaList(extra, beyond, 1));  // pieces beyond last are ignored
-  EXPECT_EQ(beyond, (std::array<std::string, 2>{"1", "2"}));
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ class TranslationRunTest : public ::testing::Test {
     fs::create_directories(src_ = root_ / "src");
     fs::create_directories(out_ = root_ / "out");
     host_.settings.sourceDirectory = src_.string();
-    host_.settings.destinationDirectory = out_.string();
+    host_.settings.DestinationPath = out_.string();
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -347,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsChangeCase{"UffExtension",
                            [](ExportSettings& s) {
                              s.exportOrva = false;
-                             s.uffExtension = "unv";
+                             s.UffExtension = "unv";
                            },
                            {"001X009Z.FRF", "002X009Z.unv"}, "002X009Z.unv", 200.0f},
         SettingsChangeCase{"UffSingleFile",
@@ -362,8 +362,8 @@ INSTANTIATE_TEST_SUITE_P(
                            {"001X009Z.FRF", "002X009Z.FRF"}, "002X009Z.FRF", 400.0f},
         SettingsChangeCase{"Destination",
                            [](ExportSettings& s) {
-                             s.destinationDirectory =
-                                 (fs::path(s.destinationDirectory) / "other").string();
+                             s.DestinationPath =
+                                 (fs::path(s.DestinationPath) / "other").string();
                            },
                            {"001X009Z.FRF", "other/002X009Z.FRF"}, "other/002X009Z.FRF",
                            200.0f}),
@@ -411,7 +411,7 @@ TEST_F(TranslationRunTest, ASingleFileThatCannotBeOpenedEndsTheRun) {
   WriteAndQueueThree();
   host_.settings.exportOrva = false;
   host_.settings.uffSingleFile = true;
-  host_.settings.destinationDirectory = (out_ / "missing").string();
+  host_.settings.DestinationPath = (out_ / "missing").string();
   const RunSummary s = Run();
 
   ASSERT_EQ(sink_.messages.size(), 1u);

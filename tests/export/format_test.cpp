@@ -139,10 +139,6 @@ TEST(FormatE13, Examples) {
   }
 }
 
-TEST(FormatE13, UsesTheStartUpConstantForTheExponent) {
-  EXPECT_EQ(T().Ln10, std::log(10.0));
-}
-
 // The slow way: the exact decimal expansion of the mantissa's binary value, rounded by its
 // digits, with every step of the format done on texts.
 std::string ExactDecimal(double m) {

@@ -124,7 +124,7 @@ TEST_F(OrvaWriterTest, AShortDataArrayIsPaddedWithZeros) {
 }
 
 TEST_F(OrvaWriterTest, AMissingDestinationGivesOneMessageAndNoFile) {
-  settings_.destinationDirectory = (dir_ / "missing").string();
+  settings_.DestinationPath = (dir_ / "missing").string();
   const ExportResult r = Write(MakeMeasurement(131, 8), "Chan.A:1X", "Chan.B:5Z");
   EXPECT_FALSE(r.written);
   EXPECT_EQ(r.currentFileName, "001X005Z.FRF");
@@ -136,7 +136,7 @@ TEST_F(OrvaWriterTest, AMissingDestinationGivesOneMessageAndNoFile) {
   EXPECT_TRUE(Entries().empty());
 
   sink_.messages.clear();
-  settings_.destinationDirectory.clear();
+  settings_.DestinationPath.clear();
   EXPECT_FALSE(Write(MakeMeasurement(131, 8), "Chan.A:1X", "Chan.B:5Z").written);
   EXPECT_EQ(sink_.messages.size(), 1u);
 }

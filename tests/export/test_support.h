@@ -53,7 +53,7 @@ class ScratchDir : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = FreshScratchDir("kt_export_");
-    settings_.destinationDirectory = dir_.string();
+    settings_.DestinationPath = dir_.string();
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 

@@ -218,7 +218,7 @@ TEST_F(UffWriterTest, NonFiniteValuesKeepTheColumns) {
 }
 
 TEST_F(UffWriterTest, PerFileNamesUseTheExtensionAndReplaceOlderFiles) {
-  settings_.uffExtension = "unv";
+  settings_.UffExtension = "unv";
   WriteBytes(dir_ / "003Y005Z.unv", std::string(200000, 'x'));
   const ExportResult r = Write(MakeMeasurement(131, 8), "Chan.A:-3Y", "Chan.B:5Z", true);
   EXPECT_EQ(r.currentFileName, "003Y005Z.unv");
@@ -324,7 +324,7 @@ TEST_F(UffSingleFileTest, AFileThatCannotBeOpenedIsReportedOnceAndEndsTheRun) {
   EXPECT_EQ(Entries().size(), 1u);
 
   sink_.messages.clear();
-  settings_.destinationDirectory = (dir_ / "missing").string();
+  settings_.DestinationPath = (dir_ / "missing").string();
   settings_.uffSingleFileName = "run.uff";
   EXPECT_TRUE(WriteNumber(1, false).endRun);
   ASSERT_EQ(sink_.messages.size(), 1u);
@@ -332,7 +332,7 @@ TEST_F(UffSingleFileTest, AFileThatCannotBeOpenedIsReportedOnceAndEndsTheRun) {
 }
 
 TEST_F(UffWriterTest, APerFileFailureIsOneMessageAndNoFile) {
-  settings_.destinationDirectory = (dir_ / "missing").string();
+  settings_.DestinationPath = (dir_ / "missing").string();
   const ExportResult r = Write(MakeMeasurement(131, 8), "Chan.A:1X", "Chan.B:5Z");
   EXPECT_FALSE(r.written);
   EXPECT_FALSE(r.endRun);

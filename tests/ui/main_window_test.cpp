@@ -208,8 +208,8 @@ void MainWindowTest::startsAsTheLoadStepLeavesIt() {
   QCOMPARE(window_->list2()->count(), 0);
   QCOMPARE(window_->drive1(0)->drive(), window_->drive1(0)->driveOf(root_));
 
-  QCOMPARE(QString::fromStdString(state_.DestinationPath), Native(root_));
-  QCOMPARE(state_.UffExtension, std::string("asc"));
+  QCOMPARE(QString::fromStdString(state_.settings.DestinationPath), Native(root_));
+  QCOMPARE(state_.settings.UffExtension, std::string("asc"));
   QCOMPARE(window_->combo1()->count(), 3);
   QCOMPARE(window_->combo1()->itemText(0), QStringLiteral("asc"));
   QCOMPARE(window_->combo1()->itemText(1), QStringLiteral("unv"));
@@ -391,26 +391,26 @@ void MainWindowTest::typedExtensionWaitsForCheckBoxOrFormat() {
 
   QTest::keyClick(combo, Qt::Key_Down);  // picks "unv" from the list
   QCOMPARE(combo->currentText(), QStringLiteral("unv"));
-  QCOMPARE(state_.UffExtension, std::string("unv"));
+  QCOMPARE(state_.settings.UffExtension, std::string("unv"));
 
   combo->lineEdit()->selectAll();
   QTest::keyClicks(combo->lineEdit(), QStringLiteral("dat"));
   QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
   QCOMPARE(combo->currentText(), QStringLiteral("dat"));
   QCOMPARE(combo->count(), 3);  // typed text never becomes an item
-  QCOMPARE(state_.UffExtension, std::string("unv"));
+  QCOMPARE(state_.settings.UffExtension, std::string("unv"));
 
   QTest::mouseClick(window_->check1(), Qt::LeftButton);  // on: the name box shows
-  QCOMPARE(state_.UffExtension, std::string("unv"));
+  QCOMPARE(state_.settings.UffExtension, std::string("unv"));
   QTest::mouseClick(window_->check1(), Qt::LeftButton);  // off: the typed text is taken
-  QCOMPARE(state_.UffExtension, std::string("dat"));
+  QCOMPARE(state_.settings.UffExtension, std::string("dat"));
 
   combo->lineEdit()->selectAll();
   QTest::keyClicks(combo->lineEdit(), QStringLiteral("txt"));
-  QCOMPARE(state_.UffExtension, std::string("dat"));
+  QCOMPARE(state_.settings.UffExtension, std::string("dat"));
   window_->m2item(OptionsMenuItem::ExportUff)->trigger();  // UFF chosen again
-  QCOMPARE(state_.UffExtension, std::string("txt"));
-  QCOMPARE(window_->currentSettings().uffExtension, std::string("txt"));
+  QCOMPARE(state_.settings.UffExtension, std::string("txt"));
+  QCOMPARE(window_->currentSettings().UffExtension, std::string("txt"));
 }
 
 void MainWindowTest::filterChangesTheSourceFiles() {
@@ -494,15 +494,15 @@ void MainWindowTest::sourceDriveMovesDirectoryAndFiles() {
 void MainWindowTest::destinationPathFollowsTheDirectoryList() {
   QString pathSeenInHandler;
   connect(window_->dir1(1), &DirList::pathChanged, this,
-          [&] { pathSeenInHandler = QString::fromStdString(state_.DestinationPath); });
+          [&] { pathSeenInHandler = QString::fromStdString(state_.settings.DestinationPath); });
 
   DirList* dir = window_->dir1(1);
   dir->setCurrentRow(dir->count() - 1);  // "data"
   QTest::keyClick(dir, Qt::Key_Return);
   const QString data = Native(root_ + QStringLiteral("/data"));
-  QCOMPARE(QString::fromStdString(state_.DestinationPath), data);
+  QCOMPARE(QString::fromStdString(state_.settings.DestinationPath), data);
   QCOMPARE(pathSeenInHandler, data);
-  QCOMPARE(window_->currentSettings().destinationDirectory, data.toStdString());
+  QCOMPARE(window_->currentSettings().DestinationPath, data.toStdString());
   QCOMPARE(window_->file1()->path(), root_);  // the source stays
 }
 
@@ -510,7 +510,7 @@ void MainWindowTest::unreadableDirectoryKeepsThePathWithOneMessage() {
   QVERIFY(!window_->dir1(1)->setPath(root_ + QStringLiteral("/missing")));
   QCOMPARE(sink_.count(), 1);
   QCOMPARE(window_->dir1(1)->path(), root_);
-  QCOMPARE(QString::fromStdString(state_.DestinationPath), Native(root_));
+  QCOMPARE(QString::fromStdString(state_.settings.DestinationPath), Native(root_));
 }
 
 void MainWindowTest::versionBoxText() {
@@ -556,12 +556,12 @@ void MainWindowTest::quitAndCloseEndTheProgram() {
 void MainWindowTest::settingsAreGatheredFromTheControls() {
   kt::ExportSettings settings = window_->currentSettings();
   QCOMPARE(settings.sourceDirectory, Native(root_).toStdString());
-  QCOMPARE(settings.destinationDirectory, Native(root_).toStdString());
+  QCOMPARE(settings.DestinationPath, Native(root_).toStdString());
   QVERIFY(!settings.channelAFixed);
   QVERIFY(settings.exportOrva);
   QVERIFY(!settings.uffSingleFile);
   QCOMPARE(settings.uffSingleFileName, std::string("file.asc"));
-  QCOMPARE(settings.uffExtension, std::string("asc"));
+  QCOMPARE(settings.UffExtension, std::string("asc"));
 
   window_->show();
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -570,8 +570,8 @@ void MainWindowTest::settingsAreGatheredFromTheControls() {
   QTest::mouseClick(window_->check1(), Qt::LeftButton);
   window_->text1()->selectAll();
   QTest::keyClicks(window_->text1(), QStringLiteral("run.unv"));
-  state_.channels[kt::kChannelB].UnitIndex = 7;
-  state_.channels[kt::kChannelA].CalibrationFactor = 2.5;
+  state_.settings.channels[kt::kChannelB].UnitIndex = 7;
+  state_.settings.channels[kt::kChannelA].CalibrationFactor = 2.5;
 
   settings = window_->currentSettings();
   QVERIFY(settings.channelAFixed);

@@ -368,7 +368,7 @@ void SetupMenuTest::factorItemOpensOneDialog() {
 
   // It edits the program's settings, which the translation reads.
   dialog->findChild<QScrollBar*>(QStringLiteral("HSfact1(1)"))->setValue(7);
-  QCOMPARE(state_.channels[1].UnitIndex, 7);
+  QCOMPARE(state_.settings.channels[1].UnitIndex, 7);
 
   dialog->close();
   flush();

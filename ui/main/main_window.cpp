@@ -84,10 +84,10 @@ MainWindow::MainWindow(ProgramState& state, MessageSink& sink, QWidget* parent)
   // The load step: the source files follow the source directory, the destination path the
   // destination directory; the UFF options start at "asc" and "file.asc".
   file1_->setPath(dir1_[0]->path());
-  state_.DestinationPath = NativePath(dir1_[1]->path());
+  state_.settings.DestinationPath = NativePath(dir1_[1]->path());
   combo1_->addItems({QStringLiteral("asc"), QStringLiteral("unv"), QStringLiteral("uff")});
   combo1_->setCurrentIndex(0);
-  state_.UffExtension = "asc";
+  state_.settings.UffExtension = "asc";
   text1_->setText(QStringLiteral("file.asc"));
 
   dofBinding_ = std::make_unique<DofBinding>(*this);
@@ -271,7 +271,7 @@ void MainWindow::connectControls() {
   }
   connect(dir1_[0], &DirList::pathChanged, file1_, &FileList::setPath);
   connect(dir1_[1], &DirList::pathChanged, this,
-          [this](const QString& path) { state_.DestinationPath = NativePath(path); });
+          [this](const QString& path) { state_.settings.DestinationPath = NativePath(path); });
 
   connect(text3_, &QLineEdit::textChanged, file1_, &FileList::setPattern);
   text3_->installEventFilter(this);
@@ -298,15 +298,13 @@ void MainWindow::centreOnScreen() {
 }
 
 ExportSettings MainWindow::currentSettings() const {
-  ExportSettings settings;
+  // The channels, DestinationPath and UffExtension follow their controls as they change.
+  ExportSettings settings = state_.settings;
   settings.sourceDirectory = NativePath(file1_->path());
-  settings.destinationDirectory = NativePath(dir1_[1]->path());
   settings.channelAFixed = dofLabelling_.fixedChannel() == Channel::A;
-  settings.channels = state_.channels;
   settings.exportOrva = exportOrva();
   settings.uffSingleFile = check1_->isChecked();
   settings.uffSingleFileName = text1_->text().toStdString();
-  settings.uffExtension = state_.UffExtension;
   return settings;
 }
 
@@ -406,7 +404,7 @@ void MainWindow::applySingleFileChoice() {
 }
 
 void MainWindow::takeExtensionFromCombo() {
-  state_.UffExtension = combo1_->currentText().toStdString();
+  state_.settings.UffExtension = combo1_->currentText().toStdString();
 }
 
 void MainWindow::showVersion() {
@@ -446,7 +444,7 @@ void MainWindow::saveSetup(const std::filesystem::path& file) {
 
 void MainWindow::showFactorDialog() {
   if (!factorDialog_) {
-    factorDialog_ = new FactorDialog(state_.channels, state_.tables, this);
+    factorDialog_ = new FactorDialog(state_.settings.channels, state_.tables, this);
     factorDialog_->show();
     return;
   }

@@ -4,7 +4,8 @@
 #include <QDialog>
 #include <array>
 
-#include "core/program_state.h"
+#include "core/settings.h"
+#include "core/tables.h"
 
 class QEvent;
 class QLabel;

@@ -1,29 +1,10 @@
-#include "core/program_state.h"
+#include "core/tables.h"
 
 #include <cmath>
-#include <string_view>
 
 #include "core/text.h"
 
 namespace kt {
-
-bool SplitCommaList(std::string& text, std::span<std::string> items, int last) {
-  text += ',';
-  std::size_t start = 0;
-  std::size_t comma = text.find(',', start);
-  for (int i = 0; i <= last; ++i) {
-    if (static_cast<std::size_t>(i) >= items.size()) return false;
-    items[static_cast<std::size_t>(i)] =
-        comma == std::string::npos ? text.substr(start) : text.substr(start, comma - start);
-    if (comma == std::string::npos) {
-      start = text.size();
-    } else {
-      start = comma + 1;
-      comma = text.find(',', start);
-    }
-  }
-  return true;
-}
 
 Tables BuildTables() {
   Tables t;
@@ -43,7 +24,6 @@ Tables BuildTables() {
   std::string dataTypes = "0,12,11,8,13,15,0,12,11,8,8,13,0,0,0,0";
   SplitCommaList(dataTypes, t.UffDataTypeMap, 15);
 
-  t.Ln10 = std::log(10.0);
   t.DecibelFactor = 20.0 / std::log(10.0);
   return t;
 }
