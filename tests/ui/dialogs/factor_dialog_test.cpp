@@ -52,7 +52,7 @@ class FactorDialogTest : public QObject {
  private slots:
   void init() {
     state_ = std::make_unique<ProgramState>();
-    dialog_ = new FactorDialog(state_->channels, state_->tables);
+    dialog_ = new FactorDialog(state_->settings.channels, state_->tables);
   }
   void cleanup() { delete dialog_; }
 
@@ -108,7 +108,7 @@ class FactorDialogTest : public QObject {
   void showsTheCalibrationFactor() {
     QFETCH(double, factor);
     QFETCH(QString, shown);
-    state_->channels[1].CalibrationFactor = factor;
+    state_->settings.channels[1].CalibrationFactor = factor;
     dialog_->show();
     QCOMPARE(find<QLineEdit>("Text1(1)")->text(), shown);
   }
@@ -130,8 +130,8 @@ class FactorDialogTest : public QObject {
     type("Text1(0)", typed);
     type("Text1(1)", QStringLiteral("7"));
     click("Command1");
-    QCOMPARE(state_->channels[0].CalibrationFactor, stored);
-    QCOMPARE(state_->channels[1].CalibrationFactor, 7.0);
+    QCOMPARE(state_->settings.channels[0].CalibrationFactor, stored);
+    QCOMPARE(state_->settings.channels[1].CalibrationFactor, 7.0);
     QVERIFY(discarded());
   }
 
@@ -139,7 +139,7 @@ class FactorDialogTest : public QObject {
     dialog_->show();
     auto* bar = find<QScrollBar>("HSfact1(0)");
     bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    QCOMPARE(state_->channels[0].UnitIndex, 5);
+    QCOMPARE(state_->settings.channels[0].UnitIndex, 5);
     QCOMPARE(text("Label1(2)"), QStringLiteral("Pa"));
     type("Text1(0)", QStringLiteral("2.5"));
     click("Option1(1)");
@@ -149,14 +149,14 @@ class FactorDialogTest : public QObject {
     QVERIFY(find<QRadioButton>("Option1(0)")->isChecked());
     QCOMPARE(bar->value(), 5);
     QCOMPARE(text("Label1(2)"), QStringLiteral("Pa"));
-    QCOMPARE(state_->channels[0].CalibrationFactor, 1.0);
-    QCOMPARE(state_->channels[0].Coupling, 0);
+    QCOMPARE(state_->settings.channels[0].CalibrationFactor, 1.0);
+    QCOMPARE(state_->settings.channels[0].Coupling, 0);
 
     // Settings changed while the dialog was inactive show up on return; any nonzero
     // coupling reads as DC.
-    state_->channels[1].UnitIndex = 14;
-    state_->channels[1].CalibrationFactor = 0.5;
-    state_->channels[1].Coupling = 3;
+    state_->settings.channels[1].UnitIndex = 14;
+    state_->settings.channels[1].CalibrationFactor = 0.5;
+    state_->settings.channels[1].Coupling = 3;
     reactivate();
     QCOMPARE(find<QScrollBar>("HSfact1(1)")->value(), 14);
     QCOMPARE(text("Label1(3)"), QStringLiteral("volts"));
@@ -172,9 +172,9 @@ class FactorDialogTest : public QObject {
     click("Option2(1)");
     dialog_->close();
     QVERIFY(discarded());
-    QCOMPARE(state_->channels[1].UnitIndex, 14);
-    QCOMPARE(state_->channels[1].CalibrationFactor, 1.0);
-    QCOMPARE(state_->channels[1].Coupling, 0);
+    QCOMPARE(state_->settings.channels[1].UnitIndex, 14);
+    QCOMPARE(state_->settings.channels[1].CalibrationFactor, 1.0);
+    QCOMPARE(state_->settings.channels[1].Coupling, 0);
   }
 
   void couplingGroupsAreIndependent() {
@@ -183,8 +183,8 @@ class FactorDialogTest : public QObject {
     QVERIFY(find<QRadioButton>("Option1(0)")->isChecked());
     QVERIFY(!find<QRadioButton>("Option2(0)")->isChecked());
     click("Command1");
-    QCOMPARE(state_->channels[0].Coupling, 0);
-    QCOMPARE(state_->channels[1].Coupling, 1);
+    QCOMPARE(state_->settings.channels[0].Coupling, 0);
+    QCOMPARE(state_->settings.channels[1].Coupling, 1);
   }
 
   void unitBarsStayWithinTheTable() {
@@ -192,13 +192,13 @@ class FactorDialogTest : public QObject {
     auto* bar = find<QScrollBar>("HSfact1(0)");
     bar->triggerAction(QAbstractSlider::SliderToMinimum);
     bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    QCOMPARE(state_->channels[0].UnitIndex, 1);
+    QCOMPARE(state_->settings.channels[0].UnitIndex, 1);
     QCOMPARE(text("Label1(2)"), QStringLiteral("m/s2"));
     bar->setValue(15);
-    QCOMPARE(state_->channels[0].UnitIndex, 14);
+    QCOMPARE(state_->settings.channels[0].UnitIndex, 14);
     QCOMPARE(text("Label1(2)"), QStringLiteral("volts"));
     bar->setValue(0);
-    QCOMPARE(state_->channels[0].UnitIndex, 1);
+    QCOMPARE(state_->settings.channels[0].UnitIndex, 1);
   }
 };
 
