@@ -5,19 +5,12 @@
 #include <string>
 
 #include "core/dof_list.h"
+#include "core/export_result.h"
 #include "core/message_sink.h"
 #include "core/program_state.h"
 #include "core/settings.h"
 
 namespace kt {
-
-// What a writer tells the run about one measurement.
-struct ExportResult {
-  bool written = false;         // a file was written, or a dataset went into the single file
-  std::string currentFileName;  // the output file's name without directory (the single file's
-                                // name in single-file mode); empty when no file was named
-  bool endRun = false;          // the run must end (the single UFF file failed)
-};
 
 // The two writers behind one interface; export/ implements it, the caller hands it in, so the
 // core does not depend on the writers.

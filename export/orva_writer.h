@@ -4,12 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/export_result.h"
 #include "core/measurement.h"
 #include "core/message_sink.h"
 #include "core/settings.h"
 #include "core/tables.h"
-#include "export/export_result.h"
 #include "export/function_records.h"
+#include "export/output_file.h"
 
 namespace kt {
 

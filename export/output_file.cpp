@@ -1,4 +1,4 @@
-#include "export/export_result.h"
+#include "export/output_file.h"
 
 #include "core/atomic_file.h"
 #include "core/path.h"

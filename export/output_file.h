@@ -1,6 +1,5 @@
 #pragma once
-// What a writer tells the translation run about one measurement, and the one way a writer
-// reports a file that failed.
+// Where a writer's output file goes, and the one way a writer reports a file that failed.
 
 #include <filesystem>
 #include <optional>
@@ -9,7 +8,6 @@
 
 #include "core/failure.h"
 #include "core/message_sink.h"
-#include "core/translation_run.h"  // ExportResult
 
 namespace kt {
 

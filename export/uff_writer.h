@@ -6,12 +6,13 @@
 #include <string_view>
 
 #include "core/atomic_file.h"
+#include "core/export_result.h"
 #include "core/measurement.h"
 #include "core/message_sink.h"
 #include "core/settings.h"
 #include "core/tables.h"
-#include "export/export_result.h"
 #include "export/function_records.h"
+#include "export/output_file.h"
 
 namespace kt {
 
