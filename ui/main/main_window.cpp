@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,7 +15,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -31,6 +29,7 @@
 #include "ui/controls/display_text.h"
 #include "ui/controls/drive_list.h"
 #include "ui/controls/file_list.h"
+#include "ui/controls/screen_place.h"
 #include "ui/controls/twips.h"
 #include "ui/main/dof_binding.h"
 #include "ui/main/measurement_windows.h"
@@ -42,7 +41,6 @@ namespace kt {
 
 namespace {
 
-constexpr const char* kCaption = "KT2710 Disk Translator";
 
 template <typename W>
 W* Make(QWidget* parent, const QString& name, int left, int top, int width, int height) {
@@ -63,7 +61,7 @@ std::string NativePath(const QString& path) { return QDir::toNativeSeparators(pa
 MainWindow::MainWindow(ProgramState& state, MessageSink& sink, QWidget* parent)
     : QMainWindow(parent), state_(state), sink_(sink) {
   setObjectName(QStringLiteral("DISK"));
-  setWindowTitle(QString::fromLatin1(kCaption));
+  setWindowTitle(QString::fromLatin1(kProgramName));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
@@ -79,7 +77,7 @@ MainWindow::MainWindow(ProgramState& state, MessageSink& sink, QWidget* parent)
   const QRect client = TwipsRect(0, 0, kClientWidthTwips, kClientHeightTwips);
   centralWidget()->setFixedSize(client.size());
   setFixedSize(client.width(), client.height() + menuBar()->sizeHint().height());
-  centreOnScreen();
+  CentreOnScreen(*this);
 
   // The load step: the source files follow the source directory, the destination path the
   // destination directory; the UFF options start at "asc" and "file.asc".
@@ -288,13 +286,6 @@ void MainWindow::arrangeTabOrder() {
                                        hScroll1_[0], hScroll1_[1], list2_,    drive1_[0], dir1_[0],
                                        drive1_[1],   dir1_[1],     check1_,   text1_,     combo1_};
   for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
-}
-
-void MainWindow::centreOnScreen() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect area = screen->geometry();
-  move(area.left() + area.width() / 2 - width() / 2, area.top() + area.height() / 2 - height() / 2);
 }
 
 ExportSettings MainWindow::currentSettings() const {

@@ -135,7 +135,6 @@ class MainWindow : public QMainWindow {
   void createMenus();
   void connectControls();
   void arrangeTabOrder();
-  void centreOnScreen();
 
   void followDrive(int side, const QString& root);
   void chooseExportFormat(OptionsMenuItem item);  // ExportOrva or ExportUff

@@ -2,11 +2,9 @@
 
 #include <QDir>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <utility>
 
 #include "core/atomic_file.h"
@@ -14,6 +12,7 @@
 #include "ui/controls/dir_list.h"
 #include "ui/controls/drive_list.h"
 #include "ui/controls/file_list.h"
+#include "ui/controls/screen_place.h"
 #include "ui/controls/twips.h"
 
 namespace kt {
@@ -33,7 +32,7 @@ OpenSaveDialog::OpenSaveDialog(const QString& caption, std::string& currentFileN
 
   createControls();
   connectControls();
-  centreOnScreen();
+  CentreOnScreen(*this);
 
   // The load step: both lists at the process's current directory, its path in the label.
   drvOpenSave_->setDrive(QDir::currentPath());
@@ -104,13 +103,6 @@ void OpenSaveDialog::connectControls() {
 
   connect(cmdOpenSave_[0], &QPushButton::clicked, this, &OpenSaveDialog::confirm);
   connect(cmdOpenSave_[1], &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void OpenSaveDialog::centreOnScreen() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect area = screen->geometry();
-  move(area.left() + area.width() / 2 - width() / 2, area.top() + area.height() / 2 - height() / 2);
 }
 
 void OpenSaveDialog::proposeName(const QString& name) {

@@ -64,7 +64,6 @@ class OpenSaveDialog : public QDialog {
  private:
   void createControls();
   void connectControls();
-  void centreOnScreen();
 
   void followFileList(bool patternChanged);
   void followDirectory(const QString& path);

@@ -20,6 +20,7 @@
 #include "core/number_text.h"
 #include "core/text.h"
 #include "ui/controls/control_font.h"
+#include "ui/controls/screen_place.h"
 #include "ui/controls/twips.h"
 
 namespace kt {
@@ -151,9 +152,7 @@ void FactorDialog::placeOnScreen() {
   const QSize size(TwipsToPixels(kWidthTwips, screen->logicalDotsPerInchX()),
                    TwipsToPixels(kHeightTwips, screen->logicalDotsPerInchY()));
   setFixedSize(size);
-  const QRect area = screen->geometry();
-  move(area.x() + area.width() / 2 - size.width() / 2,
-       area.y() + area.height() / 2 - size.height() / 2);
+  CentreOnScreen(*this, screen);
 }
 
 void FactorDialog::Refill() {

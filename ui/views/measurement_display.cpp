@@ -4,10 +4,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +16,7 @@
 #include "core/program_state.h"
 #include "ui/controls/control_font.h"
 #include "ui/controls/display_text.h"
+#include "ui/controls/screen_place.h"
 #include "ui/controls/twips.h"
 
 namespace kt {
@@ -181,9 +180,7 @@ MeasurementDisplay::MeasurementDisplay(const ProgramState& state, QWidget* paren
   combo_->hide();
 
   resize(twipsX(6450), twipsY(2955));
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  move(screen.x() + screen.width() / 2 - width() / 2,
-       screen.y() + screen.height() / 2 - height() / 3);
+  MoveFromScreenCentre(*this, QPoint(-(width() / 2), -(height() / 3)));
 
   combo_->addItems({"Real", "Imag", "Mag", "LogMag", "Phase"});
   connect(combo_, &QComboBox::activated, this, &MeasurementDisplay::takeViewChoice);

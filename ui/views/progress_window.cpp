@@ -1,10 +1,8 @@
 #include "ui/views/progress_window.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -12,6 +10,7 @@
 #include "core/text.h"
 #include "ui/controls/control_font.h"
 #include "ui/controls/display_text.h"
+#include "ui/controls/screen_place.h"
 #include "ui/controls/twips.h"
 
 namespace kt {
@@ -66,9 +65,7 @@ ProgressWindow::ProgressWindow(RunState& runState, QWidget* parent)
   connect(continue_, &QPushButton::clicked, this, &ProgressWindow::continueClicked);
 
   setFixedSize(twipsX(3615), twipsY(1950));
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  move(screen.x() + screen.width() / 2 + width() / 2,
-       screen.y() + screen.height() / 2 + height() / 2);
+  MoveFromScreenCentre(*this, QPoint(width() / 2, height() / 2));
   bringStopToFront(true);
 }
 
