@@ -80,8 +80,6 @@ bool DirList::setPath(const QString& path) {
   return true;
 }
 
-void DirList::refresh() { fill(); }
-
 void DirList::openEntry(QListWidgetItem* item) {
   if (item) setPath(item->data(PathRole).toString());
 }

@@ -27,9 +27,6 @@ class DirList : public QListWidget {
   // was (returns false). pathChanged is raised at once, and only when the path changes.
   bool setPath(const QString& path);
 
-  // Reads the current directory again (subdirectories made or removed meanwhile).
-  void refresh();
-
   static bool IsReadableDirectory(const QString& path);
   static bool SamePath(const QString& a, const QString& b);
 

@@ -115,8 +115,6 @@ void DriveList::setDrives(const QStringList& roots) {
   setCurrentIndex(chosen_);
 }
 
-void DriveList::refresh() { setDrives(SystemDrives()); }
-
 void DriveList::onIndexChanged(int index) {
   if (index == chosen_) return;
   const QString root = itemData(index).toString();

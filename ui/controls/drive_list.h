@@ -29,10 +29,8 @@ class DriveList : public QComboBox {
   // Root of the listed drive that holds a path (the longest listed root it starts with).
   QString driveOf(const QString& path) const;
 
-  // Replaces the listed roots, keeping the choice when it is still listed; the list is read
-  // again from the system by refresh().
+  // Replaces the listed roots, keeping the choice when it is still listed.
   void setDrives(const QStringList& roots);
-  void refresh();
 
   // The system's drives, in list order.
   static QStringList SystemDrives();

@@ -73,8 +73,6 @@ void FileList::setPattern(const QString& pattern) {
   emit patternChanged(pattern_);
 }
 
-void FileList::refresh() { fill(); }
-
 QStringList FileList::entries() const {
   QStringList names;
   names.reserve(count());
@@ -93,8 +91,6 @@ QStringList FileList::selectedEntries() const {
     if (item(i)->isSelected()) names << item(i)->text();
   return names;
 }
-
-QString FileList::fileName() const { return entry(currentRow()); }
 
 void FileList::fill() {
   clear();

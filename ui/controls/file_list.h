@@ -23,13 +23,9 @@ class FileList : public QListWidget {
   void setPath(const QString& path);
   void setPattern(const QString& pattern);
 
-  // Lists the directory again (files written or removed meanwhile).
-  void refresh();
-
   QStringList entries() const;
   QString entry(int row) const;
   QStringList selectedEntries() const;  // in list order
-  QString fileName() const;             // the current entry, empty when there is none
 
   // "*" and "?" wildcards, several patterns separated by ';', compared case-insensitively as
   // on the analyser's FAT disks; "*.*" (any pattern ending in ".*") also takes names without a

@@ -27,7 +27,6 @@ class PlotArea : public QWidget {
   const PlotScale& plotScale() const { return scale_; }
 
   void setPenColor(const QColor& color) { penColor_ = color; }
-  QColor penColor() const { return penColor_; }
 
   // Removes the drawing.
   void Clear();
