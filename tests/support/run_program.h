@@ -76,8 +76,7 @@ inline int RunProgram(const std::filesystem::path& program, const std::vector<st
   const std::wstring dir = workDir.wstring();
   const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                                       0, nullptr, dir.c_str(), &startup, &process);
-  for (HANDLE h : {in, outFile, errFile})
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  for (HANDLE h : {in, outFile, errFile}) CloseHandle(h);  // a failed open's handle: no harm
   if (!started) return -1;
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD code = 0;
