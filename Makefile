@@ -5,7 +5,7 @@ BUILD_TYPE ?= RelWithDebInfo
 KT_WERROR ?= OFF
 SAMPLE_DIR := $(BUILD_DIR)/sample
 
-.PHONY: all deps build test run sample bench fuzz clean
+.PHONY: all deps build test run sample bench fuzz package windows clean
 
 all: build
 
@@ -44,5 +44,23 @@ fuzz: deps
 	build-fuzz/bin/kt2710-reader-fuzz build-fuzz/found fuzz/corpus/reader \
 	    -max_total_time=$(FUZZ_SECONDS) -malloc_limit_mb=64
 
+# The Debian package $(BUILD_DIR)/kt2710_VERSION_ARCH.deb, then its checks (scripts/check-package).
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB >/dev/null
+	@scripts/check-package $(BUILD_DIR)
+
+# kt2710-translate and its tests for 64-bit Windows (MinGW-w64), the tests run under Wine; then
+# the Windows and Linux programs' outputs compared, and the zip for Windows users.
+WIN_BUILD_DIR ?= build-windows
+windows: build
+	@scripts/install-deps windows
+	@[ -f $(WIN_BUILD_DIR)/CMakeCache.txt ] || cmake -S . -B $(WIN_BUILD_DIR) -G Ninja \
+	    --toolchain cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+	    -DKT_WERROR=$(KT_WERROR) -DKT_BUILD_UI=OFF -DKT_GTEST_SOURCE=/usr/src/googletest
+	@cmake --build $(WIN_BUILD_DIR)
+	@cd $(WIN_BUILD_DIR) && ctest --output-on-failure -j2
+	@scripts/compare-windows $(BUILD_DIR) $(WIN_BUILD_DIR)
+	@scripts/windows-zip $(WIN_BUILD_DIR)
+
 clean:
-	rm -rf $(BUILD_DIR) build-fuzz
+	rm -rf $(BUILD_DIR) build-fuzz $(WIN_BUILD_DIR)

@@ -13,6 +13,7 @@
 #include "core/setup_file.h"
 #include "core/translation_run.h"
 #include "export/exporter.h"
+#include "kt2710/version.h"
 
 namespace kt {
 namespace {
@@ -90,7 +91,7 @@ int Main(const std::vector<std::string>& args) {
     return 0;
   }
   if (o.version) {
-    std::puts("kt2710-translate 1.2");
+    std::puts("kt2710-translate " KT2710_VERSION);
     return 0;
   }
   for (const auto& f : o.files) {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+#include "core/path.h"
+
 namespace kt {
 
 namespace {
@@ -88,7 +90,7 @@ CliParse ParseCommandLine(const std::vector<std::string>& args, const Tables& ta
        [&](const std::string& v) {
          o.settings.uffSingleFile = true;
          o.settings.uffSingleFileName = v;
-         return !v.empty();
+         return IsPlainFileName(v);  // a file in the destination, never a path out of it
        }},
       {"--fixed",
        [&](const std::string& v) {

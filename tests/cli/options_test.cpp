@@ -86,5 +86,29 @@ TEST(CommandLine, BadCommandLinesAreRefusedWithAReason) {
   EXPECT_TRUE(Parse({"--version"}).options);
 }
 
+// The single UFF file is a file name in the destination folder, by the rule queued names follow.
+TEST(CommandLine, UffSingleTakesAFileNameNotAPath) {
+  std::vector<std::string> good = {"all.unv", "RUN 1.UFF", ".hidden"};
+  std::vector<std::string> bad = {"", "sub/all.unv", "sub\\all.unv", "../all.unv", "..\\all.unv",
+                                  "..", "/tmp/all.unv"};
+#ifdef _WIN32
+  for (const char* path : {"C:all.unv", "C:\\OUT\\all.unv", "c:/out/all.unv",
+                           "\\\\server\\share\\all.unv"})
+    bad.push_back(path);
+#else
+  good.push_back("C:all.unv");  // a colon is an ordinary character here
+#endif
+  for (const auto& name : good) {
+    auto p = Parse({"--setup", "s.txt", "--uff-single", name});
+    ASSERT_TRUE(p.options) << name << ": " << p.error;
+    EXPECT_EQ(p.options->settings.uffSingleFileName, name);
+  }
+  for (const auto& name : bad) {
+    auto p = Parse({"--setup", "s.txt", "--uff-single", name});
+    EXPECT_FALSE(p.options) << name;
+    EXPECT_EQ(p.error, "bad value for --uff-single: '" + name + "'");
+  }
+}
+
 }  // namespace
 }  // namespace kt

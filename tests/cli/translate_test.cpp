@@ -1,7 +1,6 @@
 // kt2710-translate run as a process on generated files, as a user or a script runs it.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 
 #include "tests/export/dataset58_reader.h"
 #include "tools/sample_data.h"
+#include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 
 namespace kt {
@@ -27,12 +27,6 @@ struct Outcome {
   std::string out;
   std::string err;
 };
-
-std::string Quoted(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 using test::ReadFileBytes;
 using test::WriteFileBytes;
@@ -81,15 +75,18 @@ class TranslateTest : public ::testing::Test {
 
   // Runs the program in out_ (the default destination) with the given arguments.
   Outcome Translate(const std::vector<std::string>& args) const {
-    std::string command = "cd " + Quoted(out_.string()) + " && " + Quoted(KT2710_TRANSLATE);
-    for (const auto& a : args) command += " " + Quoted(a);
+    // Absolute on the drive the tests run on, for a Windows build run from a POSIX build tree.
+    static const fs::path program = fs::absolute(KT2710_TRANSLATE);
     const fs::path out = root_ / "stdout.txt", err = root_ / "stderr.txt";
-    command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string()) + " </dev/null";
-    const int raw = std::system(command.c_str());
     Outcome o;
-    o.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    o.status = test::RunProgram(program, args, out_, out, err);
     o.out = ReadFileBytes(out);
     o.err = ReadFileBytes(err);
+#ifdef _WIN32
+    // The console streams are text streams there, with CR LF line ends.
+    for (std::string* text : {&o.out, &o.err})
+      for (std::size_t at; (at = text->find("\r\n")) != std::string::npos;) text->erase(at, 1);
+#endif
     return o;
   }
   // The usual three groups as a setup file; returns its path.
@@ -226,6 +223,9 @@ TEST_P(TranslateStatus, ExitStatusMessagesAndOutputs) {
       line.replace(at, src_.string().size(), "SRCDIR");
     if (auto at = line.find(root_.string()); at != std::string::npos)
       line.replace(at, root_.string().size(), "ROOT");
+#ifdef _WIN32
+    std::replace(line.begin(), line.end(), '\\', '/');  // paths joined with Windows' separator
+#endif
   }
   EXPECT_EQ(err, c.errLines);
   EXPECT_EQ(o.out, "");
@@ -252,11 +252,11 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    {"The measurement type of ODD.DAT (type code 150) is not supported."},
                    {"001Y009Z.FRF", "003X.APS"}},
-        StatusCase{"SingleFileCannotBeOpened",
+        StatusCase{"SingleFileNameIsAPath",
                    {"--setup", "run.txt", "--source", "SRC", "--format", "uff", "--uff-single",
                     "nowhere/all.uff"},
-                   1,
-                   {"File I/O Error.76 (nowhere/all.uff)"},
+                   2,
+                   {"kt2710-translate: bad value for --uff-single: 'nowhere/all.uff'", "USAGE"},
                    {}},
         StatusCase{"DestinationCannotBeCreated",
                    {"--setup", "run.txt", "--source", "SRC", "--dest", "SRC/H1.DAT/out"},

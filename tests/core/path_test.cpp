@@ -20,6 +20,7 @@ TEST(AddBackslash, EndsWithExactlyOneNativeSeparator) {
 #ifdef _WIN32
   const Case cases[] = {{"C:\\", "C:\\"},         {"D:\\OUT", "D:\\OUT\\"},
                         {"D:\\OUT\\\\", "D:\\OUT\\"}, {"D:/OUT/", "D:/OUT\\"},
+                        {"C:", "C:\\"},           {"\\\\srv\\share", "\\\\srv\\share\\"},
                         {"", ""}};
 #else
   const Case cases[] = {{"/", "/"},          {"/data", "/data/"}, {"/data/", "/data/"},
@@ -34,6 +35,14 @@ TEST(IsPlainFileName, RefusesAnythingThatCouldLeaveTheDirectory) {
                           "X..DAT", "X.DAT/"})
     EXPECT_FALSE(IsPlainFileName(bad)) << bad;
   EXPECT_FALSE(IsPlainFileName(std::string("X\0.DAT", 6)));
+#ifdef _WIN32
+  // A drive letter names a place on another drive, or the current directory of one.
+  for (const char* bad :
+       {"C:X.DAT", "C:\\X.DAT", "d:/X.DAT", "\\\\srv\\share\\X.DAT", "X.DAT:alt"})
+    EXPECT_FALSE(IsPlainFileName(bad)) << bad;
+#else
+  EXPECT_TRUE(IsPlainFileName("C:X.DAT")) << "a colon is an ordinary character here";
+#endif
   for (const char* good : {"H01X.DAT", "a.b.c", ".hidden", "NAME WITH BLANKS.DAT"})
     EXPECT_TRUE(IsPlainFileName(good)) << good;
 }
@@ -50,6 +59,29 @@ class FindSourceFileTest : public ::testing::Test {
   fs::path dir_;
 };
 
+#ifdef _WIN32
+// Windows file names ignore case: the exact name always finds the file, and two names that
+// differ only in case cannot both exist, so only the spelling of the joined path is at stake.
+TEST_F(FindSourceFileTest, ANameInAnotherCaseFindsTheSameFile) {
+  Touch(dir_ / "src" / "h01x.dat");
+  for (const std::string& dir : {Src(), Src() + "\\", Src() + "\\\\", Src() + "/"}) {
+    const auto found = FindSourceFile(dir, "H01X.DAT");
+    ASSERT_TRUE(found) << dir;
+    EXPECT_TRUE(fs::equivalent(*found, dir_ / "src" / "h01x.dat")) << dir;
+    EXPECT_EQ(found->string(), AddBackslash(Src()) + "H01X.DAT") << dir;
+  }
+  EXPECT_FALSE(FindSourceFile(Src(), "H02X.DAT"));
+  EXPECT_FALSE(FindSourceFile("", "H01X.DAT"));
+}
+
+TEST_F(FindSourceFileTest, ExactNameFirstThenIgnoringCase) {
+  GTEST_SKIP() << "needs names that differ only in case, which Windows file names cannot";
+}
+
+TEST_F(FindSourceFileTest, AmongSeveralCaseVariantsTheFirstInByteOrderWins) {
+  GTEST_SKIP() << "needs names that differ only in case, which Windows file names cannot";
+}
+#else
 TEST_F(FindSourceFileTest, ExactNameFirstThenIgnoringCase) {
   Touch(dir_ / "src" / "h01x.dat");
   Touch(dir_ / "src" / "C01X.DAT");
@@ -73,6 +105,7 @@ TEST_F(FindSourceFileTest, AmongSeveralCaseVariantsTheFirstInByteOrderWins) {
   Touch(dir_ / "src" / "a.Dat");
   EXPECT_EQ(FindSourceFile(Src(), "A.DAT"), dir_ / "src" / "a.Dat");
 }
+#endif
 
 TEST_F(FindSourceFileTest, PathLikeNamesAreRefusedEvenWhenTheFileExists) {
   Touch(dir_ / "OUTSIDE.DAT");

@@ -169,6 +169,10 @@ TEST_F(OrvaWriterTest, AFailedWriteKeepsTheEarlierFile) {
   EXPECT_EQ(Read(dir_ / "001X005Z.FRF"), "earlier");
   EXPECT_EQ(Entries(), std::vector<std::string>{"001X005Z.FRF"});
 }
+#else
+TEST_F(OrvaWriterTest, AFailedWriteKeepsTheEarlierFile) {
+  GTEST_SKIP() << "needs a file size limit set by setrlimit, a POSIX call";
+}
 #endif
 
 TEST_F(OrvaWriterTest, RefusedMeasurementsWriteNothing) {

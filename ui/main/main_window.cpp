@@ -24,6 +24,7 @@
 #include "core/setup_file.h"
 #include "core/translation_run.h"
 #include "export/exporter.h"
+#include "kt2710/version.h"
 #include "ui/controls/control_font.h"
 #include "ui/controls/dir_list.h"
 #include "ui/controls/display_text.h"
@@ -401,7 +402,8 @@ void MainWindow::takeExtensionFromCombo() {
 void MainWindow::showVersion() {
   Message message;
   message.text =
-      "ORVA System Utility Program\r    KT2710 Disk Translator\r           Version 1.2\r";
+      "ORVA System Utility Program\r    KT2710 Disk Translator\r           Version " KT2710_VERSION
+      "\r";
   message.title = "KT2710 Version";
   message.icon = MessageIcon::None;
   sink_.Show(message);
