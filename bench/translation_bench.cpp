@@ -22,7 +22,7 @@
 #include "core/reader.h"
 #include "core/translation_run.h"
 #include "export/exporter.h"
-#include "export/format.h"
+#include "export/format_e13.h"
 #include "tools/sample_data.h"
 
 namespace kt {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "export/format.h"
+#include "export/format_e13.h"
 
 namespace kt {
 
