@@ -222,11 +222,13 @@ inline ShortField PrepareShortField(double value, const E13Tables& tables) {
   const Binade& binade = tables.binades[index];
   const int above = magnitude >= binade.nextPower ? 1 : 0;
   const double scaled = magnitude * binade.scale[static_cast<std::size_t>(above)];
-  const double halfUp = scaled + 0.5;  // exact: scaled < 2^20
-  auto rounded = static_cast<std::uint32_t>(static_cast<std::int64_t>(halfUp));
+  // Adding 2^52 rounds to a whole number (scaled < 2^20), which the low bits then hold: to
+  // even at a tie, and ties take the exact way below.
+  const double shifted = scaled + 0x1p52;
+  auto rounded = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(shifted));
   if (!(scaled >= 100000.0001 && scaled <= 999999.999)) return {0, 0, 0};
   const int e = binade.below + above;
-  if (std::fabs(scaled - static_cast<double>(rounded)) >= 0.5 - 4e-9) {
+  if (std::fabs(scaled - (shifted - 0x1p52)) >= 0.5 - 4e-9) {
     const auto exact = ScaleAndRound5(Mantissa(magnitude, e, tables.pow10));
     rounded = static_cast<std::uint32_t>(exact);
   }
@@ -308,8 +310,20 @@ std::string RoundToFiveDecimals(std::string_view exact) {
 
 void FormatE13(double value, char* out) { FormatE13With(value, out, TablesForE13()); }
 
-void FormatE13(std::span<const DataPoint> points, char* out) {
+void FormatE13Rows(std::span<const DataPoint> points, std::size_t perRow,
+                   std::size_t rowStride, char* out) {
   const E13Tables& tables = TablesForE13();
+  if (perRow == 0) return;
+  char* row = out;
+  std::size_t column = 0;
+  auto next = [&]() {
+    char* at = row + column * 2 * kE13Width;
+    if (++column == perRow) {
+      column = 0;
+      row += rowStride;
+    }
+    return at;
+  };
   // A few points at a time, all values prepared before any is written: the long chains of
   // several values then overlap instead of waiting behind each other's stores.
   constexpr std::size_t kBatch = 4;
@@ -320,22 +334,29 @@ void FormatE13(std::span<const DataPoint> points, char* out) {
       fields[2 * k] = PrepareShortField(static_cast<double>(points[i + k].Re), tables);
       fields[2 * k + 1] = PrepareShortField(static_cast<double>(points[i + k].Im), tables);
     }
-    for (std::size_t k = 0; k < 2 * kBatch; ++k) {
-      char* field = out + k * kE13Width;
-      if (fields[k].rounded != 0) {
-        PutShortField(fields[k], field, tables);
-      } else {
-        const DataPoint& p = points[i + k / 2];
-        FormatE13ByLogarithm(static_cast<double>(k % 2 == 0 ? p.Re : p.Im), field, tables);
+    for (std::size_t k = 0; k < kBatch; ++k) {
+      char* at = next();
+      for (std::size_t part = 0; part < 2; ++part) {
+        const ShortField& field = fields[2 * k + part];
+        char* place = at + part * kE13Width;
+        if (field.rounded != 0) {
+          PutShortField(field, place, tables);
+        } else {
+          const DataPoint& p = points[i + k];
+          FormatE13ByLogarithm(static_cast<double>(part == 0 ? p.Re : p.Im), place, tables);
+        }
       }
     }
-    out += 2 * kBatch * kE13Width;
   }
   for (; i < points.size(); ++i) {
-    FormatE13With(static_cast<double>(points[i].Re), out, tables);
-    FormatE13With(static_cast<double>(points[i].Im), out + kE13Width, tables);
-    out += 2 * kE13Width;
+    char* at = next();
+    FormatE13With(static_cast<double>(points[i].Re), at, tables);
+    FormatE13With(static_cast<double>(points[i].Im), at + kE13Width, tables);
   }
+}
+
+void FormatE13(std::span<const DataPoint> points, char* out) {
+  FormatE13Rows(points, points.size(), 0, out);
 }
 
 std::string FormatE13(double value) {

@@ -21,6 +21,10 @@ void FormatE13(double value, char* out);
 std::string FormatE13(double value);
 // Re then Im of every point, 26 characters a point, as FormatE13 writes each value.
 void FormatE13(std::span<const DataPoint> points, char* out);
+// The same in rows of perRow points, one row every rowStride characters from out (the data
+// lines of a UFF dataset); what lies between the rows is not touched.
+void FormatE13Rows(std::span<const DataPoint> points, std::size_t perRow,
+                   std::size_t rowStride, char* out);
 
 // The definition, step by step and slowly: e = floor(ln|v| / ln 10) from the library
 // logarithm; m = v / 10^e for e > 0, v x 10^-e for e < 0 (10^k as the nearest double, as the
