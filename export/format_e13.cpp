@@ -34,7 +34,7 @@ double PowerOfTen(int e) {
 // decades the nearest double to 10^(5 - e), which takes a value to its mantissa x 10^5 in
 // one rounding; 0 where the exponent needs three digits.
 struct Binade {
-  double nextPower;
+  std::uint64_t nextPower;  // its bits: positive doubles order as their bits do
   std::array<double, 2> scale;
   int below;
 };
@@ -61,7 +61,9 @@ const E13Tables& TablesForE13() {
       const int below =
           static_cast<int>(std::floor(static_cast<double>(b) * 0.30102999566398119521));
       t.binades[static_cast<std::size_t>(b - kMinBinade)] = {
-          PowerOfTen(below + 1), {scaleFor(below), scaleFor(below + 1)}, below};
+          std::bit_cast<std::uint64_t>(PowerOfTen(below + 1)),
+          {scaleFor(below), scaleFor(below + 1)},
+          below};
     }
     for (int e = -kMaxShortExponent; e <= kMaxShortExponent; ++e) {
       const int magnitude = e < 0 ? -e : e;
@@ -220,7 +222,7 @@ inline ShortField PrepareShortField(double value, const E13Tables& tables) {
   if (index >= tables.binades.size()) return {0, 0, 0};
   const double magnitude = std::fabs(value);
   const Binade& binade = tables.binades[index];
-  const int above = magnitude >= binade.nextPower ? 1 : 0;
+  const int above = (bits & ~(std::uint64_t{1} << 63)) >= binade.nextPower ? 1 : 0;
   const double scaled = magnitude * binade.scale[static_cast<std::size_t>(above)];
   // Adding 2^52 rounds to a whole number (scaled < 2^20), which the low bits then hold: to
   // even at a tie, and ties take the exact way below.
