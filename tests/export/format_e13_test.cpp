@@ -163,5 +163,22 @@ TEST(FormatE13, PointsAreWrittenAsTheirValuesOneByOne) {
   EXPECT_EQ(fields, expected);
 }
 
+TEST(FormatE13, RowsPlaceEachPointAndLeaveTheRestAlone) {
+  std::vector<DataPoint> points;
+  for (int i = 0; i < 14; ++i)
+    points.push_back({static_cast<float>(i) * 1.5f - 3.0f, 1e-7f * static_cast<float>(i + 1)});
+  constexpr std::size_t kPerRow = 3, kStride = 82;
+  std::string rows(5 * kStride, '#');
+  FormatE13Rows(points, kPerRow, kStride, rows.data());
+  std::string expected(5 * kStride, '#');
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const std::size_t at = i / kPerRow * kStride + i % kPerRow * 2 * kE13Width;
+    expected.replace(at, 2 * kE13Width,
+                     FormatE13(static_cast<double>(points[i].Re)) +
+                         FormatE13(static_cast<double>(points[i].Im)));
+  }
+  EXPECT_EQ(rows, expected);
+}
+
 }  // namespace
 }  // namespace kt
