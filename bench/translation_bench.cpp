@@ -442,6 +442,10 @@ int Main(int argc, char** argv) {
   const QueueFigures longQueue = LowercaseQueue(root, 20000, queueReps);
   std::printf("  %8d %8.3f s %9.1f us %11.1f MB\n", 20000, longQueue.seconds,
               longQueue.seconds / 20000 * 1e6, longQueue.peakMB);
+  // What grows is the queue itself (four lines a file, and the run's copy of them) and the
+  // folder's listing; nothing a measurement leaves behind.
+  std::printf("  memory per further queued file: %.0f bytes\n",
+              (longQueue.peakMB - shortQueue.peakMB) * kMB / 15000);
   const double uncached = UncachedLookupSeconds(root, 20000, 200);
   std::printf("  without the run's lookup (folder listed per name): %.1f ms per file\n",
               uncached / 200 * 1e3);
