@@ -3,6 +3,10 @@
 //
 //   kt2710-bench [--reps N]
 //
+// Then the aims it is held to, peak memory, and a queue of lowercase files queued upper-cased
+// (as the window and the batch translator queue them) at two lengths, where time per file
+// and memory must stay flat.
+//
 // Each figure is the best of N runs (default 5); output folders are emptied before every run,
 // untimed, so that translations and copies both write new files.
 
@@ -18,11 +22,16 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
 #include "core/dof_list.h"
+#include "core/path.h"
 #include "core/reader.h"
 #include "core/translation_run.h"
 #include "export/exporter.h"
-#include "export/format.h"
+#include "export/format_e13.h"
 #include "tools/sample_data.h"
 
 namespace kt {
@@ -244,10 +253,11 @@ double ReaderAlone(const Set& set, int reps) {
 
 void Row(const char* what, double seconds, const Set& set, std::uintmax_t in,
          std::uintmax_t out, double copySeconds) {
-  std::printf("  %-22s %8.3f s %9.0f %10.1f", what, seconds, set.names.size() / seconds,
-              in / kMB / seconds);
+  std::printf("  %-22s %8.3f s %9.0f %10.1f", what, seconds,
+              static_cast<double>(set.names.size()) / seconds,
+              static_cast<double>(in) / kMB / seconds);
   if (out)
-    std::printf(" %10.1f", out / kMB / seconds);
+    std::printf(" %10.1f", static_cast<double>(out) / kMB / seconds);
   else
     std::printf(" %10s", "-");
   if (copySeconds > 0)
@@ -264,7 +274,7 @@ Ratios RunSet(const fs::path& root, int files, int dataLength, int reps) {
   std::fflush(stdout);
   const Set set = MakeSet(root, files, dataLength);
   const fs::path out = root / "out", copy = root / "copy";
-  std::printf("  input: %.1f MB in %d files\n", set.inputBytes / kMB, files);
+  std::printf("  input: %.1f MB in %d files\n", static_cast<double>(set.inputBytes) / kMB, files);
   std::printf("  %-22s %10s %9s %10s %10s %9s\n", "", "time", "files/s", "MB in/s",
               "MB out/s", "vs copy");
 
@@ -275,8 +285,9 @@ Ratios RunSet(const fs::path& root, int files, int dataLength, int reps) {
   const Figures uff = TranslateAndCopy(set, out, copy, false, reps);
   Row("UFF translation", uff.translation, set, set.inputBytes, uff.outputBytes, uff.copy);
   Row("plain copy, UFF bytes", uff.copy, set, set.inputBytes, uff.outputBytes, 0);
-  std::printf("  output: ORVA %.1f MB, UFF %.1f MB\n", orva.outputBytes / kMB,
-              uff.outputBytes / kMB);
+  std::printf("  output: ORVA %.1f MB, UFF %.1f MB\n",
+              static_cast<double>(orva.outputBytes) / kMB,
+              static_cast<double>(uff.outputBytes) / kMB);
 
   fs::remove_all(set.src);
   fs::remove_all(out);
@@ -284,22 +295,123 @@ Ratios RunSet(const fs::path& root, int files, int dataLength, int reps) {
   return {orva.translation / orva.copy, uff.translation / uff.copy};
 }
 
-double FormatE13NsPerValue(int reps) {
+struct E13Figures {
+  double lines = 0;   // ns per value on the UFF data-line path
+  double single = 0;  // ns per value, one double at a time
+};
+
+E13Figures FormatE13NsPerValue(int reps) {
   constexpr std::size_t kValues = 1u << 20;
   Noise noise(13);
   std::vector<double> values(kValues);
-  for (auto& v : values) v = MeasuredValue(noise);
+  for (auto& v : values) v = static_cast<double>(MeasuredValue(noise));
+  std::vector<DataPoint> points(kValues / 2);
+  for (std::size_t i = 0; i < points.size(); ++i)
+    points[i] = {static_cast<float>(values[2 * i]), static_cast<float>(values[2 * i + 1])};
+  constexpr std::size_t kLineBytes = 82;
+  std::vector<char> lines((points.size() + 2) / 3 * kLineBytes, ' ');
   char field[kE13Width * 64];
   unsigned checksum = 0;
-  const double s = BestSeconds(reps, [&] {
+  E13Figures fig;
+  fig.single = BestSeconds(reps, [&] {
     for (std::size_t i = 0; i < kValues; ++i) {
       char* at = field + kE13Width * (i % 64);
       FormatE13(values[i], at);
       checksum += static_cast<unsigned char>(at[3]);
     }
-  });
+  }) * 1e9 / kValues;
+  fig.lines = BestSeconds(reps, [&] {
+    FormatE13Rows(points, 3, kLineBytes, lines.data());
+    checksum += static_cast<unsigned char>(lines[3]);
+  }) * 1e9 / kValues;
   if (checksum == 0) std::printf("(checksum 0)\n");
-  return s * 1e9 / kValues;
+  return fig;
+}
+
+double PeakMegabytes() {
+#ifdef _WIN32
+  return 0;
+#else
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+#ifdef __APPLE__
+  return static_cast<double>(usage.ru_maxrss) / kMB;  // bytes there
+#else
+  return static_cast<double>(usage.ru_maxrss) * 1024 / kMB;  // kilobytes
+#endif
+#endif
+}
+
+// Small files named in lower case, queued upper-cased: on a disk that tells case apart every
+// name misses its exact spelling and is found through the run's one listing of the folder.
+struct QueueFigures {
+  double seconds = 0;
+  double peakMB = 0;
+};
+
+QueueFigures LowercaseQueue(const fs::path& root, int files, int reps) {
+  const fs::path src = root / ("lower-" + std::to_string(files));
+  const fs::path out = root / "lower-out";
+  fs::create_directories(src);
+  SampleFile f;
+  f.typeCode = 131;
+  f.dataLength = 8;
+  f.abscissaEnd = 8;
+  f.headerText1 = "BENCH LOWER CASE";
+  f.re.assign(9, 1.5f);
+  f.im.assign(9, -0.25f);
+  const std::string bytes = MakeAnalyserFile(f);
+  DofList list;
+  list.reserve(4 * static_cast<std::size_t>(files));
+  for (int k = 1; k <= files; ++k) {
+    char name[24];
+    std::snprintf(name, sizeof name, "f%05d.dat", k);
+    if (!WriteWhole(src / name, bytes.data(), bytes.size())) {
+      std::fprintf(stderr, "kt2710-bench: cannot write %s\n", (src / name).string().c_str());
+      std::exit(1);
+    }
+    std::snprintf(name, sizeof name, "F%05d.DAT", k);
+    // Distinct outputs within the point numbers a label may hold.
+    list.insert(list.end(), {name, "Chan.A:" + std::to_string(1 + (k - 1) % 3000) + "X",
+                             "Chan.B:" + std::to_string(1 + (k - 1) / 3000) + "Z", ""});
+  }
+  ExportSettings settings;
+  settings.sourceDirectory = src.string();
+  settings.destinationDirectory = out.string();
+  settings.exportOrva = true;
+  QueueFigures fig;
+  fig.seconds = 1e300;
+  for (int r = 0; r < reps; ++r) {
+    EmptyFolder(out);
+    int failures = 0;
+    fig.seconds = std::min(fig.seconds, Seconds([&] {
+      ProgramState state;
+      BenchHost host(settings);
+      FileExporter exporter;
+      CountingSink sink;
+      const RunSummary s = RunTranslation(state, list, host, exporter, sink);
+      failures += sink.count + s.skipped;
+    }));
+    if (failures != 0) {
+      std::fprintf(stderr, "kt2710-bench: the lowercase queue failed\n");
+      std::exit(1);
+    }
+  }
+  fig.peakMB = PeakMegabytes();
+  fs::remove_all(out);
+  return fig;
+}
+
+// The same names looked up one at a time without a run's lookup: the folder listed per name.
+double UncachedLookupSeconds(const fs::path& root, int files, int names) {
+  const fs::path src = root / ("lower-" + std::to_string(files));
+  return Seconds([&] {
+    for (int k = 1; k <= names; ++k) {
+      char name[24];
+      std::snprintf(name, sizeof name, "F%05d.DAT", k);
+      if (!FindSourceFile(src.string(), name)) std::exit(1);
+    }
+  });
 }
 
 int Main(int argc, char** argv) {
@@ -318,14 +430,48 @@ int Main(int argc, char** argv) {
   fs::create_directories(root);
   std::printf("kt2710-bench: best of %d runs, files in %s\n", reps, root.string().c_str());
 
-  const double ns = FormatE13NsPerValue(std::max(reps, 5));
-  std::printf("\nFormatE13: %.1f ns per value (aim: well under 50)\n", ns);
+  std::printf("\nLowercase files queued upper-cased (ORVA, DataLength 8); peak memory of\n"
+              "  the process so far, the shorter queue run first\n");
+  std::printf("  %8s %10s %12s %14s\n", "files", "time", "per file", "peak memory");
+  std::fflush(stdout);
+  const int queueReps = std::min(reps, 3);
+  const QueueFigures shortQueue = LowercaseQueue(root, 5000, queueReps);
+  std::printf("  %8d %8.3f s %9.1f us %11.1f MB\n", 5000, shortQueue.seconds,
+              shortQueue.seconds / 5000 * 1e6, shortQueue.peakMB);
+  std::fflush(stdout);
+  const QueueFigures longQueue = LowercaseQueue(root, 20000, queueReps);
+  std::printf("  %8d %8.3f s %9.1f us %11.1f MB\n", 20000, longQueue.seconds,
+              longQueue.seconds / 20000 * 1e6, longQueue.peakMB);
+  // What grows is the queue itself (four lines a file, and the run's copy of them) and the
+  // folder's listing; nothing a measurement leaves behind.
+  std::printf("  memory per further queued file: %.0f bytes\n",
+              (longQueue.peakMB - shortQueue.peakMB) * kMB / 15000);
+  const double uncached = UncachedLookupSeconds(root, 20000, 200);
+  std::printf("  without the run's lookup (folder listed per name): %.1f ms per file\n",
+              uncached / 200 * 1e3);
+  fs::remove_all(root / "lower-5000");
+  fs::remove_all(root / "lower-20000");
+
+  const E13Figures e13 = FormatE13NsPerValue(std::max(reps, 5));
+  std::printf("\nFormatE13: %.1f ns per value (aim: under 4)\n", e13.lines);
+  std::printf("  on the UFF data-line path; one double at a time %.1f ns\n", e13.single);
+
   const Ratios small = RunSet(root, 2000, 800, reps);
   const Ratios large = RunSet(root, 200, 6400, reps);
 
   std::printf("\nTranslation time over plain-copy time (aim: ORVA 1.5x, UFF 2x)\n");
   std::printf("  DataLength  800: ORVA %.2fx, UFF %.2fx\n", small.orva, small.uff);
   std::printf("  DataLength 6400: ORVA %.2fx, UFF %.2fx\n", large.orva, large.uff);
+
+  std::printf("\nAgainst the aims\n");
+  std::printf("  %-52s %8.1f ns  (aim under 4)\n", "FormatE13 per value", e13.lines);
+  std::printf("  %-52s %8.2fx   (aim 1.3x)\n",
+              "UFF translation / plain copy, 2000 files of DL 800", small.uff);
+  std::printf("  %-52s %8.2fx   (aim 1.5x)\n",
+              "UFF translation / plain copy, 200 files of DL 6400", large.uff);
+  std::printf("  %-52s %8.2fx   (aim 1.2x)\n", "ORVA translation / plain copy, DL 6400",
+              large.orva);
+  std::printf("  %-52s %8.1f MB\n", "peak memory (ru_maxrss)", PeakMegabytes());
   fs::remove_all(root);
   return 0;
 }

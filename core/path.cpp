@@ -1,5 +1,6 @@
 #include "core/path.h"
 
+#include <chrono>
 #include <system_error>
 
 #include "core/atomic_file.h"
@@ -41,30 +42,62 @@ bool IsPlainFileName(std::string_view name) {
 
 std::optional<std::filesystem::path> FindSourceFile(std::string_view dir,
                                                     std::string_view queuedName) {
-  namespace fs = std::filesystem;
-  if (dir.empty() || !IsPlainFileName(queuedName)) return std::nullopt;
-  const fs::path directory = PathFromUtf8(AddBackslash(dir));
-  std::error_code ec;
-  fs::path exact = PathFromUtf8(AddBackslash(dir) + std::string(queuedName));
-  const fs::file_status status = fs::status(exact, ec);
-  if (fs::exists(status) && !fs::is_directory(status)) return exact;
+  SourceLookup lookup;
+  return lookup.Find(dir, queuedName);
+}
 
-  const std::string wanted = ToUpper(queuedName);
-  std::optional<fs::path> found;
-  std::string foundName;
+void SourceLookup::List(const std::filesystem::path& directory, Folder& folder) {
+  namespace fs = std::filesystem;
+  using namespace std::chrono_literals;
+  std::error_code ec;
+  // The time is taken before the listing, so that a change during it shows as a new time.
+  folder.modified = fs::last_write_time(directory, ec);
+  if (ec) folder.modified = fs::file_time_type::min();
+  // Folder times may be coarse: a change in the same tick as the listing would keep the
+  // time, so such a listing is taken again when a name is not in it.
+  folder.racy = ec || fs::file_time_type::clock::now() - folder.modified < 2s;
+  folder.byUpperName.clear();
+  folder.listed = true;
   fs::directory_iterator it(directory, ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     std::error_code typeError;
     if (it->is_directory(typeError)) continue;
     const std::u8string u8 = it->path().filename().u8string();
     std::string name(u8.begin(), u8.end());
-    if (ToUpper(name) != wanted) continue;
-    if (!found || name < foundName) {
-      found = it->path();
-      foundName = std::move(name);
-    }
+    auto [entry, added] = folder.byUpperName.try_emplace(ToUpper(name), name);
+    if (!added && name < entry->second) entry->second = std::move(name);
   }
-  return found;
+}
+
+std::optional<std::filesystem::path> SourceLookup::Find(std::string_view dir,
+                                                       std::string_view queuedName) {
+  namespace fs = std::filesystem;
+  if (dir.empty() || !IsPlainFileName(queuedName)) return std::nullopt;
+  const std::string folderText = AddBackslash(dir);
+  std::error_code ec;
+  fs::path exact = PathFromUtf8(folderText + std::string(queuedName));
+  const fs::file_status status = fs::status(exact, ec);
+  if (fs::exists(status) && !fs::is_directory(status)) return exact;
+
+  const fs::path directory = PathFromUtf8(folderText);
+  Folder& folder = folders_[folderText];
+  const std::string wanted = ToUpper(queuedName);
+  auto match = [&]() -> std::optional<fs::path> {
+    const auto found = folder.byUpperName.find(wanted);
+    if (found == folder.byUpperName.end()) return std::nullopt;
+    return PathFromUtf8(folderText + found->second);
+  };
+  if (!folder.listed) {
+    List(directory, folder);
+    return match();
+  }
+  if (auto found = match()) return found;
+  const fs::file_time_type modified = fs::last_write_time(directory, ec);
+  if (folder.racy || ec || modified != folder.modified) {
+    List(directory, folder);
+    return match();
+  }
+  return std::nullopt;
 }
 
 }  // namespace kt

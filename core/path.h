@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace kt {
 
@@ -28,8 +29,32 @@ bool IsPlainFileName(std::string_view name);
 // The file a queued name stands for in dir (UTF-8): the exact name when it exists, otherwise
 // the entry of dir whose name equals it ignoring ASCII case (names are queued upper-cased;
 // the first in byte order when several do). Directories never match. Nothing for a name that
-// is not a plain file name, an empty dir, or no match.
+// is not a plain file name, an empty dir, or no match. Lists dir on every call that misses
+// the exact name: a run looks files up through one SourceLookup instead.
 std::optional<std::filesystem::path> FindSourceFile(std::string_view dir,
                                                     std::string_view queuedName);
+
+// FindSourceFile's answers in constant time per name, for the length of one run (or one
+// check of a queue). Each folder is listed once, at its first name that is not found by its
+// exact spelling; a name missing from that listing lists the folder again only when the
+// folder has been modified since (or was modified so shortly before the listing that a later
+// change might not show in its time), so a queue of missing files stays linear too. Folders
+// are kept apart, as the source folder may change during a run.
+class SourceLookup {
+ public:
+  std::optional<std::filesystem::path> Find(std::string_view dir, std::string_view queuedName);
+
+ private:
+  struct Folder {
+    bool listed = false;
+    bool racy = false;  // modified within a moment of the listing
+    std::filesystem::file_time_type modified{};
+    // Upper-cased name to the first name in byte order that has it; directories left out.
+    std::unordered_map<std::string, std::string> byUpperName;
+  };
+  static void List(const std::filesystem::path& directory, Folder& folder);
+
+  std::unordered_map<std::string, Folder> folders_;  // by dir with one trailing separator
+};
 
 }  // namespace kt

@@ -221,13 +221,20 @@ ReadOutcome ReadMeasurementBytes(Measurement& m, std::string_view fileBytes,
 
 ReadOutcome ReadMeasurement(Measurement& m, const DofList& list, int groupIndex,
                             const ExportSettings& settings, MessageSink& sink) {
+  SourceLookup lookup;
+  return ReadMeasurement(m, list, groupIndex, settings, sink, lookup);
+}
+
+ReadOutcome ReadMeasurement(Measurement& m, const DofList& list, int groupIndex,
+                            const ExportSettings& settings, MessageSink& sink,
+                            SourceLookup& lookup) {
   auto fail = [&sink](std::string subject) {
     sink.Show(Message{kReadFailedText, "", MessageIcon::Exclamation, std::move(subject)});
     return ReadOutcome::Failed;
   };
   if (groupIndex < 0 || static_cast<std::size_t>(groupIndex) >= list.size()) return fail("");
   m.SourceFileName = Trim(list[static_cast<std::size_t>(groupIndex)]);
-  const auto path = FindSourceFile(settings.sourceDirectory, m.SourceFileName);
+  const auto path = lookup.Find(settings.sourceDirectory, m.SourceFileName);
   if (!path) return fail(m.SourceFileName);
   const ReadOutcome outcome = ReadFile(m, *path, settings);
   if (outcome == ReadOutcome::Failed) return fail(m.SourceFileName);

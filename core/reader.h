@@ -11,6 +11,7 @@
 #include "core/dof_list.h"
 #include "core/measurement.h"
 #include "core/message_sink.h"
+#include "core/path.h"
 #include "core/settings.h"
 
 namespace kt {
@@ -63,6 +64,10 @@ ReadOutcome ReadMeasurementBytes(Measurement& m, std::string_view fileBytes,
 // of its own, exclamation icon, the file name as subject). An unknown kind reports nothing.
 ReadOutcome ReadMeasurement(Measurement& m, const DofList& list, int groupIndex,
                             const ExportSettings& settings, MessageSink& sink);
+// The same, finding the file through the run's lookup.
+ReadOutcome ReadMeasurement(Measurement& m, const DofList& list, int groupIndex,
+                            const ExportSettings& settings, MessageSink& sink,
+                            SourceLookup& lookup);
 
 // The six extremes over points 0..DataLength (only point 0 when DataLength is below 1), with
 // magnitudes in double precision and strict comparisons (ties keep the earlier point).

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/failure.h"
+#include "core/path.h"
 #include "core/reader.h"
 #include "core/text.h"
 
@@ -45,10 +46,11 @@ struct Translated {
 // Read, extremes, write. Only a measurement read whole and of a known kind is handed to the
 // writer, so an output file never receives an earlier file's data.
 Translated TranslateOne(ProgramState& state, const DofList& list, int index, bool last,
-                        const ExportSettings& settings, Exporter& exporter, MessageSink& sink) {
+                        const ExportSettings& settings, Exporter& exporter,
+                        SourceLookup& lookup, MessageSink& sink) {
   Translated t;
   Measurement& m = state.measurement;
-  const ReadOutcome read = ReadMeasurement(m, list, index, settings, sink);
+  const ReadOutcome read = ReadMeasurement(m, list, index, settings, sink, lookup);
   if (read == ReadOutcome::UnknownKind) {
     ReportUnsupported(m, sink);
     return t;
@@ -70,6 +72,7 @@ RunSummary RunGroups(ProgramState& state, const DofList& list, RunHost& host,
                      Exporter& exporter, MessageSink& sink) {
   RunSummary summary;
   summary.groups = GroupCount(list);
+  SourceLookup lookup;  // each source folder listed once for the run
   for (int group = 0; group < summary.groups; ++group) {
     const int index = 4 * group;
     const ExportSettings settings = host.Settings();
@@ -77,7 +80,7 @@ RunSummary RunGroups(ProgramState& state, const DofList& list, RunHost& host,
 
     Translated t;
     try {
-      t = TranslateOne(state, list, index, last, settings, exporter, sink);
+      t = TranslateOne(state, list, index, last, settings, exporter, lookup, sink);
     } catch (...) {
       // The run goes on with the next measurement; this one is not exported.
       ReportCurrentException(Trim(list[static_cast<std::size_t>(index)]), sink);

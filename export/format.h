@@ -1,6 +1,6 @@
 #pragma once
-// Field formatting shared by the writers: padded names, code lookups, DOF codes and the
-// 13-character E notation of every UFF number.
+// Field formatting shared by the writers: padded names, code lookups and DOF codes (the E
+// notation of UFF numbers is in format_e13.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -43,17 +43,5 @@ std::string DirectionLetterOf(std::int16_t code, const Tables& tables);
 // digit names the letter found in the label. Nothing for "1x", "3277X", "0.9X" (10) and
 // "1.5X" (16, which would read back as P).
 std::optional<std::int16_t> EncodeDofLabel(std::string_view label, const Tables& tables);
-
-inline constexpr std::size_t kE13Width = 13;
-
-// The number in the 13-character E13.5 field of UFF records, written into out[0..12] (no
-// terminator). The exponent is floor(ln|v| / ln 10), the mantissa v / 10^e, rounded to five
-// decimals half away from zero on its exact binary value and never renormalised, so 1000
-// gives " 10.00000E+02". NaN gives "          NaN", infinities "          Inf" and
-// "         -Inf": a field of the normal width that text readers of E fields accept.
-void FormatE13(double value, char* out);
-std::string FormatE13(double value);
-// Re then Im of every point, 26 characters a point, as FormatE13 writes each value.
-void FormatE13(std::span<const DataPoint> points, char* out);
 
 }  // namespace kt

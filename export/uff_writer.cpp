@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "export/format.h"
+#include "export/format_e13.h"
 
 namespace kt {
 
@@ -79,23 +80,15 @@ void AppendDataLines(const FilledRecords& filled, const Measurement& measurement
 
   const auto& data = measurement.MeasurementData;
   const std::size_t stored = std::min(count, data.size());
-  char* line = out.data() + start;
-  std::size_t i = 0;
-  for (; i + kPointsPerLine <= stored; i += kPointsPerLine, line += lineBytes) {
-    FormatE13(std::span(data).subspan(i, kPointsPerLine), line);
-    std::memcpy(line + kLineWidth, kLineEnd.data(), kLineEnd.size());
-  }
-  // The last, shorter line, and the points the measurement lacks.
-  for (; i < count; ++i) {
-    const std::size_t slot = i % kPointsPerLine;
-    const DataPoint point = i < data.size() ? data[i] : DataPoint{};
-    char* field = line + slot * kPointWidth;
-    FormatE13(point.Re, field);
-    FormatE13(point.Im, field + kE13Width);
-    if (slot == kPointsPerLine - 1 || i + 1 == count) {
-      std::memcpy(line + kLineWidth, kLineEnd.data(), kLineEnd.size());
-      line += lineBytes;
-    }
+  char* first = out.data() + start;
+  for (std::size_t line = 0; line < lines; ++line)
+    std::memcpy(first + line * lineBytes + kLineWidth, kLineEnd.data(), kLineEnd.size());
+  FormatE13Rows(std::span(data).first(stored), kPointsPerLine, lineBytes, first);
+  // The points the measurement lacks are written as 0.
+  for (std::size_t i = stored; i < count; ++i) {
+    char* field = first + (i / kPointsPerLine) * lineBytes + (i % kPointsPerLine) * kPointWidth;
+    FormatE13(0.0, field);
+    FormatE13(0.0, field + kE13Width);
   }
 }
 
@@ -144,7 +137,8 @@ void AppendUffDataset(const FilledRecords& filled, const Measurement& measuremen
   dof.AppendTo(out);
 
   const int numPoints = h.NumPoints;
-  const double span = static_cast<double>(r.abscissa.XEnd) - r.abscissa.XStart;
+  const double span =
+      static_cast<double>(r.abscissa.XEnd) - static_cast<double>(r.abscissa.XStart);
   const float increment =
       numPoints == 1 ? 0.0f : static_cast<float>(span / (numPoints - 1.0));
   Line form;
@@ -195,7 +189,9 @@ ExportResult UffWriter::WriteUffDataset(const Measurement& measurement, std::str
   if (!filled.ok()) {
     ReportFillProblem(filled, measurement, tables, sink);
   } else {
-    std::string dataset;
+    // One buffer for the run's datasets: its pages are touched once, not once a file.
+    std::string& dataset = buffer_;
+    dataset.clear();
     AppendUffDataset(filled, measurement, tables, dataset);
 
     if (!settings.uffSingleFile) {

@@ -56,6 +56,7 @@ class UffWriter {
  private:
   AtomicFile single_;
   std::string singleName_;
+  std::string buffer_;
 };
 
 }  // namespace kt

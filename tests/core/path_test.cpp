@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -117,6 +118,51 @@ TEST_F(FindSourceFileTest, PathLikeNamesAreRefusedEvenWhenTheFileExists) {
   EXPECT_FALSE(FindSourceFile(Src(), "SUB"));
   const std::string absolute = (dir_ / "OUTSIDE.DAT").string();
   EXPECT_FALSE(FindSourceFile(Src(), absolute));
+}
+
+// What a run sees through one lookup: the folder's names as listed, listed again only when
+// the folder's time moved. The folder's time is set back by hand to show that the listing is
+// not taken again while the time stands still.
+TEST_F(FindSourceFileTest, OneLookupListsAFolderAgainOnlyWhenItsTimeMoves) {
+  const fs::path src = dir_ / "src";
+  Touch(src / "a.dat");
+  Touch(src / "b.dat");
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time(src, old);
+  SourceLookup lookup;
+  EXPECT_EQ(lookup.Find(Src(), "A.DAT"), src / "a.dat");
+
+  fs::remove(src / "b.dat");
+  Touch(src / "d.dat");
+  fs::last_write_time(src, old);
+  EXPECT_EQ(lookup.Find(Src(), "B.DAT"), src / "b.dat") << "taken from the listing";
+  EXPECT_FALSE(lookup.Find(Src(), "D.DAT")) << "the folder's time did not move";
+  EXPECT_EQ(lookup.Find(Src(), "d.dat"), src / "d.dat") << "the exact name is always tried";
+
+  fs::last_write_time(src, old + std::chrono::minutes(1));
+  EXPECT_EQ(lookup.Find(Src(), "D.DAT"), src / "d.dat");
+  EXPECT_FALSE(lookup.Find(Src(), "B.DAT"));
+  EXPECT_EQ(FindSourceFile(Src(), "D.DAT"), src / "d.dat");
+}
+
+TEST_F(FindSourceFileTest, OneLookupKeepsFoldersApartAndAnswersAsFindSourceFile) {
+  const fs::path other = dir_ / "other";
+  fs::create_directories(other);
+  Touch(dir_ / "src" / "x.dat");
+  Touch(dir_ / "src" / "X.dAt");
+  Touch(other / "x.dat");
+  Touch(other / "y.dat");
+  SourceLookup lookup;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const std::string& dir : {Src(), other.string(), Src() + "/"}) {
+      for (const char* name : {"X.DAT", "x.dat", "Y.DAT", "SUB", "sub", "../y.dat", "Z.DAT"}) {
+        EXPECT_EQ(lookup.Find(dir, name), FindSourceFile(dir, name)) << dir << " " << name;
+      }
+    }
+  }
+  EXPECT_EQ(lookup.Find(Src(), "X.DAT"), dir_ / "src" / "X.dAt");
+  EXPECT_EQ(lookup.Find(other.string(), "X.DAT"), other / "x.dat");
+  EXPECT_FALSE(lookup.Find(Src(), "Y.DAT"));
 }
 
 }  // namespace

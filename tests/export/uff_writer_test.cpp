@@ -11,6 +11,7 @@
 
 #include "dataset58_reader.h"
 #include "export/format.h"
+#include "export/format_e13.h"
 #include "test_support.h"
 
 namespace kt {
