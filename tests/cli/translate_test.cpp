@@ -423,7 +423,9 @@ TEST_F(TranslateTest, SetupGroupsAreTakenAsTheyLook) {
     std::vector<std::string> names;
     for (const auto& [name, size] : Outputs()) names.push_back(name);
     EXPECT_EQ(names, c.outputs);
-    if (c.err.size() == Lines(o.err).size()) EXPECT_EQ(o.status, 0) << o.err;
+    if (c.err.size() == Lines(o.err).size()) {
+      EXPECT_EQ(o.status, 0) << o.err;
+    }
   }
 }
 

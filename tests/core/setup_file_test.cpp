@@ -225,7 +225,7 @@ TEST(TidySetupGroups, GroupsAreTakenAsTheyLook) {
       {"back in step, then out again: both named",
        {"A.DAT", "x", "y", "z", "B.DAT", "Chan.A:2X", "Chan.B:9Z", "", "C.DAT", "x", "y", "z"},
        {"A.DAT", "x", "y", "z", "B.DAT", "Chan.A:2X", "Chan.B:9Z", "", "C.DAT", "x", "y", "z"},
-       {"A.DAT", "B.DAT"},
+       {"A.DAT", "C.DAT"},
        {"s.txt: line 4 should be blank: it ends the group of \"A.DAT\"; the groups after it "
         "are read shifted",
         "s.txt: line 12 should be blank: it ends the group of \"C.DAT\"; the groups after it "
