@@ -377,7 +377,7 @@ QueueFigures LowercaseQueue(const fs::path& root, int files, int reps) {
   }
   ExportSettings settings;
   settings.sourceDirectory = src.string();
-  settings.destinationDirectory = out.string();
+  settings.DestinationPath = out.string();
   settings.exportOrva = true;
   QueueFigures fig;
   fig.seconds = 1e300;

@@ -9,10 +9,14 @@
 #include "cli/terminal.h"
 #include "core/atomic_file.h"
 #include "core/dof_labelling.h"
+#include "core/file_problem.h"
 #include "core/path.h"
+#include "core/problem_texts.h"
+#include "core/queue_check.h"
 #include "core/setup_file.h"
 #include "core/translation_run.h"
 #include "export/exporter.h"
+#include "export/output_namer.h"
 #include "kt2710/version.h"
 
 namespace kt {
@@ -27,7 +31,9 @@ class StderrSink : public MessageSink {
     std::string line = m.text;
     for (char& c : line)
       if (c == '\r' || c == '\n') c = ' ';
-    if (!m.subject.empty() && line.find(m.subject) == std::string::npos)
+    if (!m.reason.empty())
+      line += " " + m.reason;
+    else if (!m.subject.empty() && line.find(m.subject) == std::string::npos)
       line += " (" + m.subject + ")";
     // On a terminal the message replaces the progress line, which the next file redraws.
     std::fprintf(stderr, terminal_ ? "\r\033[K%s\n" : "%s\n", line.c_str());
@@ -38,6 +44,11 @@ class StderrSink : public MessageSink {
   bool terminal_;
   int count_ = 0;
 };
+
+// Warnings never go through the sink: they leave the exit status as it is.
+void PrintWarning(const std::string& text) {
+  std::fprintf(stderr, "%s%s\n", texts::kWarningPrefix, text.c_str());
+}
 
 // Progress on one terminal line, rewritten after each file.
 class CliHost : public RunHost {
@@ -108,9 +119,19 @@ int Main(const std::vector<std::string>& args) {
   DofList list;
   if (!o.setupFile.empty()) {
     DofList names;
-    if (!LoadSetupFile(PathFromUtf8(o.setupFile), names, list, sink)) return 1;
+    std::vector<std::string> notes;
+    if (!LoadSetupFile(PathFromUtf8(o.setupFile), names, list, sink, &notes)) return 1;
+    for (const auto& note : notes) PrintWarning(note);
   } else {
     list = QueueFiles(o);
+  }
+  const WriterOutputNamer namer(tables);
+  if (o.check) {
+    // A destination named on the command line would be made, so a missing one is no problem.
+    const auto problems = CheckQueue(list, o.settings, namer, true);
+    for (const auto& problem : problems)
+      std::fprintf(stderr, "%s\n", QueueProblemText(problem).c_str());
+    return problems.empty() ? 0 : 1;
   }
   if (!o.saveSetup.empty() && !SaveSetupFile(PathFromUtf8(o.saveSetup), list, sink)) return 1;
   if (o.dryRun) {
@@ -124,11 +145,16 @@ int Main(const std::vector<std::string>& args) {
   if (!std::filesystem::is_directory(destination, ec) &&
       (std::filesystem::create_directories(destination, ec), ec)) {
     sink.Show({"Cannot create the destination folder.", kErrorTitle, MessageIcon::Exclamation,
-               o.settings.DestinationPath});
+               o.settings.DestinationPath,
+               FailureReason(o.settings.DestinationPath, FailureFromError(ec))});
     return 1;
   }
 
-  // The run reads its settings from the host, so the state's own copy is left as it starts.
+  // The one problem the run does not report itself, told before it starts; a warning only.
+  for (const auto& problem : CheckQueue(list, o.settings, namer, true))
+    if (problem.problem.kind == FileProblemKind::RepeatedOutput)
+      PrintWarning(QueueProblemText(problem));
+
   ProgramState state;
   const bool progress = !o.quiet && IsTerminal(stderr);
   RunSummary summary;

@@ -59,6 +59,8 @@ const char* UsageText() {
          "  --dof-a LABEL, --dof-b LABEL current DOFs before the first file (default 1X)\n"
          "  --save-setup FILE   write the resulting DOF list as a setup file\n"
          "  --dry-run           print the DOF list, translate nothing\n"
+         "  --check             list on stderr every queued file that would not be translated\n"
+         "                      and every output written twice; write nothing; exit 1 if any\n"
          "  -q, --quiet         no progress line\n"
          "  --help, --version\n";
 }
@@ -156,6 +158,8 @@ CliParse ParseCommandLine(const std::vector<std::string>& args, const Tables& ta
       o.quiet = true;
     } else if (a == "--dry-run") {
       o.dryRun = true;
+    } else if (a == "--check") {
+      o.check = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {

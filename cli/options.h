@@ -25,6 +25,7 @@ struct CliOptions {
   std::optional<std::string> dofB;
   std::string saveSetup;  // --save-setup FILE
   bool dryRun = false;
+  bool check = false;  // --check: list what would go wrong, translate nothing
 
   bool quiet = false;
   bool help = false;

@@ -17,6 +17,7 @@ struct Message {
   std::string title;  // empty: the message has no title of its own (the program's name)
   MessageIcon icon = MessageIcon::Exclamation;
   std::string subject;  // the file the message concerns, if any (the batch translator names it)
+  std::string reason{};  // the file and why, in plain words, shown after the text; may be empty
 };
 
 class MessageSink {

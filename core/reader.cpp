@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -94,24 +95,45 @@ std::size_t DataBlockSize(MeasurementKind kind, std::int32_t n) {
   return parts * 4 * (static_cast<std::size_t>(n) + 1);
 }
 
-// Header already replaced. Sets KindName and DataScale, and tells whether data follow.
-ReadOutcome SetKindAndScale(Measurement& m, const ExportSettings& settings) {
-  const MeasurementKind kind = KindOfTypeCode(m.header.TypeCode());
-  if (kind == MeasurementKind::Unknown) return ReadOutcome::UnknownKind;
-  const std::optional<double> scale = ScaleOf(kind, settings);
-  if (!scale) return ReadOutcome::Failed;
-  m.DataScale = *scale;
-  m.KindName = KindNameOf(kind);
-  return ReadOutcome::Read;
+// The channel whose calibration factor a kind divides by.
+int DivisorChannel(MeasurementKind kind, const ExportSettings& settings) {
+  if (kind == MeasurementKind::Cps) return kChannelA;
+  if (kind == MeasurementKind::Frf) return kChannelB;
+  return settings.RovingChannel();
 }
 
-// The header's first step: the header replaced, the kind and scale set, DataLength checked.
-// On Read the caller supplies the data block.
-ReadOutcome BeginRead(Measurement& m, const char* header, const ExportSettings& settings) {
+std::uint64_t NeededFileSize(const MeasurementHeader& h) {
+  return kDataOffset + DataBlockSize(KindOfTypeCode(h.TypeCode()), h.DataLength());
+}
+
+FileProblem Truncated(std::uint64_t has, std::uint64_t needs) {
+  return {.kind = FileProblemKind::Truncated,
+          .number = static_cast<std::int64_t>(has),
+          .needed = static_cast<std::int64_t>(needs)};
+}
+
+ReadOutcome Fail(FileProblem problem, FileProblem* why) {
+  const ReadOutcome outcome = problem.kind == FileProblemKind::UnknownKind
+                                  ? ReadOutcome::UnknownKind
+                                  : ReadOutcome::Failed;
+  if (why) *why = std::move(problem);
+  return outcome;
+}
+
+// The header's first step: the header replaced, then the reader's rules in their order, the
+// kind and scale set once the divisor is known to be sound. On Read the caller supplies the
+// data block.
+ReadOutcome BeginRead(Measurement& m, const char* header, const ExportSettings& settings,
+                      FileProblem* why) {
   m.header = DecodeHeader(header);
-  const ReadOutcome outcome = SetKindAndScale(m, settings);
-  if (outcome != ReadOutcome::Read) return outcome;
-  return DataLengthInRange(m.header.DataLength()) ? ReadOutcome::Read : ReadOutcome::Failed;
+  const std::optional<FileProblem> problem = HeaderProblem(m.header, settings);
+  const bool scaleKnown = !problem || problem->kind == FileProblemKind::BadDataLength;
+  if (scaleKnown) {
+    const MeasurementKind kind = KindOfTypeCode(m.header.TypeCode());
+    m.DataScale = ScaleOf(kind, settings);
+    m.KindName = KindNameOf(kind);
+  }
+  return problem ? Fail(*problem, why) : ReadOutcome::Read;
 }
 
 float Scaled(double scale, const char* bytes) {
@@ -146,16 +168,24 @@ struct FileCloser {
 };
 
 ReadOutcome ReadFile(Measurement& m, const std::filesystem::path& path,
-                     const ExportSettings& settings) {
+                     const ExportSettings& settings, FileProblem* why) {
+  errno = 0;
   FileCloser file{OpenFile(path, "rb")};
-  if (!file.f) return ReadOutcome::Failed;
+  if (!file.f) {
+    FileProblem problem{.kind = FileProblemKind::NotReadable};
+    problem.failure = FailureFromErrno(errno ? errno : EIO);
+    return Fail(std::move(problem), why);
+  }
   // Two reads straight from the file: the header, then the unread filler and the data block
   // together, which spares a seek.
   std::setvbuf(file.f, nullptr, _IONBF, 0);
   std::array<char, kHeaderSize> header{};
-  if (std::fread(header.data(), 1, header.size(), file.f) != header.size())
-    return ReadOutcome::Failed;
-  const ReadOutcome outcome = BeginRead(m, header.data(), settings);
+  const std::size_t headerGot = std::fread(header.data(), 1, header.size(), file.f);
+  if (headerGot != header.size()) {
+    if (std::ferror(file.f)) return Fail(FileProblem{.kind = FileProblemKind::NotReadable}, why);
+    return Fail(Truncated(headerGot, kHeaderSize), why);
+  }
+  const ReadOutcome outcome = BeginRead(m, header.data(), settings, why);
   if (outcome != ReadOutcome::Read) return outcome;
 
   constexpr std::size_t kFiller = kDataOffset - kHeaderSize;
@@ -164,9 +194,11 @@ ReadOutcome ReadFile(Measurement& m, const std::filesystem::path& path,
   // Only the bytes read are looked at, so the buffer needs no clearing.
   const auto rest = std::make_unique_for_overwrite<char[]>(wanted);
   const std::size_t got = std::fread(rest.get(), 1, wanted, file.f);
-  ReadData(m, got > kFiller ? std::string_view(rest.get() + kFiller, got - kFiller)
-                            : std::string_view());
-  return std::ferror(file.f) ? ReadOutcome::Failed : ReadOutcome::Read;
+  if (std::ferror(file.f)) return Fail(FileProblem{.kind = FileProblemKind::NotReadable}, why);
+  // A file cut short is refused whole: no zeros stand in for the values it lacks.
+  if (auto problem = SizeProblem(m.header, kHeaderSize + got)) return Fail(*problem, why);
+  ReadData(m, std::string_view(rest.get() + kFiller, got - kFiller));
+  return ReadOutcome::Read;
 }
 
 }  // namespace
@@ -210,13 +242,88 @@ std::optional<double> ScaleOf(MeasurementKind kind, const ExportSettings& settin
   return std::nullopt;
 }
 
+std::optional<FileProblem> HeaderProblem(const MeasurementHeader& header,
+                                         const ExportSettings& settings) {
+  const MeasurementKind kind = KindOfTypeCode(header.TypeCode());
+  if (kind == MeasurementKind::Unknown) {
+    FileProblem problem{.kind = FileProblemKind::UnknownKind};
+    problem.number = header.TypeCode();
+    return problem;
+  }
+  if (!ScaleOf(kind, settings)) {
+    FileProblem problem{.kind = FileProblemKind::ZeroDivisor};
+    problem.channel = DivisorChannel(kind, settings);
+    return problem;
+  }
+  if (!DataLengthInRange(header.DataLength())) {
+    FileProblem problem{.kind = FileProblemKind::BadDataLength};
+    problem.number = header.DataLength();
+    return problem;
+  }
+  return std::nullopt;
+}
+
+std::optional<FileProblem> SizeProblem(const MeasurementHeader& header, std::uint64_t fileSize) {
+  const std::uint64_t needed = NeededFileSize(header);
+  if (fileSize >= needed) return std::nullopt;
+  return Truncated(fileSize, needed);
+}
+
 ReadOutcome ReadMeasurementBytes(Measurement& m, std::string_view fileBytes,
-                                 const ExportSettings& settings) {
-  if (fileBytes.size() < kHeaderSize) return ReadOutcome::Failed;
-  const ReadOutcome outcome = BeginRead(m, fileBytes.data(), settings);
+                                 const ExportSettings& settings, FileProblem* why) {
+  if (fileBytes.size() < kHeaderSize) {
+    return Fail(Truncated(fileBytes.size(), kHeaderSize), why);
+  }
+  const ReadOutcome outcome = BeginRead(m, fileBytes.data(), settings, why);
   if (outcome != ReadOutcome::Read) return outcome;
-  ReadData(m, fileBytes.size() > kDataOffset ? fileBytes.substr(kDataOffset) : std::string_view());
+  if (auto problem = SizeProblem(m.header, fileBytes.size())) return Fail(*problem, why);
+  ReadData(m, fileBytes.substr(kDataOffset));
   return ReadOutcome::Read;
+}
+
+FoundSource LookUpSourceFile(const std::string& name, const ExportSettings& settings,
+                             SourceLookup& lookup) {
+  FoundSource found;
+  if (!IsPlainFileName(name)) {
+    found.problem = FileProblem{.kind = FileProblemKind::NotPlainName, .file = name};
+    return found;
+  }
+  found.path = lookup.Find(settings.sourceDirectory, name);
+  if (!found.path) {
+    found.problem = FileProblem{.kind = FileProblemKind::NotFound, .file = name};
+    found.problem->detail = settings.sourceDirectory;
+  }
+  return found;
+}
+
+std::optional<FileProblem> SourceFileProblem(const std::string& name,
+                                             const ExportSettings& settings,
+                                             MeasurementHeader& header, SourceLookup& lookup) {
+  FoundSource found = LookUpSourceFile(name, settings, lookup);
+  if (!found.path) return found.problem;
+  auto named = [&name](FileProblem problem) {
+    problem.file = name;
+    return std::optional<FileProblem>(std::move(problem));
+  };
+  errno = 0;
+  FileCloser file{OpenFile(*found.path, "rb")};
+  if (!file.f) {
+    FileProblem problem{.kind = FileProblemKind::NotReadable};
+    problem.failure = FailureFromErrno(errno ? errno : EIO);
+    return named(std::move(problem));
+  }
+  std::array<char, kHeaderSize> bytes{};
+  const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file.f);
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(*found.path, ec);
+  if (std::ferror(file.f) || ec) return named(FileProblem{.kind = FileProblemKind::NotReadable});
+  if (got != bytes.size()) {
+    return named(Truncated(got, kHeaderSize));
+  }
+  header = DecodeHeader(bytes.data());
+  if (auto problem = HeaderProblem(header, settings)) return named(std::move(*problem));
+  if (auto problem = SizeProblem(header, size)) return named(std::move(*problem));
+  return std::nullopt;
 }
 
 ReadOutcome ReadMeasurement(Measurement& m, const DofList& list, int groupIndex,
@@ -228,16 +335,22 @@ ReadOutcome ReadMeasurement(Measurement& m, const DofList& list, int groupIndex,
 ReadOutcome ReadMeasurement(Measurement& m, const DofList& list, int groupIndex,
                             const ExportSettings& settings, MessageSink& sink,
                             SourceLookup& lookup) {
-  auto fail = [&sink](std::string subject) {
-    sink.Show(Message{kReadFailedText, "", MessageIcon::Exclamation, std::move(subject)});
+  auto fail = [&sink](std::string subject, std::string reason) {
+    sink.Show(Message{kReadFailedText, "", MessageIcon::Exclamation, std::move(subject),
+                      std::move(reason)});
     return ReadOutcome::Failed;
   };
-  if (groupIndex < 0 || static_cast<std::size_t>(groupIndex) >= list.size()) return fail("");
+  if (groupIndex < 0 || static_cast<std::size_t>(groupIndex) >= list.size())
+    return fail("", "");
   m.SourceFileName = Trim(list[static_cast<std::size_t>(groupIndex)]);
-  const auto path = lookup.Find(settings.sourceDirectory, m.SourceFileName);
-  if (!path) return fail(m.SourceFileName);
-  const ReadOutcome outcome = ReadFile(m, *path, settings);
-  if (outcome == ReadOutcome::Failed) return fail(m.SourceFileName);
+  const FoundSource found = LookUpSourceFile(m.SourceFileName, settings, lookup);
+  if (!found.path) return fail(m.SourceFileName, ReasonText(*found.problem));
+  FileProblem why;
+  const ReadOutcome outcome = ReadFile(m, *found.path, settings, &why);
+  if (outcome == ReadOutcome::Failed) {
+    why.file = m.SourceFileName;
+    return fail(m.SourceFileName, ReasonText(why));
+  }
   return outcome;
 }
 

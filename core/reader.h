@@ -4,11 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/dof_list.h"
+#include "core/file_problem.h"
 #include "core/measurement.h"
 #include "core/message_sink.h"
 #include "core/path.h"
@@ -46,22 +48,50 @@ enum class ReadOutcome {
 // nothing when a calibration factor it divides by is 0. Unknown kinds give nothing too.
 std::optional<double> ScaleOf(MeasurementKind kind, const ExportSettings& settings);
 
-// Reads one whole file held in memory into m (not SourceFileName), reporting nothing:
+// The reader's rules for a header, in the order it applies them: a type code of no known
+// kind, a calibration factor of 0 it divides by, a DataLength outside 0..kMaxDataLength.
+// Nothing when the data may be read. The problem's file is left empty.
+std::optional<FileProblem> HeaderProblem(const MeasurementHeader& header,
+                                         const ExportSettings& settings);
+
+// For a header HeaderProblem accepts: Truncated when the file holds fewer bytes than the
+// header, the unread filler and the data block together.
+std::optional<FileProblem> SizeProblem(const MeasurementHeader& header, std::uint64_t fileSize);
+
+// Reads one whole file held in memory into m (not SourceFileName), reporting nothing; why,
+// when given, receives the reason of an outcome other than Read:
 //  - a file shorter than the header fails and leaves m unchanged;
 //  - the header is replaced; a type code of no known kind stops there (UnknownKind);
 //  - a calibration factor of 0 as divisor fails with KindName, DataScale and data unchanged;
-//  - KindName and DataScale are set; a DataLength outside 0..kMaxDataLength fails with the
-//    data unchanged;
+//  - KindName and DataScale are set; a DataLength outside 0..kMaxDataLength, or a file that
+//    ends before its data block does, fails with the data unchanged;
 //  - MeasurementData gets DataLength + 1 points, each value scaled in double precision and
-//    rounded to float; values beyond the end of the bytes read as 0.
+//    rounded to float.
 ReadOutcome ReadMeasurementBytes(Measurement& m, std::string_view fileBytes,
-                                 const ExportSettings& settings);
+                                 const ExportSettings& settings, FileProblem* why = nullptr);
+
+// The file a queued name (already trimmed) stands for in settings.sourceDirectory, found by
+// the lookup the run uses; or why there is none (NotPlainName, NotFound).
+struct FoundSource {
+  std::optional<std::filesystem::path> path;
+  std::optional<FileProblem> problem;
+};
+FoundSource LookUpSourceFile(const std::string& name, const ExportSettings& settings,
+                             SourceLookup& lookup);
+
+// Looks the queued name up and reads its header and size only, judging them by the reader's
+// rules: the problem that would stop its read, nothing when it would be read whole. header
+// gets the header when one was read.
+std::optional<FileProblem> SourceFileProblem(const std::string& name,
+                                             const ExportSettings& settings,
+                                             MeasurementHeader& header, SourceLookup& lookup);
 
 // Reads the file named by line groupIndex of list (blanks trimmed; it becomes
 // SourceFileName) from settings.sourceDirectory, as ReadMeasurementBytes does, reading only
 // the header and the data block. Any failure, a groupIndex outside list or a name that is not
 // found included, is reported once to sink ("File I/O Error.Please check the path.", no title
-// of its own, exclamation icon, the file name as subject). An unknown kind reports nothing.
+// of its own, exclamation icon, the file name as subject, the reason in plain words). An
+// unknown kind reports nothing.
 ReadOutcome ReadMeasurement(Measurement& m, const DofList& list, int groupIndex,
                             const ExportSettings& settings, MessageSink& sink);
 // The same, finding the file through the run's lookup.

@@ -7,6 +7,8 @@
 
 #include "core/atomic_file.h"
 #include "core/failure.h"
+#include "core/file_problem.h"
+#include "core/problem_texts.h"
 
 namespace kt {
 
@@ -29,7 +31,8 @@ std::string Utf8(const std::filesystem::path& p) {
 void Report(MessageSink& sink, const char* text, Failure failure,
             const std::filesystem::path& file) {
   sink.Show({text + std::to_string(FailureNumber(failure)), kErrorTitle,
-             MessageIcon::Exclamation, Utf8(file)});
+             MessageIcon::Exclamation, Utf8(file),
+             FailureReason(Utf8(file), failure)});
 }
 
 
@@ -95,6 +98,34 @@ SetupLists GroupSetupLines(const std::vector<std::string>& lines) {
   return lists;
 }
 
+std::vector<std::string> TidySetupGroups(SetupLists& lists, std::string_view fileName) {
+  constexpr std::size_t kGroup = 4;
+  std::vector<std::string> notes;
+  DofList& lines = lists.list2;
+  const std::size_t whole = lines.size() - lines.size() % kGroup;
+  const std::size_t left = lines.size() - whole;
+  std::string shortGroup;
+  if (left == kGroup - 1 && !IsBlankLine(lines.back())) {
+    lines.emplace_back();
+  } else if (left > 0) {
+    shortGroup = FillText(texts::kShortLastGroup, {fileName, lines[whole],
+                                                   std::to_string(whole + 1),
+                                                   std::to_string(left)});
+    lines.resize(whole);
+    lists.list1 = GroupSetupLines(lines).list1;
+  }
+  bool outOfStep = false;
+  for (std::size_t first = 0; first + kGroup <= lines.size(); first += kGroup) {
+    const bool blank = IsBlankLine(lines[first + kGroup - 1]);
+    if (!blank && !outOfStep)
+      notes.push_back(FillText(texts::kFourthLineNotBlank,
+                               {fileName, std::to_string(first + kGroup), lines[first]}));
+    outOfStep = !blank;
+  }
+  if (!shortGroup.empty()) notes.push_back(std::move(shortGroup));
+  return notes;
+}
+
 std::string SetupFileBytes(const DofList& list2) {
   std::size_t size = 0;
   for (const auto& line : list2) size += line.size() + 2;
@@ -108,13 +139,15 @@ std::string SetupFileBytes(const DofList& list2) {
 }
 
 bool LoadSetupFile(const std::filesystem::path& file, DofList& list1, DofList& list2,
-                   MessageSink& sink) {
+                   MessageSink& sink, std::vector<std::string>* notes) {
   std::string bytes;
   if (auto failure = ReadWholeFile(file, bytes)) {
     Report(sink, "File Open error.", *failure, file);
     return false;
   }
   auto lists = GroupSetupLines(SplitSetupLines(bytes));
+  std::vector<std::string> found = TidySetupGroups(lists, Utf8(file.filename()));
+  if (notes) *notes = std::move(found);
   list1 = std::move(lists.list1);
   list2 = std::move(lists.list2);
   return true;

@@ -28,13 +28,22 @@ struct SetupLists {
 // group; the line after it starts the next one and goes to list1 as well.
 SetupLists GroupSetupLines(const std::vector<std::string>& lines);
 
+// Takes the groups of four lines as the run reads them and says, one text per finding, what
+// the load could not take as it looks (fileName names the file in the texts):
+//  - a last group that lacks only its blank fourth line gets it and is whole;
+//  - a shorter trailing group is dropped from both lists, named by its first line;
+//  - a group whose fourth line is not blank is named with that line's number and kept as it
+//    stands; the groups after it that stay out of step are not named again.
+std::vector<std::string> TidySetupGroups(SetupLists& lists, std::string_view fileName);
+
 // The bytes of a setup file for list2.
 std::string SetupFileBytes(const DofList& list2);
 
-// Replaces both lists with the file's content and returns true. On failure shows
-// "File Open error." and the failure number once and leaves both lists as they were.
+// Replaces both lists with the file's content, tidied by TidySetupGroups, and returns true;
+// notes, when given, receives its findings. On failure shows "File Open error." and the
+// failure number once and leaves both lists as they were.
 bool LoadSetupFile(const std::filesystem::path& file, DofList& list1, DofList& list2,
-                   MessageSink& sink);
+                   MessageSink& sink, std::vector<std::string>* notes = nullptr);
 
 // Writes list2 whole or not at all. On failure shows "File Close erorr." and the failure
 // number once; an earlier file of that name stays intact.

@@ -6,6 +6,7 @@
 
 #include "core/failure.h"
 #include "core/path.h"
+#include "core/file_problem.h"
 #include "core/reader.h"
 #include "core/text.h"
 
@@ -22,7 +23,7 @@ void ReportUnsupported(const Measurement& m, MessageSink& sink) {
 void ReportStepFailure(Failure failure, const std::string& file, MessageSink& sink) {
   sink.Show({failure == Failure::PathFileAccess ? "Directory is already existing."
                                                 : kReadFailedText,
-             kErrorTitle, MessageIcon::Exclamation, file});
+             kErrorTitle, MessageIcon::Exclamation, file, FailureReason(file, failure)});
 }
 
 void ReportCurrentException(const std::string& file, MessageSink& sink) {

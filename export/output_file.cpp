@@ -1,6 +1,7 @@
 #include "export/output_file.h"
 
 #include "core/atomic_file.h"
+#include "core/file_problem.h"
 #include "core/path.h"
 
 namespace kt {
@@ -14,7 +15,7 @@ std::optional<std::filesystem::path> OutputPath(std::string_view directory,
 
 void ReportFileFailure(Failure failure, const std::string& fileName, MessageSink& sink) {
   sink.Show({"File I/O Error." + std::to_string(FailureNumber(failure)), kErrorTitle,
-             MessageIcon::Exclamation, fileName});
+             MessageIcon::Exclamation, fileName, FailureReason(fileName, failure)});
 }
 
 }  // namespace kt

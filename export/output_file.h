@@ -17,7 +17,8 @@ std::optional<std::filesystem::path> OutputPath(std::string_view directory,
                                                 std::string_view fileName);
 
 // "File I/O Error." followed directly by the failure number, titled "Error Message", with the
-// output file's name as the subject. One per failing file.
+// output file's name as the subject and the failure in plain words ("disk full"). One per
+// failing file.
 void ReportFileFailure(Failure failure, const std::string& fileName, MessageSink& sink);
 
 }  // namespace kt

@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"MissingSourceFile",
                    {"--setup", "missing.txt", "--source", "SRC"},
                    1,
-                   {"File I/O Error.Please check the path. (MISSING.DAT)"},
+                   {"File I/O Error.Please check the path. MISSING.DAT: no such file in SRCDIR"},
                    {"001Y009Z.FRF", "003X.APS"}},
         StatusCase{"UnknownMeasurementType",
                    {"--setup", "odd.txt", "--source", "SRC"},
@@ -261,12 +261,12 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"DestinationCannotBeCreated",
                    {"--setup", "run.txt", "--source", "SRC", "--dest", "SRC/H1.DAT/out"},
                    1,
-                   {"Cannot create the destination folder. (SRCDIR/H1.DAT/out)"},
+                   {"Cannot create the destination folder. SRCDIR/H1.DAT/out: path not found"},
                    {}},
         StatusCase{"UnreadableSetupFile",
                    {"--setup", "absent.txt", "--source", "SRC"},
                    1,
-                   {"File Open error.53 (ROOT/absent.txt)"},
+                   {"File Open error.53 ROOT/absent.txt: file not found"},
                    {}},
         StatusCase{"UnknownOption",
                    {"--setup", "run.txt", "--colour"},
@@ -298,6 +298,136 @@ INSTANTIATE_TEST_SUITE_P(
                     "USAGE"},
                    {}}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// --check on a queue holding one of every problem: each listed with its position, on stderr,
+// and nothing written.
+TEST_F(TranslateTest, CheckListsEveryProblemWithItsPositionAndWritesNothing) {
+  SampleFile tooLong = Analyser("LONG.DAT", 131, 4, 4);
+  tooLong.dataLength = 32767;
+  WriteFileBytes(src_ / "LONG.DAT", MakeAnalyserFile(tooLong));
+  SampleFile cut = Analyser("CUT.DAT", 131, 8, 5);
+  cut.fileSize = 560;
+  WriteFileBytes(src_ / "CUT.DAT", MakeAnalyserFile(cut));
+  WriteFileBytes(root_ / "check.txt",
+                 "H1.DAT\r\nChan.A:1X\r\nChan.B:9Z\r\n\r\n"
+                 "MISSING.DAT\r\nChan.A:2X\r\nChan.B:9Z\r\n\r\n"
+                 "C2.DAT\r\nChan.A:3X\r\nChan.B:3277Z\r\n\r\n"
+                 "LONG.DAT\r\nChan.A:4X\r\nChan.B:9Z\r\n\r\n"
+                 "CUT.DAT\r\nChan.A:5X\r\nChan.B:9Z\r\n\r\n"
+                 "H1.DAT\r\nChan.A:1X\r\nChan.B:9Z\r\n\r\n");
+  const Outcome o = Translate({"--check", "--setup", (root_ / "check.txt").string(), "--source",
+                               src_.string(), "--dest", (root_ / "made").string()});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(Lines(o.err),
+            (std::vector<std::string>{
+                "#2 MISSING.DAT: no such file in " + src_.string(),
+                "#3 C2.DAT: the DOF label \"3277Z\" of channel B cannot be encoded",
+                "#4 LONG.DAT: DataLength 32767 is outside 0 to 32766",
+                "#5 CUT.DAT: the file ends before its data: it has 560 bytes, its header asks "
+                "for 584",
+                "#1, #6 001X009Z.FRF: written by H1.DAT, H1.DAT; only the last one stays"}))
+      << o.err;
+  EXPECT_EQ(o.out, "");
+  EXPECT_TRUE(Outputs().empty());
+  EXPECT_FALSE(fs::exists(root_ / "made"));  // a missing destination is not made by a check
+}
+
+TEST_F(TranslateTest, CheckOnACleanQueueSaysNothingAndExitsZero) {
+  const Outcome o = Translate({"--check", "--setup", WriteSetup().string(), "--source",
+                               src_.string()});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  EXPECT_TRUE(Outputs().empty());
+}
+
+// Without --check, a repeated output is told before the run and changes no exit status.
+TEST_F(TranslateTest, ARepeatedOutputIsAWarningThatLeavesTheExitStatus) {
+  struct Case {
+    std::vector<std::string> names;
+    int status;
+    std::vector<std::string> err;
+  };
+  const Case cases[] = {
+      {{"H1.DAT", "C2.DAT", "H1.DAT"},
+       0,
+       {"warning: #1, #3 001Y009Z.FRF: written by H1.DAT, H1.DAT; only the last one stays"}},
+      {{"H1.DAT", "MISSING.DAT", "H1.DAT"},
+       1,
+       {"warning: #1, #3 001Y009Z.FRF: written by H1.DAT, H1.DAT; only the last one stays",
+        "File I/O Error.Please check the path. MISSING.DAT: no such file in " + src_.string()}},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    // Third entry labelled like the first: 1Y against 9Z.
+    std::string bytes;
+    const char* labels[] = {"1Y", "2Z", "1Y"};
+    for (std::size_t i = 0; i < c.names.size(); ++i)
+      bytes += c.names[i] + "\r\nChan.A:" + labels[i] + "\r\nChan.B:9Z\r\n\r\n";
+    WriteFileBytes(root_ / "twice.txt", bytes);
+    const Outcome o =
+        Translate({"--setup", (root_ / "twice.txt").string(), "--source", src_.string()});
+    EXPECT_EQ(o.status, c.status) << o.err;
+    EXPECT_EQ(Lines(o.err), c.err);
+    EXPECT_TRUE(fs::exists(out_ / "001Y009Z.FRF"));
+  }
+}
+
+TEST_F(TranslateTest, ATruncatedFileIsRefusedAndTheFilesAroundItAreTranslated) {
+  SampleFile cut = Analyser("C2.DAT", 137, 4, 2);
+  cut.fileSize = 512 + 12;  // 20 bytes of data needed
+  WriteFileBytes(src_ / "C2.DAT", MakeAnalyserFile(cut));
+  const Outcome o = Translate({"--setup", WriteSetup().string(), "--source", src_.string()});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(Lines(o.err), std::vector<std::string>{
+                              "File I/O Error.Please check the path. C2.DAT: the file ends "
+                              "before its data: it has 524 bytes, its header asks for 532"});
+  EXPECT_EQ(Outputs(), (Files{{"001Y009Z.FRF", OrvaSize(8)}, {"003X.APS", OrvaSize(10)}}));
+}
+
+TEST_F(TranslateTest, SetupGroupsAreTakenAsTheyLook) {
+  struct Case {
+    const char* what;
+    std::string setup;
+    std::vector<std::string> err;
+    std::vector<std::string> outputs;
+  };
+  const std::string h1 = "H1.DAT\nChan.A:1Y\nChan.B:9Z\n\n";
+  const std::string c2 = "C2.DAT\nChan.A:2Z\nChan.B:9Z\n\n";
+  const Case cases[] = {
+      {"last group without its blank line", h1 + c2 + "P3.DAT\nChan.A:3X\nChan.B:9Z",
+       {},
+       {"001Y009Z.FRF", "002Z009Z.COH", "003X.APS"}},
+      {"a trailing group too short", h1 + c2 + "P3.DAT\nChan.A:3X\n",
+       {"warning: s.txt: the last group, \"P3.DAT\" at line 9, has only 2 of its 4 lines; it "
+        "is not queued"},
+       {"001Y009Z.FRF", "002Z009Z.COH"}},
+      {"a blank line missing shifts the groups",
+       "H1.DAT\nChan.A:1Y\nChan.B:9Z\n" + c2 + "P3.DAT\nChan.A:3X\nChan.B:9Z\n\n\n",
+       {"warning: s.txt: line 4 should be blank: it ends the group of \"H1.DAT\"; the groups "
+        "after it are read shifted"},
+       {"001Y009Z.FRF"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    WriteFileBytes(root_ / "s.txt", c.setup);
+    const Outcome o =
+        Translate({"--setup", (root_ / "s.txt").string(), "--source", src_.string()});
+    std::vector<std::string> err = Lines(o.err);
+    // The shifted groups give their own read failures after the warning; the status is the
+    // run's alone.
+    if (err.size() > c.err.size()) err.resize(c.err.size());
+    EXPECT_EQ(err, c.err) << o.err;
+    std::vector<std::string> names;
+    for (const auto& [name, size] : Outputs()) names.push_back(name);
+    EXPECT_EQ(names, c.outputs);
+    if (c.err.size() == Lines(o.err).size()) {
+      EXPECT_EQ(o.status, 0) << o.err;
+    }
+  }
+}
 
 TEST_F(TranslateTest, DryRunPrintsTheDofListAndWritesNothing) {
   const Outcome o = Translate({"--source", src_.string(), "--dry-run", "h1.dat", "C2.DAT"});

@@ -298,43 +298,83 @@ TEST(ReadMeasurementBytes, DataLengthOutsideItsBoundsFailsBeforeAnyDataIsSized) 
   EXPECT_EQ(m.MeasurementData.size(), static_cast<std::size_t>(kMaxDataLength) + 1);
 }
 
-TEST(ReadMeasurementBytes, ValuesBeyondTheEndOfAShortFileReadAsZero) {
+TEST(ReadMeasurementBytes, AFileEndingBeforeItsDataIsRefusedAndChangesNoData) {
   struct Case {
     std::int32_t code;
     std::size_t fileSize;
-    std::size_t reals, imags;  // values present in the file
+    std::int64_t needed;  // 0: the file reads whole
   };
   const Case cases[] = {
-      {131, kDataOffset + 4 * 300 + 2, 300, 0},    // cut inside real value 300
-      {131, kDataOffset + 4 * (401 + 10), 401, 10},  // cut inside the imaginary part
-      {131, kDataOffset + 8 * 401 - 1, 401, 400},
-      {137, kDataOffset + 4 * 401, 401, 0},       // exactly the data block, nothing after
-      {137, 400, 0, 0},                           // ends among the unread bytes
-      {125, kHeaderSize, 0, 0},                   // header only
+      {131, kDataOffset + 4 * 300 + 2, kDataOffset + 8 * 401},  // cut inside real value 300
+      {131, kDataOffset + 4 * (401 + 10), kDataOffset + 8 * 401},  // inside the imaginary part
+      {131, kDataOffset + 8 * 401 - 1, kDataOffset + 8 * 401},     // one byte short
+      {137, 400, kDataOffset + 4 * 401},                            // among the unread bytes
+      {125, kHeaderSize, kDataOffset + 8 * 401},                    // header only
+      {137, kDataOffset + 4 * 401, 0},  // exactly the data block: the read-ahead needs no more
+      {131, kDataOffset + 8 * 401, 0},
   };
-  // Before: a short COH, and a whole FRF of the same length whose values must all go.
-  SampleFile frf = Numbered(131, 400);
-  for (auto& v : frf.re) v += 1000.0f;
-  for (auto& v : frf.im) v += 1000.0f;
   for (const Case& c : cases) {
-    for (bool afterFrf : {false, true}) {
-      SCOPED_TRACE(std::to_string(c.code) + " size " + std::to_string(c.fileSize) +
-                   (afterFrf ? " after a whole FRF" : " after a COH"));
-      Measurement m = AfterCoh();
-      if (afterFrf) {
-        ASSERT_EQ(ReadMeasurementBytes(m, MakeAnalyserFile(frf), ExportSettings{}),
-                  ReadOutcome::Read);
-      }
-      ASSERT_EQ(ReadMeasurementBytes(m, Numbered(c.code, 400, c.fileSize), ExportSettings{}),
-                ReadOutcome::Read);
-      ASSERT_EQ(m.MeasurementData.size(), 401u);
-      for (std::size_t k = 0; k <= 400; ++k) {
-        const float re = k < c.reals ? 0.5f * static_cast<float>(k) - 3.0f : 0.0f;
-        const float im = k < c.imags ? 100.0f - static_cast<float>(k) : 0.0f;
-        ASSERT_EQ(m.MeasurementData[k].Re, re) << k;
-        ASSERT_EQ(m.MeasurementData[k].Im, im) << k;
-      }
+    SCOPED_TRACE(std::to_string(c.code) + " size " + std::to_string(c.fileSize));
+    Measurement m = AfterCoh();
+    const Measurement before = m;
+    FileProblem why;
+    const ReadOutcome outcome =
+        ReadMeasurementBytes(m, Numbered(c.code, 400, c.fileSize), ExportSettings{}, &why);
+    if (c.needed == 0) {
+      ASSERT_EQ(outcome, ReadOutcome::Read);
+      EXPECT_EQ(m.MeasurementData.size(), 401u);
+      EXPECT_EQ(m.MeasurementData[400].Re, 197.0f);
+      continue;
     }
+    ASSERT_EQ(outcome, ReadOutcome::Failed);
+    EXPECT_EQ(why.kind, FileProblemKind::Truncated);
+    EXPECT_EQ(why.number, static_cast<std::int64_t>(c.fileSize));
+    EXPECT_EQ(why.needed, c.needed);
+    // No zeros stand in for the missing values: the data are those of the file before.
+    ExpectSameData(m.MeasurementData, before.MeasurementData);
+  }
+}
+
+TEST(ReadMeasurementBytes, EveryRefusalSaysWhy) {
+  struct Case {
+    const char* what;
+    SampleFile file;
+    ExportSettings settings;
+    std::string reason;
+  };
+  SampleFile unknown = Numbered(150, 3);
+  SampleFile tooLong = Numbered(131, 3);
+  tooLong.dataLength = 32767;
+  SampleFile negative = Numbered(137, 3);
+  negative.dataLength = -2;
+  SampleFile cut = Numbered(131, 3);
+  cut.fileSize = 530;
+  SampleFile tiny = Numbered(131, 3);
+  tiny.fileSize = 100;
+  const Case cases[] = {
+      {"unknown kind", unknown, {}, "H.DAT: type code 150 is of no known kind"},
+      {"DataLength above the limit", tooLong, {},
+       "H.DAT: DataLength 32767 is outside 0 to 32766"},
+      {"negative DataLength", negative, {}, "H.DAT: DataLength -2 is outside 0 to 32766"},
+      {"FRF divides by B", Numbered(131, 3), Calibrated(1, 0, false),
+       "H.DAT: the calibration factor of channel B is 0"},
+      {"CPS divides by A", Numbered(125, 3), Calibrated(0, 1, false),
+       "H.DAT: the calibration factor of channel A is 0"},
+      {"APS by the roving channel B", Numbered(121, 3), Calibrated(1, 0, true),
+       "H.DAT: the calibration factor of channel B is 0"},
+      {"cut short", cut, {},
+       "H.DAT: the file ends before its data: it has 530 bytes, its header asks for 544"},
+      {"inside the header", tiny, {},
+       "H.DAT: the file ends inside its header: it has 100 bytes of 320"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Measurement m;
+    FileProblem why;
+    EXPECT_NE(ReadMeasurementBytes(m, MakeAnalyserFile(c.file), c.settings, &why),
+              ReadOutcome::Read);
+    why.file = "H.DAT";
+    EXPECT_EQ(ReasonText(why), c.reason);
   }
 }
 
@@ -529,20 +569,28 @@ TEST_F(ReadMeasurementTest, ReadsTheGroupsFileLookedUpIgnoringCase) {
   EXPECT_TRUE(sink_.messages.empty());
 }
 
-TEST_F(ReadMeasurementTest, ShortFilesAndUnknownKindsGiveNoMessage) {
+TEST_F(ReadMeasurementTest, AFileCutShortIsRefusedWithTheBytesItHasAndNeeds) {
   Put("COH.DAT", Numbered(137, 400, kDataOffset + 1604));
   Put("CUT.DAT", Numbered(131, 400, kDataOffset + 4 * 300));
+  EXPECT_EQ(Read("COH.DAT"), ReadOutcome::Read);
+  EXPECT_EQ(m_.MeasurementData.size(), 401u);
+  EXPECT_EQ(m_.MeasurementData[400].Re, 197.0f);
+  EXPECT_TRUE(sink_.messages.empty());
+
+  const Measurement coh = m_;
+  EXPECT_EQ(Read("CUT.DAT"), ReadOutcome::Failed);
+  ExpectOneReadMessage("CUT.DAT");
+  EXPECT_EQ(sink_.messages[0].reason,
+            "CUT.DAT: the file ends before its data: it has 1712 bytes, its header asks for "
+            "3720");
+  ExpectSameData(m_.MeasurementData, coh.MeasurementData);
+}
+
+TEST_F(ReadMeasurementTest, UnknownKindsGiveNoMessage) {
   Put("H.DAT", MakeAnalyserFile(Numbered(131, 3)));
   SampleFile unknown = Numbered(110, 1);
   unknown.headerText1 = "UNKNOWN";
   Put("U.DAT", MakeAnalyserFile(unknown));
-
-  EXPECT_EQ(Read("COH.DAT"), ReadOutcome::Read);
-  EXPECT_EQ(m_.MeasurementData.size(), 401u);
-  EXPECT_EQ(m_.MeasurementData[400].Re, 197.0f);
-  EXPECT_EQ(Read("CUT.DAT"), ReadOutcome::Read);
-  EXPECT_EQ(m_.MeasurementData[299].Re, 146.5f);
-  EXPECT_EQ(m_.MeasurementData[300].Re, 0.0f);
 
   ASSERT_EQ(Read("H.DAT"), ReadOutcome::Read);
   const Measurement frf = m_;
@@ -554,6 +602,19 @@ TEST_F(ReadMeasurementTest, ShortFilesAndUnknownKindsGiveNoMessage) {
   EXPECT_EQ(m_.DataScale, frf.DataScale);
   ExpectSameData(m_.MeasurementData, frf.MeasurementData);
   EXPECT_TRUE(sink_.messages.empty());
+}
+
+TEST_F(ReadMeasurementTest, TheMessageNamesTheFileAndWhy) {
+  Put("H.DAT", MakeAnalyserFile(Numbered(131, 3)));
+  EXPECT_EQ(Read("NONE.DAT"), ReadOutcome::Failed);
+  EXPECT_EQ(sink_.messages.at(0).reason, "NONE.DAT: no such file in " + settings_.sourceDirectory);
+  EXPECT_EQ(Read("../H.DAT"), ReadOutcome::Failed);
+  EXPECT_EQ(sink_.messages.at(1).reason,
+            "../H.DAT: the name holds a folder; give a file name only");
+  settings_.channels[kChannelB].CalibrationFactor = 0;
+  EXPECT_EQ(Read("H.DAT"), ReadOutcome::Failed);
+  EXPECT_EQ(sink_.messages.at(2).reason, "H.DAT: the calibration factor of channel B is 0");
+  EXPECT_EQ(sink_.messages.at(2).text, "File I/O Error.Please check the path.");
 }
 
 TEST_F(ReadMeasurementTest, EveryFailureGivesExactlyOneMessage) {
@@ -610,6 +671,8 @@ TEST_F(ReadMeasurementTest, EveryFailureGivesExactlyOneMessage) {
     EXPECT_EQ(Read(c.queued), ReadOutcome::Failed);
     EXPECT_EQ(m_.SourceFileName, Trim(c.queued));
     ExpectOneReadMessage(Trim(c.queued));
+    EXPECT_FALSE(sink_.messages[0].reason.empty());
+    EXPECT_EQ(sink_.messages[0].reason.find(Trim(c.queued)), 0u) << sink_.messages[0].reason;
   }
 }
 

@@ -182,5 +182,76 @@ TEST_F(SetupFileTest, SaveFailureShowsOneMessageAndLeavesNothingBehind) {
   EXPECT_EQ(Entries(), before);
 }
 
+TEST(TidySetupGroups, GroupsAreTakenAsTheyLook) {
+  struct Case {
+    const char* what;
+    Lines lines;
+    Lines list2;  // after tidying
+    Lines list1;
+    Lines notes;
+  };
+  const Lines two = {"A.DAT", "Chan.A:1X", "Chan.B:9Z", "", "B.DAT", "Chan.A:2X", "Chan.B:9Z", ""};
+  auto plus = [](Lines a, const Lines& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const Case cases[] = {
+      {"whole groups", two, two, {"A.DAT", "B.DAT"}, {}},
+      {"last group without its blank line is whole",
+       plus(two, {"C.DAT", "Chan.A:3X", "Chan.B:9Z"}),
+       plus(two, {"C.DAT", "Chan.A:3X", "Chan.B:9Z", ""}),
+       {"A.DAT", "B.DAT", "C.DAT"},
+       {}},
+      {"trailing group of two lines is not queued",
+       plus(two, {"C.DAT", "Chan.A:3X"}),
+       two,
+       {"A.DAT", "B.DAT"},
+       {"s.txt: the last group, \"C.DAT\" at line 9, has only 2 of its 4 lines; it is not "
+        "queued"}},
+      {"a lone trailing name is not queued",
+       plus(two, {"C.DAT"}),
+       two,
+       {"A.DAT", "B.DAT"},
+       {"s.txt: the last group, \"C.DAT\" at line 9, has only 1 of its 4 lines; it is not "
+        "queued"}},
+      {"a missing line shifts the groups after it: named once, kept as it stands",
+       {"A.DAT", "Chan.A:1X", "", "B.DAT", "Chan.A:2X", "Chan.B:9Z", "", "C.DAT", "Chan.A:3X",
+        "Chan.B:9Z", "", "D.DAT", "Chan.A:4X", "Chan.B:9Z", "", "E.DAT"},
+       {"A.DAT", "Chan.A:1X", "", "B.DAT", "Chan.A:2X", "Chan.B:9Z", "", "C.DAT", "Chan.A:3X",
+        "Chan.B:9Z", "", "D.DAT", "Chan.A:4X", "Chan.B:9Z", "", "E.DAT"},
+       {"A.DAT", "B.DAT", "C.DAT", "D.DAT", "E.DAT"},
+       {"s.txt: line 4 should be blank: it ends the group of \"A.DAT\"; the groups after it "
+        "are read shifted"}},
+      {"back in step, then out again: both named",
+       {"A.DAT", "x", "y", "z", "B.DAT", "Chan.A:2X", "Chan.B:9Z", "", "C.DAT", "x", "y", "z"},
+       {"A.DAT", "x", "y", "z", "B.DAT", "Chan.A:2X", "Chan.B:9Z", "", "C.DAT", "x", "y", "z"},
+       {"A.DAT", "C.DAT"},
+       {"s.txt: line 4 should be blank: it ends the group of \"A.DAT\"; the groups after it "
+        "are read shifted",
+        "s.txt: line 12 should be blank: it ends the group of \"C.DAT\"; the groups after it "
+        "are read shifted"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetupLists lists = GroupSetupLines(c.lines);
+    EXPECT_EQ(TidySetupGroups(lists, "s.txt"), c.notes);
+    EXPECT_EQ(lists.list2, c.list2);
+    EXPECT_EQ(lists.list1, c.list1);
+  }
+}
+
+TEST_F(SetupFileTest, AHandWrittenFileWithoutTheLastBlankLineQueuesEveryFile) {
+  const auto file = dir_ / "hand.txt";
+  Write(file, "A.DAT\nChan.A:1X\nChan.B:9Z\n\nB.DAT\nChan.A:2X\nChan.B:9Z\n\n"
+              "C.DAT\nChan.A:3X\nChan.B:9Z\n");
+  DofList list1, list2;
+  Lines notes{"stale"};
+  ASSERT_TRUE(LoadSetupFile(file, list1, list2, sink_, &notes));
+  EXPECT_EQ(list1, (DofList{"A.DAT", "B.DAT", "C.DAT"}));
+  EXPECT_EQ(GroupCount(list2), 3);
+  EXPECT_TRUE(notes.empty());
+  EXPECT_TRUE(sink_.messages.empty());
+}
+
 }  // namespace
 }  // namespace kt

@@ -133,6 +133,7 @@ TEST_F(OrvaWriterTest, AMissingDestinationGivesOneMessageAndNoFile) {
   EXPECT_EQ(sink_.messages[0].title, "Error Message");
   EXPECT_EQ(sink_.messages[0].icon, MessageIcon::Exclamation);
   EXPECT_EQ(sink_.messages[0].subject, "001X005Z.FRF");
+  EXPECT_EQ(sink_.messages[0].reason, "001X005Z.FRF: path not found");
   EXPECT_TRUE(Entries().empty());
 
   sink_.messages.clear();
@@ -166,6 +167,7 @@ TEST_F(OrvaWriterTest, AFailedWriteKeepsTheEarlierFile) {
   EXPECT_FALSE(r.written);
   ASSERT_EQ(sink_.messages.size(), 1u);
   EXPECT_EQ(sink_.messages[0].text, "File I/O Error.61");
+  EXPECT_EQ(sink_.messages[0].reason, "001X005Z.FRF: disk full");
   EXPECT_EQ(Read(dir_ / "001X005Z.FRF"), "earlier");
   EXPECT_EQ(Entries(), std::vector<std::string>{"001X005Z.FRF"});
 }

@@ -20,6 +20,8 @@ void MessageBoxSink::Show(const Message& message) {
       MessageDisplayText(TitleOf(message)), MessageDisplayText(message.text), QMessageBox::Ok,
       parent_);
   box.setTextFormat(Qt::PlainText);
+  // The file and the reason, beneath the program's own text.
+  if (!message.reason.empty()) box.setInformativeText(MessageDisplayText(message.reason));
   box.exec();
 }
 

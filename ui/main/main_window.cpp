@@ -19,12 +19,15 @@
 #include <QTimer>
 
 #include "core/message_sink.h"
+#include "core/problem_texts.h"
 #include "core/program_state.h"
+#include "core/queue_check.h"
 #include "core/reader.h"
 #include "core/setup_file.h"
 #include "core/translation_run.h"
 #include "export/exporter.h"
 #include "kt2710/version.h"
+#include "export/output_namer.h"
 #include "ui/controls/control_font.h"
 #include "ui/controls/dir_list.h"
 #include "ui/controls/display_text.h"
@@ -35,6 +38,7 @@
 #include "ui/main/dof_binding.h"
 #include "ui/main/measurement_windows.h"
 #include "ui/main/open_save_dialog.h"
+#include "ui/main/queue_check_dialog.h"
 #include "ui/main/window_run_host.h"
 #include "ui/views/factor_dialog.h"
 
@@ -330,6 +334,10 @@ void MainWindow::updateActions() {
 
 void MainWindow::translate() {
   if (runInProgress_) return;  // the run yields to events, a second click among them
+  if (!confirmQueue()) {
+    updateQueueButtons();
+    return;
+  }
   views_->beginRun();
   FileExporter exporter;
   WindowRunHost host(*this, *views_);
@@ -346,6 +354,15 @@ void MainWindow::translate() {
   setRunInProgress(false);
   views_->endRun();
   updateQueueButtons();
+}
+
+bool MainWindow::confirmQueue() {
+  // The destination list shows a directory that exists; one that is gone is a problem.
+  const WriterOutputNamer namer(state_.tables);
+  const auto problems = CheckQueue(dofLabelling_.list2(), currentSettings(), namer, false);
+  if (problems.empty()) return true;
+  QueueCheckDialog dialog(problems, this);
+  return dialog.exec() == QDialog::Accepted;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -427,8 +444,16 @@ void MainWindow::saveSetupAs() {
 
 void MainWindow::loadSetup(const std::filesystem::path& file) {
   DofList list1, list2;
-  if (LoadSetupFile(file, list1, list2, sink_))
-    dofLabelling_.replaceLists(std::move(list1), std::move(list2));
+  std::vector<std::string> notes;
+  if (!LoadSetupFile(file, list1, list2, sink_, &notes)) return;
+  dofLabelling_.replaceLists(std::move(list1), std::move(list2));
+  if (notes.empty()) return;
+  // Everything the load could not take as it looks, in one message.
+  std::string text;
+  for (const auto& note : notes) text += (text.empty() ? "" : "\n") + note;
+  const auto name = file.u8string();
+  sink_.Show({text, texts::kSetupTitle, MessageIcon::Exclamation,
+              std::string(name.begin(), name.end())});
 }
 
 void MainWindow::saveSetup(const std::filesystem::path& file) {

@@ -91,7 +91,8 @@ class MainWindow : public QMainWindow {
   void setQueueButtonEnabled(Command button, bool enabled);
   void updateActions();
 
-  // "Translate" (Cmd0(0)): runs the queue as it stands now; ignored while a run is going.
+  // "Translate" (Cmd0(0)): checks the queue as it stands now and runs it when the check found
+  // nothing or the user chose "Translate anyway"; ignored while a run is going.
   void translate();
   // The progress window and the measurement display, with their menu items.
   MeasurementWindows& measurementWindows() const { return *views_; }
@@ -141,6 +142,8 @@ class MainWindow : public QMainWindow {
   void applySingleFileChoice();
   void takeExtensionFromCombo();
   void showVersion();
+  // The check before a run: true when nothing was found or the user goes on anyway.
+  bool confirmQueue();
 
   // The setup files and the measurement factor dialog.
   void openSetup();

@@ -1,0 +1,130 @@
+#include "core/queue_check.h"
+
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+#include "core/atomic_file.h"
+#include "core/path.h"
+#include "core/problem_texts.h"
+#include "core/reader.h"
+#include "core/text.h"
+
+namespace kt {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Names and positions listed in full up to this many; a label repeated through a long queue
+// would otherwise fill the screen.
+constexpr std::size_t kListedAtMost = 8;
+
+std::optional<FileProblem> DestinationProblem(const std::string& directory,
+                                              bool makesDestination) {
+  FileProblem problem{.kind = FileProblemKind::Destination, .file = directory};
+  if (directory.empty()) {
+    problem.detail = texts::kNoDestination;
+    return problem;
+  }
+  // The nearest directory that exists is where a file (or the missing folders) would go.
+  fs::path existing = PathFromUtf8(directory);
+  std::error_code ec;
+  const bool missing = !fs::exists(existing, ec);
+  if (missing && !makesDestination) {
+    problem.detail = texts::kDestinationMissing;
+    return problem;
+  }
+  while (!fs::exists(existing, ec) && existing.has_relative_path())
+    existing = existing.parent_path();
+  if (existing.empty()) existing = fs::current_path(ec);
+  if (!fs::is_directory(existing, ec)) {
+    problem.detail = std::string(missing ? texts::kDestinationNotMade
+                                         : texts::kDestinationNotWritable) +
+                     FailureDescription(Failure::PathNotFound);
+    return problem;
+  }
+  // The run's own way of writing, tried and discarded: a temporary file beside the target.
+  AtomicFile probe;
+  const auto u8 = existing.u8string();
+  if (auto failure = probe.Open(PathFromUtf8(
+          AddBackslash(std::string(u8.begin(), u8.end())) + "kt2710-check.tmp"))) {
+    problem.detail = std::string(missing ? texts::kDestinationNotMade
+                                         : texts::kDestinationNotWritable) +
+                     FailureDescription(*failure);
+    return problem;
+  }
+  probe.Discard();
+  return std::nullopt;
+}
+
+std::string Listed(const std::vector<std::string>& items) {
+  std::string text;
+  for (std::size_t i = 0; i < items.size() && i < kListedAtMost; ++i)
+    text += (i ? ", " : "") + items[i];
+  if (items.size() > kListedAtMost)
+    text += " and " + std::to_string(items.size() - kListedAtMost) + " more";
+  return text;
+}
+
+std::string_view LineAt(const DofList& list, std::size_t i) {
+  return i < list.size() ? std::string_view(list[i]) : std::string_view();
+}
+
+}  // namespace
+
+std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& settings,
+                                     const OutputNamer& namer, bool makesDestination) {
+  std::vector<QueueProblem> problems;
+  if (GroupCount(list) == 0) return problems;
+  if (auto problem = DestinationProblem(settings.DestinationPath, makesDestination))
+    problems.push_back({{}, std::move(*problem)});
+
+  const bool perFile = settings.exportOrva || !settings.uffSingleFile;
+  struct Writers {
+    std::vector<int> positions;
+    std::vector<std::string> sources;
+  };
+  std::map<std::string, Writers> outputs;
+  std::vector<std::string> order;  // outputs in the order of their first writer
+  SourceLookup lookup;  // each source folder listed once for the whole check
+  for (int group = 0; group < GroupCount(list); ++group) {
+    const std::size_t first = 4 * static_cast<std::size_t>(group);
+    const int position = group + 1;
+    const std::string name = Trim(list[first]);
+    const std::string_view lineA = LineAt(list, first + 1), lineB = LineAt(list, first + 2);
+
+    MeasurementHeader header;
+    const std::optional<FileProblem> fileProblem = SourceFileProblem(name, settings, header, lookup);
+    if (fileProblem) problems.push_back({{position}, *fileProblem});
+    std::vector<FileProblem> labelProblems = namer.LabelProblems(lineA, lineB);
+    for (FileProblem& p : labelProblems) {
+      p.file = name;
+      problems.push_back({{position}, std::move(p)});
+    }
+    if (fileProblem || !labelProblems.empty() || !perFile) continue;
+
+    const std::string output = namer.OutputFileName(header, lineA, lineB, settings);
+    Writers& writers = outputs[output];
+    if (writers.positions.empty()) order.push_back(output);
+    writers.positions.push_back(position);
+    writers.sources.push_back(name);
+  }
+  for (const std::string& output : order) {
+    const Writers& writers = outputs[output];
+    if (writers.positions.size() < 2) continue;
+    FileProblem problem{.kind = FileProblemKind::RepeatedOutput, .file = output};
+    problem.detail = Listed(writers.sources);
+    problems.push_back({writers.positions, std::move(problem)});
+  }
+  return problems;
+}
+
+std::string QueueProblemText(const QueueProblem& problem) {
+  std::vector<std::string> positions;
+  for (int p : problem.positions) positions.push_back("#" + std::to_string(p));
+  const std::string reason = ReasonText(problem.problem);
+  return positions.empty() ? reason : Listed(positions) + " " + reason;
+}
+
+}  // namespace kt

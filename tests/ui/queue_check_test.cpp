@@ -1,0 +1,186 @@
+// The check before a run in the window: "Translate" lists what would go wrong in one dialog
+// ("Translate anyway", "Cancel") and runs at once when nothing would; and a setup file whose
+// groups are not as the run reads them gives one message after loading.
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/program_state.h"
+#include "tests/support/recording_sink.h"
+#include "tools/sample_data.h"
+#include "ui/controls/dir_list.h"
+#include "ui/main/main_window.h"
+#include "ui/main/open_save_dialog.h"
+
+using kt::MainWindow;
+using Lines = std::vector<std::string>;
+
+class QueueCheckTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void translateListsTheProblemsAndCancelWritesNothing();
+  void translateAnywayRunsAndTheRunNamesTheReason();
+  void aCleanQueueRunsAtOnce();
+  void setupGroupsAreTakenAsTheyLook_data();
+  void setupGroupsAreTakenAsTheyLook();
+
+ private:
+  // Queues H01X.DAT twice with the same labels (increment 0) and a file that is not there.
+  void queueProblems();
+  // Clicks Translate; if the check's dialog comes up, its lines are kept and button clicked.
+  QStringList translate(const QString& button);
+  QStringList outputs() const {
+    return QDir(dest_.path()).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+  }
+  std::string sourcePath() const { return QDir::toNativeSeparators(source_.path()).toStdString(); }
+
+  QTemporaryDir source_;
+  QTemporaryDir dest_;
+  QString savedCurrent_;
+  kt::ProgramState state_;
+  kt::test::RecordingSink sink_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+void QueueCheckTest::init() {
+  QVERIFY(source_.isValid() && dest_.isValid());
+  for (const QString& name : QDir(dest_.path()).entryList(QDir::Files))
+    QDir(dest_.path()).remove(name);
+  if (QDir(source_.path()).isEmpty()) kt::WriteSampleSet(source_.path().toStdString());
+  savedCurrent_ = QDir::currentPath();
+  QVERIFY(QDir::setCurrent(dest_.path()));
+  state_ = kt::ProgramState{};
+  sink_.clear();
+  window_ = std::make_unique<MainWindow>(state_, sink_);
+  QVERIFY(window_->dir1(0)->setPath(source_.path()));
+  QVERIFY(window_->dir1(1)->setPath(dest_.path()));
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void QueueCheckTest::cleanup() {
+  window_.reset();
+  QDir::setCurrent(savedCurrent_);
+}
+
+void QueueCheckTest::queueProblems() {
+  window_->text0(kt::DofBox::Increment)->setText(QStringLiteral("0"));
+  for (const char* name : {"H01X.DAT", "H01X.DAT", "GONE.DAT"})
+    window_->dofLabelling().addSourceFile(name);
+}
+
+QStringList QueueCheckTest::translate(const QString& button) {
+  auto lines = std::make_shared<QStringList>(QStringList{QStringLiteral("(no dialog)")});
+  QTimer::singleShot(0, window_.get(), [lines, button] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog || dialog->objectName() != QLatin1String("QueueCheck")) return;
+    lines->clear();
+    auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lstProblems"));
+    for (int i = 0; list && i < list->count(); ++i) *lines << list->item(i)->text();
+    auto* translateAnyway = dialog->findChild<QPushButton*>(QStringLiteral("cmdTranslateAnyway"));
+    *lines << translateAnyway->text();
+    dialog->findChild<QPushButton*>(button)->click();
+  });
+  window_->cmd0(kt::Command::Translate)->click();
+  QCoreApplication::processEvents();
+  return *lines;
+}
+
+void QueueCheckTest::translateListsTheProblemsAndCancelWritesNothing() {
+  queueProblems();
+  const QStringList lines = translate(QStringLiteral("cmdCancel"));
+  QCOMPARE(lines, (QStringList{
+                      QString::fromStdString("#3 GONE.DAT: no such file in " + sourcePath()),
+                      "#1, #2 001X001X.FRF: written by H01X.DAT, H01X.DAT; only the last one "
+                      "stays",
+                      "Translate anyway"}));
+  QVERIFY(outputs().isEmpty());
+  QCOMPARE(sink_.count(), 0);
+  QVERIFY(window_->cmd0(kt::Command::Translate)->isEnabled());
+  QCOMPARE(window_->dofLabelling().list1().size(), std::size_t{3});  // the queue stays for a second try
+}
+
+void QueueCheckTest::translateAnywayRunsAndTheRunNamesTheReason() {
+  queueProblems();
+  const QStringList lines = translate(QStringLiteral("cmdTranslateAnyway"));
+  QCOMPARE(lines.size(), 3);
+  QCOMPARE(outputs(), QStringList{"001X001X.FRF"});
+  QCOMPARE(sink_.count(), 1);
+  QCOMPARE(sink_.messages[0].text, std::string("File I/O Error.Please check the path."));
+  QCOMPARE(sink_.messages[0].reason, "GONE.DAT: no such file in " + sourcePath());
+}
+
+void QueueCheckTest::aCleanQueueRunsAtOnce() {
+  for (const char* name : {"H01X.DAT", "H01Y.DAT", "H01Z.DAT"})
+    window_->dofLabelling().addSourceFile(name);
+  QCOMPARE(translate(QStringLiteral("cmdCancel")), QStringList{"(no dialog)"});
+  QCOMPARE(outputs(), (QStringList{"001X001X.FRF", "001Y001X.FRF", "001Z001X.FRF"}));
+  QCOMPARE(sink_.count(), 0);
+}
+
+void QueueCheckTest::setupGroupsAreTakenAsTheyLook_data() {
+  QTest::addColumn<QByteArray>("setup");
+  QTest::addColumn<QStringList>("list1");
+  QTest::addColumn<int>("groups");
+  QTest::addColumn<QString>("message");  // empty: none
+
+  const QByteArray a = "A.DAT\r\nChan.A:1X\r\nChan.B:9Z\r\n\r\n";
+  QTest::newRow("last group without its blank line")
+      << a + "B.DAT\r\nChan.A:2X\r\nChan.B:9Z" << QStringList{"A.DAT", "B.DAT"} << 2
+      << QString();
+  QTest::newRow("a group not ended by a blank line and a short trailing one: one message")
+      << a + "B.DAT\r\nChan.A:2X\r\nChan.B:9Z\r\nnot blank\r\nC.DAT\r\nChan.A:3X\r\n"
+      << QStringList{"A.DAT", "B.DAT"} << 2
+      << "s.txt: line 8 should be blank: it ends the group of \"B.DAT\"; the groups after it "
+         "are read shifted\n"
+         "s.txt: the last group, \"C.DAT\" at line 9, has only 2 of its 4 lines; it is not "
+         "queued";
+}
+
+void QueueCheckTest::setupGroupsAreTakenAsTheyLook() {
+  QFETCH(QByteArray, setup);
+  QFETCH(QStringList, list1);
+  QFETCH(int, groups);
+  QFETCH(QString, message);
+  QFile file(dest_.filePath(QStringLiteral("s.txt")));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(setup);
+  file.close();
+
+  window_->m1item(kt::SetupMenuItem::Open)->trigger();
+  auto* dialog = qobject_cast<kt::OpenSaveDialog*>(QApplication::activeModalWidget());
+  QVERIFY(dialog);
+  dialog->findChild<QLineEdit*>(QStringLiteral("txtOpenSave"))->setText(QStringLiteral("s.txt"));
+  QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdOpenSave(0)")),
+                    Qt::LeftButton);
+
+  QStringList shown;
+  for (const auto& name : window_->dofLabelling().list1()) shown << QString::fromStdString(name);
+  QCOMPARE(shown, list1);
+  QCOMPARE(static_cast<int>(window_->dofLabelling().list2().size()) / 4, groups);
+  QCOMPARE(window_->list1()->count(), list1.size());
+  if (message.isEmpty()) {
+    QCOMPARE(sink_.count(), 0);
+  } else {
+    QCOMPARE(sink_.count(), 1);
+    QCOMPARE(QString::fromStdString(sink_.messages[0].text), message);
+  }
+}
+
+QTEST_MAIN(QueueCheckTest)
+#include "queue_check_test.moc"
