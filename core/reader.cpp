@@ -129,11 +129,12 @@ void ReadData(Measurement& m, std::string_view block) {
   // Every point is written once below, in one pass, so the array is sized but not cleared.
   m.MeasurementData.resize(points);
   DataPoint* out = m.MeasurementData.data();
-  const char* re = block.data();
-  const char* im = block.data() + 4 * points;
+  // Value v lies at 4v in the block; only values the block holds are looked at, so no
+  // pointer is formed past its end (nor from the null data of an empty block).
+  auto value = [&](std::size_t v) { return Scaled(scale, block.data() + 4 * v); };
   std::size_t k = 0;
-  for (; k < imags; ++k) out[k] = {Scaled(scale, re + 4 * k), Scaled(scale, im + 4 * k)};
-  for (; k < reals; ++k) out[k] = {Scaled(scale, re + 4 * k), 0.0f};
+  for (; k < imags; ++k) out[k] = {value(k), value(points + k)};
+  for (; k < reals; ++k) out[k] = {value(k), 0.0f};
   for (; k < points; ++k) out[k] = DataPoint{};
 }
 

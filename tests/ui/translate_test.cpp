@@ -243,7 +243,8 @@ void TranslateTest::abortedSingleUffFileHoldsOneDataset() {
   // Closed at the abort: the next run starts the single file afresh.
   abort = false;
   translate();
-  kt::test::Dataset58Reader again(ReadAll(dest_.filePath("run.asc")));
+  const std::string second = ReadAll(dest_.filePath("run.asc"));
+  kt::test::Dataset58Reader again(second);
   datasets = again.ReadAll();
   QVERIFY2(datasets, again.error().c_str());
   QCOMPARE(datasets->size(), std::size_t{3});
