@@ -11,6 +11,7 @@
 
 #include "dataset58_reader.h"
 #include "export/format.h"
+#include "export/orva_writer.h"
 #include "test_support.h"
 
 namespace kt {
@@ -81,6 +82,48 @@ TEST_F(UffWriterTest, TheWorkedFrfExampleLineByLine) {
   EXPECT_EQ(lines[13], "  1.50000E+00 -1.00000E+00  1.75000E+00 -1.12500E+00  2.00000E+00 "
                        "-1.25000E+00  ");
   EXPECT_EQ(lines.back(), "    -1");
+}
+
+TEST_F(UffWriterTest, LineBreaksInHeaderTextsBecomeBlanksInTheIdLinesOnly) {
+  struct Case {
+    std::string text1, text2;  // as read: 80 and 48 bytes
+    std::string id1, id3;      // ID lines 1 and 3
+  };
+  auto padded = [](std::string s, std::size_t n) {
+    s.resize(n, ' ');
+    return s;
+  };
+  const std::string others("\t\x1b]0;X\a\x00\x7f\xe9\xff", 10);
+  const Case cases[] = {
+      {padded("A\rB\nC\r\nD", 80), padded("E\r\nF", 48), padded("A B C  D", 80),
+       padded("E  F", 80)},
+      // A text that would close the dataset and open another one.
+      {padded("X\r\n    -1\r\n    58", 80), padded("\n", 48), padded("X      -1      58", 80),
+       std::string(80, ' ')},
+      // Every other byte stays as it is.
+      {padded(others, 80), padded(others, 48), padded(others, 80), padded(others, 80)},
+      // Line 3 is cut at 40, the break beyond it goes with the rest.
+      {padded("", 80), std::string(40, 'a') + "\r\n" + std::string(6, 'b'), padded("", 80),
+       std::string(40, 'a') + std::string(40, ' ')},
+  };
+  for (const Case& c : cases) {
+    Measurement m = MakeMeasurement(131, 2);
+    m.header.HeaderText1 = c.text1;
+    m.header.HeaderText2 = c.text2;
+    ASSERT_TRUE(Write(m, "Chan.A:1X", "Chan.B:2Y").written);
+    const std::string text = Read(dir_ / "001X002Y.asc");
+    const auto lines = Lines(text);
+    ASSERT_EQ(lines.size(), 13u + 1u + 1u);
+    EXPECT_EQ(lines[2], c.id1);
+    EXPECT_EQ(lines[4], c.id3);
+    EXPECT_EQ(ReadBack(text).size(), 1u);
+
+    // ORVA keeps the text as read: its title is a binary field.
+    const FilledRecords filled = FillFunctionRecords(m, "Chan.A:1X", "Chan.B:2Y", settings_,
+                                                     tables_);
+    const std::string orva = BuildOrvaFile(filled, m);
+    EXPECT_EQ(orva.substr(FilePreamble::kSize + FunctionHeader::kTitle.offset, 80), c.text1);
+  }
 }
 
 TEST_F(UffWriterTest, EveryValueReadsBack) {
