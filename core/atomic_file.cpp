@@ -6,6 +6,12 @@
 #include <string>
 #include <system_error>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace kt {
 
 namespace {
@@ -20,6 +26,41 @@ std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) {
   return _wfopen(path.c_str(), wide.c_str());
 #else
   return std::fopen(path.c_str(), mode);
+#endif
+}
+
+std::FILE* OpenRegularFileForReading(const std::filesystem::path& path) {
+#ifdef _WIN32
+  // No FIFOs in Windows folders; the type is checked before the open.
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!std::filesystem::is_regular_file(status)) {
+    errno = ec ? ENOENT : std::filesystem::is_directory(status) ? EISDIR : EINVAL;
+    return nullptr;
+  }
+  return OpenFile(path, "rb");
+#else
+  // Non-blocking, so that opening a FIFO returns at once; the type is then checked on the
+  // opened file itself, so nothing can be swapped in between.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  const bool stated = ::fstat(fd, &st) == 0;
+  if (!stated || !S_ISREG(st.st_mode)) {
+    const int e = !stated ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    errno = e;
+    return nullptr;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (!f) {
+    const int e = errno;
+    ::close(fd);
+    errno = e;
+  }
+  return f;
 #endif
 }
 

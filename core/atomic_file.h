@@ -45,6 +45,11 @@ std::filesystem::path PathFromUtf8(std::string_view text);
 // fopen for a path on every platform ("rb", "wbx", ...); null on failure, with errno set.
 std::FILE* OpenFile(const std::filesystem::path& path, const char* mode);
 
+// Opens a file for binary reading only when it is a regular file (a symbolic link to one is
+// followed), and never waits: a FIFO or a device is refused at once. Null on failure, with
+// errno set (EISDIR for a directory, EINVAL for anything else that is not a regular file).
+std::FILE* OpenRegularFileForReading(const std::filesystem::path& path);
+
 // errno mapped into the failure table.
 Failure FailureFromErrno(int e);
 

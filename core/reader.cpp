@@ -148,7 +148,7 @@ struct FileCloser {
 
 ReadOutcome ReadFile(Measurement& m, const std::filesystem::path& path,
                      const ExportSettings& settings) {
-  FileCloser file{OpenFile(path, "rb")};
+  FileCloser file{OpenRegularFileForReading(path)};
   if (!file.f) return ReadOutcome::Failed;
   // Two reads straight from the file: the header, then the unread filler and the data block
   // together, which spares a seek.
