@@ -18,6 +18,14 @@ namespace {
 
 std::optional<Failure> FromErrno(int e) { return FailureFromErrno(e); }
 
+// The rename into place would replace a file its owner may not write (and root may replace
+// anything), so the mode bits decide, not the system.
+bool IsWriteProtected(const std::filesystem::file_status& status) {
+  using std::filesystem::perms;
+  return std::filesystem::is_regular_file(status) &&
+         (status.permissions() & perms::owner_write) == perms::none;
+}
+
 }  // namespace
 
 std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) {
@@ -80,15 +88,16 @@ std::optional<Failure> AtomicFile::Open(const std::filesystem::path& target) {
   std::error_code ec;
   auto status = std::filesystem::status(target, ec);
   if (std::filesystem::is_directory(status)) return Failure::PathFileAccess;
+  if (IsWriteProtected(status)) return Failure::PathFileAccess;
   auto dir = target.parent_path();
 
   static std::atomic<unsigned> counter{0};
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    auto name = target.filename().native() +
-                std::filesystem::path(".tmp" + std::to_string(stamp % 1000000) + "-" +
-                                      std::to_string(counter++))
-                    .native();
+    // A short name of its own, not the target's name with more after it, so that it stays
+    // within the 255-byte limit whatever the target is called.
+    const std::string name = ".kt2710-" + std::to_string(stamp % 1000000) + "-" +
+                             std::to_string(counter++) + ".tmp";
     temp_ = dir / name;
     errno = 0;
     file_ = OpenFile(temp_, "wbx");
@@ -128,6 +137,11 @@ std::optional<Failure> AtomicFile::Commit() {
     return FromErrno(e ? e : EIO);
   }
   std::error_code ec;
+  // Protected while the file was being written: still not replaced.
+  if (IsWriteProtected(std::filesystem::status(target_, ec))) {
+    Discard();
+    return Failure::PathFileAccess;
+  }
   std::filesystem::rename(temp_, target_, ec);
   if (ec) {
     Discard();

@@ -19,7 +19,9 @@ class AtomicFile {
   AtomicFile& operator=(const AtomicFile&) = delete;
   ~AtomicFile();  // an uncommitted file is discarded
 
-  // Creates the temporary file for target; the target itself is not touched yet.
+  // Creates the temporary file for target; the target itself is not touched yet. A target
+  // that exists write-protected (its owner may not write it) is never replaced: Open and
+  // Commit fail with PathFileAccess.
   std::optional<Failure> Open(const std::filesystem::path& target);
   std::optional<Failure> Write(std::string_view bytes);
   // Flushes, closes and renames over the target.

@@ -289,6 +289,15 @@ class UffSingleFileTest : public UffWriterTest {
   }
 };
 
+TEST_F(UffSingleFileTest, ANameOf252BytesCanBeWritten) {
+  // Its temporary file's name must fit the 255-byte limit as well.
+  settings_.uffSingleFileName = std::string(248, 'r') + ".unv";
+  WriteNumber(1, true);
+  EXPECT_TRUE(sink_.messages.empty());
+  EXPECT_EQ(ReferenceNodes(settings_.uffSingleFileName), std::vector<int>{1});
+  EXPECT_EQ(Entries(), std::vector<std::string>{settings_.uffSingleFileName});
+}
+
 TEST_F(UffSingleFileTest, ThreeMeasurementsGoIntoOneFileCommittedAfterTheLast) {
   for (int k = 1; k <= 3; ++k) {
     const ExportResult r = WriteNumber(k, k == 3);
@@ -351,20 +360,23 @@ TEST_F(UffSingleFileTest, ARefusedLastMeasurementStillClosesTheFile) {
 }
 
 TEST_F(UffSingleFileTest, AFileThatCannotBeOpenedIsReportedOnceAndEndsTheRun) {
-  // Its temporary name would be too long for the file system; the earlier file stays.
-  settings_.uffSingleFileName = std::string(250, 'n');
+  // The earlier file is write-protected (by its mode bits, whoever runs the test): it stays.
   WriteBytes(dir_ / settings_.uffSingleFileName, "earlier");
+  std::filesystem::permissions(dir_ / settings_.uffSingleFileName,
+                               std::filesystem::perms::owner_read);
   const ExportResult r = WriteNumber(1, false);
   EXPECT_FALSE(r.written);
   EXPECT_TRUE(r.endRun);
   EXPECT_EQ(r.currentFileName, settings_.uffSingleFileName);
   ASSERT_EQ(sink_.messages.size(), 1u);
-  EXPECT_EQ(sink_.messages[0].text.rfind("File I/O Error.", 0), 0u);
+  EXPECT_EQ(sink_.messages[0].text, "File I/O Error.75");
   EXPECT_EQ(sink_.messages[0].title, "Error Message");
   EXPECT_EQ(sink_.messages[0].subject, settings_.uffSingleFileName);
   EXPECT_FALSE(writer_.SingleFileOpen());
   EXPECT_EQ(Read(dir_ / settings_.uffSingleFileName), "earlier");
   EXPECT_EQ(Entries().size(), 1u);
+  std::filesystem::permissions(dir_ / settings_.uffSingleFileName,
+                               std::filesystem::perms::owner_all);
 
   sink_.messages.clear();
   settings_.destinationDirectory = (dir_ / "missing").string();
