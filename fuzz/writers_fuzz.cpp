@@ -149,7 +149,7 @@ void CheckUff(const kt::FilledRecords& filled, const kt::Measurement& m,
   // The strict reader takes finite numbers of float's normal range (and 0) only.
   auto readable = [](float v) { return v == 0 || (std::isfinite(v) && std::fabs(v) >= 1e-37f); };
   const kt::AbscissaRecord& x = filled.records.abscissa;
-  const double span = static_cast<double>(x.XEnd) - x.XStart;
+  const double span = static_cast<double>(x.XEnd) - static_cast<double>(x.XStart);
   const float increment = numPoints == 1 ? 0.0f : static_cast<float>(span / (numPoints - 1.0));
   bool plain = readable(x.XStart) && readable(increment);
   for (const kt::DataPoint& p : m.MeasurementData) plain = plain && readable(p.Re) && readable(p.Im);
