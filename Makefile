@@ -5,7 +5,7 @@ BUILD_TYPE ?= RelWithDebInfo
 KT_WERROR ?= OFF
 SAMPLE_DIR := $(BUILD_DIR)/sample
 
-.PHONY: all deps build test run sample bench fuzz package windows clean
+.PHONY: all deps build test run sample bench fuzz sanitize package windows clean
 
 all: build
 
@@ -34,15 +34,43 @@ run: sample
 bench: build
 	@[ -x $(BUILD_DIR)/bin/kt2710-bench ] && $(BUILD_DIR)/bin/kt2710-bench || echo "no benchmark built"
 
-# The reader's fuzzer (clang, libFuzzer) for FUZZ_SECONDS; found inputs go to build-fuzz/found.
+# Each fuzzer (clang, libFuzzer) for FUZZ_SECONDS, one after the other: the reader, setup-file
+# loading, the DOF labelling model and the writers. New inputs go to build-fuzz/found/NAME;
+# -max_len lets an input reach the longest data block (512 + 8 x 32767 bytes and a few more).
 FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := reader setup labelling writers
+FUZZ_MAX_LEN_reader := 263000
+FUZZ_MAX_LEN_setup := 263000
+FUZZ_MAX_LEN_labelling := 4096
+FUZZ_MAX_LEN_writers := 263000
 fuzz: deps
 	@[ -f build-fuzz/CMakeCache.txt ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
 	    -DKT_FUZZ=ON -DKT_BUILD_UI=OFF
-	@cmake --build build-fuzz --target kt2710-reader-fuzz
-	@mkdir -p build-fuzz/found
-	build-fuzz/bin/kt2710-reader-fuzz build-fuzz/found fuzz/corpus/reader \
-	    -max_total_time=$(FUZZ_SECONDS) -malloc_limit_mb=64
+	@cmake --build build-fuzz --target $(FUZZ_TARGETS:%=kt2710-%-fuzz)
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	    mkdir -p build-fuzz/found/$$t; \
+	    case $$t in reader) len=$(FUZZ_MAX_LEN_reader);; setup) len=$(FUZZ_MAX_LEN_setup);; \
+	        labelling) len=$(FUZZ_MAX_LEN_labelling);; *) len=$(FUZZ_MAX_LEN_writers);; esac; \
+	    echo "== $$t"; \
+	    build-fuzz/bin/kt2710-$$t-fuzz build-fuzz/found/$$t fuzz/corpus/$$t \
+	        -max_total_time=$(FUZZ_SECONDS) -max_len=$$len -malloc_limit_mb=256 -timeout=10 \
+	        -print_final_stats=1; \
+	done
+
+# Every test and every fuzz corpus replay built with clang's AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-sanitize; the first report fails the test that made it.
+# Leaks that belong to Qt and fontconfig, not to us, are listed in tests/lsan.supp.
+SANITIZE_DIR := build-sanitize
+SANITIZE_ENV := \
+	ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1 \
+	UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
+sanitize: deps
+	@[ -f $(SANITIZE_DIR)/CMakeCache.txt ] || CC=clang-14 CXX=clang++-14 cmake -S . \
+	    -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKT_SANITIZE=ON \
+	    $$(command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+	@$(SANITIZE_ENV) cmake --build $(SANITIZE_DIR)
+	@cd $(SANITIZE_DIR) && $(SANITIZE_ENV) ctest --output-on-failure -j2
 
 # The Debian package $(BUILD_DIR)/kt2710_VERSION_ARCH.deb, then its checks (scripts/check-package).
 package: build
@@ -63,4 +91,4 @@ windows: build
 	@scripts/windows-zip $(WIN_BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) build-fuzz $(WIN_BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-fuzz $(SANITIZE_DIR) $(WIN_BUILD_DIR)

@@ -1,5 +1,6 @@
 // kt2710-translate: the translation without a window, on the same core as the desktop program.
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -21,6 +22,16 @@
 
 namespace kt {
 namespace {
+
+// SIGINT or SIGTERM received, 0 for none. A signal handler may only set a flag of this type,
+// so it lives at file scope; the run reads it after each measurement.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void OnStopSignal(int number) {
+  g_stopSignal = number;
+  // A second one ends the program at once.
+  std::signal(number, SIG_DFL);
+}
 
 // One line per message on stderr: the program's own text, then the file it concerns.
 class StderrSink : public MessageSink {
@@ -59,6 +70,8 @@ class CliHost : public RunHost {
   }
   ExportSettings Settings() override { return settings_; }
   RunStep AfterMeasurement(const RunProgress& p) override {
+    // Interrupted: the run ends as the window's Abort ends it, after the file just written.
+    if (g_stopSignal != 0) return RunStep::Abort;
     if (progress_) {
       std::fprintf(stderr, "\r[%d/%d] %s -> %s\033[K", p.groupIndex / 4 + 1, p.groupCount,
                    p.sourceName.c_str(), p.exported ? p.outputName.c_str() : "(skipped)");
@@ -158,12 +171,17 @@ int Main(const std::vector<std::string>& args) {
   ProgramState state;
   const bool progress = !o.quiet && IsTerminal(stderr);
   RunSummary summary;
+  // A signal the caller ignores (SIGINT for a script's background job) stays ignored.
+  for (int number : {SIGINT, SIGTERM})
+    if (std::signal(number, OnStopSignal) == SIG_IGN) std::signal(number, SIG_IGN);
   {
     CliHost host(o.settings, progress);
     FileExporter exporter;
     summary = RunTranslation(state, list, host, exporter, sink);
   }
   if (progress) std::fprintf(stderr, "%d of %d translated\n", summary.exported, summary.groups);
+  // The shell's convention for a program ended by a signal: 130 for SIGINT, 143 for SIGTERM.
+  if (g_stopSignal != 0) return 128 + g_stopSignal;
   return summary.skipped == 0 && !summary.aborted && sink.count() == 0 ? 0 : 1;
 }
 

@@ -6,11 +6,25 @@
 #include <string>
 #include <system_error>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace kt {
 
 namespace {
 
 std::optional<Failure> FromErrno(int e) { return FailureFromErrno(e); }
+
+// The rename into place would replace a file its owner may not write (and root may replace
+// anything), so the mode bits decide, not the system.
+bool IsWriteProtected(const std::filesystem::file_status& status) {
+  using std::filesystem::perms;
+  return std::filesystem::is_regular_file(status) &&
+         (status.permissions() & perms::owner_write) == perms::none;
+}
 
 }  // namespace
 
@@ -20,6 +34,41 @@ std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) {
   return _wfopen(path.c_str(), wide.c_str());
 #else
   return std::fopen(path.c_str(), mode);
+#endif
+}
+
+std::FILE* OpenRegularFileForReading(const std::filesystem::path& path) {
+#ifdef _WIN32
+  // No FIFOs in Windows folders; the type is checked before the open.
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!std::filesystem::is_regular_file(status)) {
+    errno = ec ? ENOENT : std::filesystem::is_directory(status) ? EISDIR : EINVAL;
+    return nullptr;
+  }
+  return OpenFile(path, "rb");
+#else
+  // Non-blocking, so that opening a FIFO returns at once; the type is then checked on the
+  // opened file itself, so nothing can be swapped in between.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  const bool stated = ::fstat(fd, &st) == 0;
+  if (!stated || !S_ISREG(st.st_mode)) {
+    const int e = !stated ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    errno = e;
+    return nullptr;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (!f) {
+    const int e = errno;
+    ::close(fd);
+    errno = e;
+  }
+  return f;
 #endif
 }
 
@@ -39,15 +88,16 @@ std::optional<Failure> AtomicFile::Open(const std::filesystem::path& target) {
   std::error_code ec;
   auto status = std::filesystem::status(target, ec);
   if (std::filesystem::is_directory(status)) return Failure::PathFileAccess;
+  if (IsWriteProtected(status)) return Failure::PathFileAccess;
   auto dir = target.parent_path();
 
   static std::atomic<unsigned> counter{0};
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    auto name = target.filename().native() +
-                std::filesystem::path(".tmp" + std::to_string(stamp % 1000000) + "-" +
-                                      std::to_string(counter++))
-                    .native();
+    // A short name of its own, not the target's name with more after it, so that it stays
+    // within the 255-byte limit whatever the target is called.
+    const std::string name = ".kt2710-" + std::to_string(stamp % 1000000) + "-" +
+                             std::to_string(counter++) + ".tmp";
     temp_ = dir / name;
     errno = 0;
     file_ = OpenFile(temp_, "wbx");
@@ -87,6 +137,11 @@ std::optional<Failure> AtomicFile::Commit() {
     return FromErrno(e ? e : EIO);
   }
   std::error_code ec;
+  // Protected while the file was being written: still not replaced.
+  if (IsWriteProtected(std::filesystem::status(target_, ec))) {
+    Discard();
+    return Failure::PathFileAccess;
+  }
   std::filesystem::rename(temp_, target_, ec);
   if (ec) {
     Discard();

@@ -19,7 +19,9 @@ class AtomicFile {
   AtomicFile& operator=(const AtomicFile&) = delete;
   ~AtomicFile();  // an uncommitted file is discarded
 
-  // Creates the temporary file for target; the target itself is not touched yet.
+  // Creates the temporary file for target; the target itself is not touched yet. A target
+  // that exists write-protected (its owner may not write it) is never replaced: Open and
+  // Commit fail with PathFileAccess.
   std::optional<Failure> Open(const std::filesystem::path& target);
   std::optional<Failure> Write(std::string_view bytes);
   // Flushes, closes and renames over the target.
@@ -44,6 +46,11 @@ std::filesystem::path PathFromUtf8(std::string_view text);
 
 // fopen for a path on every platform ("rb", "wbx", ...); null on failure, with errno set.
 std::FILE* OpenFile(const std::filesystem::path& path, const char* mode);
+
+// Opens a file for binary reading only when it is a regular file (a symbolic link to one is
+// followed), and never waits: a FIFO or a device is refused at once. Null on failure, with
+// errno set (EISDIR for a directory, EINVAL for anything else that is not a regular file).
+std::FILE* OpenRegularFileForReading(const std::filesystem::path& path);
 
 // errno mapped into the failure table.
 Failure FailureFromErrno(int e);

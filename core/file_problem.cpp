@@ -20,6 +20,8 @@ std::string Because(const FileProblem& p) {
                               : texts::kNotFound + p.detail;
     case FileProblemKind::NotReadable:
       return texts::kNotReadable + std::string(FailureDescription(p.failure));
+    case FileProblemKind::NotRegular:
+      return texts::kNotRegular;
     case FileProblemKind::UnknownKind:
       return FillText(texts::kUnknownKind, {std::to_string(p.number)});
     case FileProblemKind::BadDataLength:

@@ -15,6 +15,7 @@ enum class FileProblemKind {
   NotPlainName,      // the queued name holds a directory
   NotFound,          // no such file in the source directory (detail: the directory)
   NotReadable,       // it cannot be opened or read (failure)
+  NotRegular,        // a folder, FIFO or device, never opened as a measurement
   UnknownKind,       // number: the type code
   BadDataLength,     // number: DataLength
   ZeroDivisor,       // channel: the calibration factor that is 0

@@ -11,6 +11,7 @@ inline constexpr const char* kNotPlainName = "the name holds a folder; give a fi
 inline constexpr const char* kNotFound = "no such file in ";
 inline constexpr const char* kNoSourceFolder = "no source folder is set";
 inline constexpr const char* kNotReadable = "cannot be read: ";
+inline constexpr const char* kNotRegular = "not a regular file (a folder, FIFO or device)";
 inline constexpr const char* kUnknownKind = "type code %1 is of no known kind";
 inline constexpr const char* kBadDataLength = "DataLength %1 is outside 0 to %2";
 inline constexpr const char* kZeroDivisor = "the calibration factor of channel %1 is 0";

@@ -151,11 +151,12 @@ void ReadData(Measurement& m, std::string_view block) {
   // Every point is written once below, in one pass, so the array is sized but not cleared.
   m.MeasurementData.resize(points);
   DataPoint* out = m.MeasurementData.data();
-  const char* re = block.data();
-  const char* im = block.data() + 4 * points;
+  // Value v lies at 4v in the block; only values the block holds are looked at, so no
+  // pointer is formed past its end (nor from the null data of an empty block).
+  auto value = [&](std::size_t v) { return Scaled(scale, block.data() + 4 * v); };
   std::size_t k = 0;
-  for (; k < imags; ++k) out[k] = {Scaled(scale, re + 4 * k), Scaled(scale, im + 4 * k)};
-  for (; k < reals; ++k) out[k] = {Scaled(scale, re + 4 * k), 0.0f};
+  for (; k < imags; ++k) out[k] = {value(k), value(points + k)};
+  for (; k < reals; ++k) out[k] = {value(k), 0.0f};
   for (; k < points; ++k) out[k] = DataPoint{};
 }
 
@@ -167,15 +168,19 @@ struct FileCloser {
   }
 };
 
+// Why a measurement could not be opened, from the errno OpenRegularFileForReading left.
+FileProblem OpenProblem(int e) {
+  if (e == EISDIR || e == EINVAL) return FileProblem{.kind = FileProblemKind::NotRegular};
+  FileProblem problem{.kind = FileProblemKind::NotReadable};
+  problem.failure = FailureFromErrno(e ? e : EIO);
+  return problem;
+}
+
 ReadOutcome ReadFile(Measurement& m, const std::filesystem::path& path,
                      const ExportSettings& settings, FileProblem* why) {
   errno = 0;
-  FileCloser file{OpenFile(path, "rb")};
-  if (!file.f) {
-    FileProblem problem{.kind = FileProblemKind::NotReadable};
-    problem.failure = FailureFromErrno(errno ? errno : EIO);
-    return Fail(std::move(problem), why);
-  }
+  FileCloser file{OpenRegularFileForReading(path)};
+  if (!file.f) return Fail(OpenProblem(errno), why);
   // Two reads straight from the file: the header, then the unread filler and the data block
   // together, which spares a seek.
   std::setvbuf(file.f, nullptr, _IONBF, 0);
@@ -306,12 +311,8 @@ std::optional<FileProblem> SourceFileProblem(const std::string& name,
     return std::optional<FileProblem>(std::move(problem));
   };
   errno = 0;
-  FileCloser file{OpenFile(*found.path, "rb")};
-  if (!file.f) {
-    FileProblem problem{.kind = FileProblemKind::NotReadable};
-    problem.failure = FailureFromErrno(errno ? errno : EIO);
-    return named(std::move(problem));
-  }
+  FileCloser file{OpenRegularFileForReading(*found.path)};
+  if (!file.f) return named(OpenProblem(errno));
   std::array<char, kHeaderSize> bytes{};
   const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file.f);
   std::error_code ec;

@@ -37,6 +37,13 @@ class Line {
     auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     PutRight(column, width, std::string_view(digits, static_cast<std::size_t>(end - digits)));
   }
+  // A header text: its CR and LF bytes become blanks, so that it never breaks the line.
+  void PutText(std::size_t column, std::string_view text) {
+    std::string shown(text);
+    std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '\r' || c == '\n'; },
+                    ' ');
+    Put(column, shown);
+  }
   void PutE13(std::size_t column, double value) { FormatE13(value, text_.data() + column - 1); }
 
   void AppendTo(std::string& out) const {
@@ -103,7 +110,7 @@ void AppendUffDataset(const FilledRecords& filled, const Measurement& measuremen
   AppendShortLine("    58", out);
 
   Line id1;
-  id1.Put(1, std::string_view(h.Title).substr(0, std::min(h.Title.size(), kLineWidth)));
+  id1.PutText(1, std::string_view(h.Title).substr(0, std::min(h.Title.size(), kLineWidth)));
   id1.AppendTo(out);
 
   Line id2;
@@ -111,7 +118,7 @@ void AppendUffDataset(const FilledRecords& filled, const Measurement& measuremen
 
   Line id3;
   const std::string& text2 = measurement.header.HeaderText2;
-  id3.Put(1, std::string_view(text2).substr(0, std::min<std::size_t>(text2.size(), 40)));
+  id3.PutText(1, std::string_view(text2).substr(0, std::min<std::size_t>(text2.size(), 40)));
   id3.AppendTo(out);
 
   Line id4;

@@ -1,14 +1,23 @@
 // kt2710-translate run as a process on generated files, as a user or a script runs it.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -427,6 +436,67 @@ TEST_F(TranslateTest, SetupGroupsAreTakenAsTheyLook) {
       EXPECT_EQ(o.status, 0) << o.err;
     }
   }
+}
+
+// SIGINT and SIGTERM end the run as the window's Abort does: the single file is put in place
+// with the whole datasets written so far, no temporary file stays, and the exit status tells
+// the signal.
+TEST_F(TranslateTest, ASignalEndsTheRunAsAbortDoes) {
+#ifdef _WIN32
+  GTEST_SKIP() << "signals sent by another process do not exist on Windows";
+#else
+  const int files = 40;
+  std::vector<std::string> names;
+  for (int k = 1; k <= files; ++k) {
+    names.push_back("L" + std::to_string(k) + ".DAT");
+    WriteFileBytes(src_ / names.back(), MakeAnalyserFile(Analyser(names.back(), 131, 32766, k)));
+  }
+  const fs::path setup = WriteSetup(names);
+  struct Case {
+    int signal;
+    int status;
+  };
+  for (const Case& c : {Case{SIGINT, 130}, Case{SIGTERM, 143}}) {
+    SCOPED_TRACE(c.signal);
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    const std::vector<std::string> args = {KT2710_TRANSLATE, "--setup", setup.string(),
+                                           "--source", src_.string(), "--dest", out_.string(),
+                                           "--format", "uff", "--uff-single", "run.unv", "-q"};
+    const pid_t pid = fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+      std::vector<char*> argv;
+      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      std::signal(SIGINT, SIG_DFL);
+      std::freopen("/dev/null", "w", stderr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    // The signal goes once the single file is being written.
+    auto writing = [&] {
+      for (const auto& e : fs::directory_iterator(out_))
+        if (e.path().filename().string().starts_with(".kt2710-")) return true;
+      return false;
+    };
+    while (!writing()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    kill(pid, c.signal);
+    int raw = 0;
+    ASSERT_EQ(waitpid(pid, &raw, 0), pid);
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), c.status);
+    const auto outputs = Outputs();
+    ASSERT_EQ(outputs.size(), 1u);
+    EXPECT_EQ(outputs[0].first, "run.unv");
+    const std::string text = ReadFileBytes(out_ / "run.unv");
+    test::Dataset58Reader reader(text);
+    const auto datasets = reader.ReadAll();
+    ASSERT_TRUE(datasets) << reader.error();
+    EXPECT_GE(datasets->size(), 1u);
+    EXPECT_LT(datasets->size(), static_cast<std::size_t>(files));
+  }
+#endif
 }
 
 TEST_F(TranslateTest, DryRunPrintsTheDofListAndWritesNothing) {

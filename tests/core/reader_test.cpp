@@ -21,6 +21,10 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/support/recording_sink.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace kt {
 namespace {
 
@@ -675,6 +679,55 @@ TEST_F(ReadMeasurementTest, EveryFailureGivesExactlyOneMessage) {
     EXPECT_EQ(sink_.messages[0].reason.find(Trim(c.queued)), 0u) << sink_.messages[0].reason;
   }
 }
+
+#ifndef _WIN32
+// Only regular files are measurements; nothing else may make the read wait (a FIFO has no
+// writer, so a blocking open would never return).
+TEST_F(ReadMeasurementTest, OnlyRegularFilesAreReadAndNothingElseBlocks) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& src)> arrange;  // makes src / "M.DAT"
+    ReadOutcome expected;
+  };
+  const fs::path regular = dir_ / "regular.dat";
+  PutAt(regular, MakeAnalyserFile(Numbered(137, 3)));
+  const Case cases[] = {
+      {"symbolic link to a regular file",
+       [&](const fs::path& src) { fs::create_symlink(regular, src / "M.DAT"); },
+       ReadOutcome::Read},
+      {"FIFO", [](const fs::path& src) { ASSERT_EQ(mkfifo((src / "M.DAT").c_str(), 0600), 0); },
+       ReadOutcome::Failed},
+      {"symbolic link to a FIFO",
+       [&](const fs::path& src) {
+         ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+         fs::create_symlink(dir_ / "fifo", src / "M.DAT");
+       },
+       ReadOutcome::Failed},
+      {"character device",
+       [](const fs::path& src) { fs::create_symlink("/dev/zero", src / "M.DAT"); },
+       ReadOutcome::Failed},
+      {"dangling symbolic link",
+       [&](const fs::path& src) { fs::create_symlink(dir_ / "nowhere", src / "M.DAT"); },
+       ReadOutcome::Failed},
+      {"symbolic link to a directory",
+       [&](const fs::path& src) { fs::create_directory_symlink(dir_, src / "M.DAT"); },
+       ReadOutcome::Failed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sink_.messages.clear();
+    fs::remove_all(dir_ / "src");
+    fs::remove(dir_ / "fifo");
+    fs::create_directories(dir_ / "src");
+    c.arrange(dir_ / "src");
+    EXPECT_EQ(Read("M.DAT"), c.expected);
+    if (c.expected == ReadOutcome::Read)
+      EXPECT_TRUE(sink_.messages.empty());
+    else
+      ExpectOneReadMessage("M.DAT");
+  }
+}
+#endif
 
 TEST_F(ReadMeasurementTest, GroupIndexOutsideTheListFailsWithOneMessage) {
   Put("H.DAT", MakeAnalyserFile(Numbered(131, 3)));

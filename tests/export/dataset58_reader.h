@@ -25,6 +25,8 @@ struct Dataset58 {
 class Dataset58Reader {
  public:
   explicit Dataset58Reader(std::string_view text) : text_(text) {}
+  // The reader keeps a view: a temporary text would be gone before ReadAll.
+  explicit Dataset58Reader(std::string&&) = delete;
 
   // Every dataset of the text, in order; nothing (and error() says why) if anything is off.
   std::optional<std::vector<Dataset58>> ReadAll() {

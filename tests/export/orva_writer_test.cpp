@@ -150,6 +150,24 @@ TEST_F(OrvaWriterTest, ADirectoryInTheWayIsAPathAccessFailure) {
   EXPECT_TRUE(std::filesystem::is_directory(dir_ / "001X005Z.FRF"));
 }
 
+// Write-protected by its mode bits (in a folder that may be written): left as it is and
+// reported as the path/file access failure, whoever runs the program.
+TEST_F(OrvaWriterTest, AWriteProtectedFileIsNotReplaced) {
+  const auto target = dir_ / "001X005Z.FRF";
+  WriteBytes(target, "protected");
+  std::filesystem::permissions(target, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+  const ExportResult r = Write(MakeMeasurement(131, 8), "Chan.A:1X", "Chan.B:5Z");
+  EXPECT_FALSE(r.written);
+  ASSERT_EQ(sink_.messages.size(), 1u);
+  EXPECT_EQ(sink_.messages[0].text, "File I/O Error.75");
+  EXPECT_EQ(sink_.messages[0].subject, "001X005Z.FRF");
+  EXPECT_EQ(Read(target), "protected");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"001X005Z.FRF"});
+  std::filesystem::permissions(target, std::filesystem::perms::owner_all);
+}
+
 #ifdef __unix__
 // A write that fails part-way (file size limit, as a full disk would) leaves the earlier file
 // of that name as it was and no temporary file behind.

@@ -12,6 +12,7 @@
 #include "dataset58_reader.h"
 #include "export/format.h"
 #include "export/format_e13.h"
+#include "export/orva_writer.h"
 #include "test_support.h"
 
 namespace kt {
@@ -82,6 +83,48 @@ TEST_F(UffWriterTest, TheWorkedFrfExampleLineByLine) {
   EXPECT_EQ(lines[13], "  1.50000E+00 -1.00000E+00  1.75000E+00 -1.12500E+00  2.00000E+00 "
                        "-1.25000E+00  ");
   EXPECT_EQ(lines.back(), "    -1");
+}
+
+TEST_F(UffWriterTest, LineBreaksInHeaderTextsBecomeBlanksInTheIdLinesOnly) {
+  struct Case {
+    std::string text1, text2;  // as read: 80 and 48 bytes
+    std::string id1, id3;      // ID lines 1 and 3
+  };
+  auto padded = [](std::string s, std::size_t n) {
+    s.resize(n, ' ');
+    return s;
+  };
+  const std::string others("\t\x1b]0;X\a\x00\x7f\xe9\xff", 10);
+  const Case cases[] = {
+      {padded("A\rB\nC\r\nD", 80), padded("E\r\nF", 48), padded("A B C  D", 80),
+       padded("E  F", 80)},
+      // A text that would close the dataset and open another one.
+      {padded("X\r\n    -1\r\n    58", 80), padded("\n", 48), padded("X      -1      58", 80),
+       std::string(80, ' ')},
+      // Every other byte stays as it is.
+      {padded(others, 80), padded(others, 48), padded(others, 80), padded(others, 80)},
+      // Line 3 is cut at 40, the break beyond it goes with the rest.
+      {padded("", 80), std::string(40, 'a') + "\r\n" + std::string(6, 'b'), padded("", 80),
+       std::string(40, 'a') + std::string(40, ' ')},
+  };
+  for (const Case& c : cases) {
+    Measurement m = MakeMeasurement(131, 2);
+    m.header.HeaderText1 = c.text1;
+    m.header.HeaderText2 = c.text2;
+    ASSERT_TRUE(Write(m, "Chan.A:1X", "Chan.B:2Y").written);
+    const std::string text = Read(dir_ / "001X002Y.asc");
+    const auto lines = Lines(text);
+    ASSERT_EQ(lines.size(), 13u + 1u + 1u);
+    EXPECT_EQ(lines[2], c.id1);
+    EXPECT_EQ(lines[4], c.id3);
+    EXPECT_EQ(ReadBack(text).size(), 1u);
+
+    // ORVA keeps the text as read: its title is a binary field.
+    const FilledRecords filled = FillFunctionRecords(m, "Chan.A:1X", "Chan.B:2Y", settings_,
+                                                     tables_);
+    const std::string orva = BuildOrvaFile(filled, m);
+    EXPECT_EQ(orva.substr(FilePreamble::kSize + FunctionHeader::kTitle.offset, 80), c.text1);
+  }
 }
 
 TEST_F(UffWriterTest, EveryValueReadsBack) {
@@ -247,6 +290,15 @@ class UffSingleFileTest : public UffWriterTest {
   }
 };
 
+TEST_F(UffSingleFileTest, ANameOf252BytesCanBeWritten) {
+  // Its temporary file's name must fit the 255-byte limit as well.
+  settings_.uffSingleFileName = std::string(248, 'r') + ".unv";
+  WriteNumber(1, true);
+  EXPECT_TRUE(sink_.messages.empty());
+  EXPECT_EQ(ReferenceNodes(settings_.uffSingleFileName), std::vector<int>{1});
+  EXPECT_EQ(Entries(), std::vector<std::string>{settings_.uffSingleFileName});
+}
+
 TEST_F(UffSingleFileTest, ThreeMeasurementsGoIntoOneFileCommittedAfterTheLast) {
   for (int k = 1; k <= 3; ++k) {
     const ExportResult r = WriteNumber(k, k == 3);
@@ -309,20 +361,23 @@ TEST_F(UffSingleFileTest, ARefusedLastMeasurementStillClosesTheFile) {
 }
 
 TEST_F(UffSingleFileTest, AFileThatCannotBeOpenedIsReportedOnceAndEndsTheRun) {
-  // Its temporary name would be too long for the file system; the earlier file stays.
-  settings_.uffSingleFileName = std::string(250, 'n');
+  // The earlier file is write-protected (by its mode bits, whoever runs the test): it stays.
   WriteBytes(dir_ / settings_.uffSingleFileName, "earlier");
+  std::filesystem::permissions(dir_ / settings_.uffSingleFileName,
+                               std::filesystem::perms::owner_read);
   const ExportResult r = WriteNumber(1, false);
   EXPECT_FALSE(r.written);
   EXPECT_TRUE(r.endRun);
   EXPECT_EQ(r.currentFileName, settings_.uffSingleFileName);
   ASSERT_EQ(sink_.messages.size(), 1u);
-  EXPECT_EQ(sink_.messages[0].text.rfind("File I/O Error.", 0), 0u);
+  EXPECT_EQ(sink_.messages[0].text, "File I/O Error.75");
   EXPECT_EQ(sink_.messages[0].title, "Error Message");
   EXPECT_EQ(sink_.messages[0].subject, settings_.uffSingleFileName);
   EXPECT_FALSE(writer_.SingleFileOpen());
   EXPECT_EQ(Read(dir_ / settings_.uffSingleFileName), "earlier");
   EXPECT_EQ(Entries().size(), 1u);
+  std::filesystem::permissions(dir_ / settings_.uffSingleFileName,
+                               std::filesystem::perms::owner_all);
 
   sink_.messages.clear();
   settings_.DestinationPath = (dir_ / "missing").string();

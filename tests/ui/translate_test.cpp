@@ -246,7 +246,8 @@ void TranslateTest::abortedSingleUffFileHoldsOneDataset() {
   // Closed at the abort: the next run starts the single file afresh.
   abort = false;
   translate();
-  kt::test::Dataset58Reader again(ReadAll(dest_.filePath("run.asc")));
+  const std::string second = ReadAll(dest_.filePath("run.asc"));
+  kt::test::Dataset58Reader again(second);
   datasets = again.ReadAll();
   QVERIFY2(datasets, again.error().c_str());
   QCOMPARE(datasets->size(), std::size_t{3});
@@ -450,13 +451,21 @@ void TranslateTest::displayItemDuringARunShowsTheFileJustRead() {
 
 void TranslateTest::closingTheMainWindowEndsTheRun_data() {
   QTest::addColumn<bool>("paused");
-  QTest::newRow("running") << false;
-  QTest::newRow("paused") << true;
+  QTest::addColumn<bool>("singleFile");
+  QTest::newRow("running") << false << false;
+  QTest::newRow("paused") << true << false;
+  QTest::newRow("single UFF file") << false << true;
 }
 
 void TranslateTest::closingTheMainWindowEndsTheRun() {
   QFETCH(bool, paused);
+  QFETCH(bool, singleFile);
   window_->m2item(OptionsMenuItem::Display)->trigger();
+  if (singleFile) {
+    window_->m2item(OptionsMenuItem::ExportUff)->trigger();
+    window_->check1()->setChecked(true);
+    window_->text1()->setText(QStringLiteral("run.asc"));
+  }
   queueThree();
   QSignalSpy closed(window_.get(), &MainWindow::closed);
   bool displayUp = false;
@@ -475,6 +484,19 @@ void TranslateTest::closingTheMainWindowEndsTheRun() {
 
   QCOMPARE(closed.count(), 1);
   QVERIFY(!window_->runInProgress());
+  // The single file is put in place with the dataset written; no temporary file stays.
+  const QStringList all = QDir(dest_.path()).entryList(
+      QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+  if (singleFile) {
+    QCOMPARE(all, QStringList{"run.asc"});
+    const std::string text = ReadAll(dest_.filePath("run.asc"));
+    kt::test::Dataset58Reader reader(text);
+    const auto datasets = reader.ReadAll();
+    QVERIFY2(datasets, reader.error().c_str());
+    QCOMPARE(datasets->size(), std::size_t{1});
+    return;
+  }
+  QCOMPARE(all, QStringList{kOutputs[0]});
   QCOMPARE(outputs(), QStringList{kOutputs[0]});
   QVERIFY(displayUp);
   QVERIFY(!shownDisplay || !shownDisplay->isVisible());
