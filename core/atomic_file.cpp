@@ -88,7 +88,7 @@ std::optional<Failure> AtomicFile::Open(const std::filesystem::path& target) {
   std::error_code ec;
   auto status = std::filesystem::status(target, ec);
   if (std::filesystem::is_directory(status)) return Failure::PathFileAccess;
-  if (IsWriteProtected(status)) return Failure::PathFileAccess;
+  if (IsWriteProtected(status)) return Failure::WriteProtected;
   auto dir = target.parent_path();
 
   static std::atomic<unsigned> counter{0};
@@ -140,7 +140,7 @@ std::optional<Failure> AtomicFile::Commit() {
   // Protected while the file was being written: still not replaced.
   if (IsWriteProtected(std::filesystem::status(target_, ec))) {
     Discard();
-    return Failure::PathFileAccess;
+    return Failure::WriteProtected;
   }
   std::filesystem::rename(temp_, target_, ec);
   if (ec) {

@@ -21,7 +21,7 @@ class AtomicFile {
 
   // Creates the temporary file for target; the target itself is not touched yet. A target
   // that exists write-protected (its owner may not write it) is never replaced: Open and
-  // Commit fail with PathFileAccess.
+  // Commit fail with WriteProtected (shown as failure 75, "permission denied").
   std::optional<Failure> Open(const std::filesystem::path& target);
   std::optional<Failure> Write(std::string_view bytes);
   // Flushes, closes and renames over the target.

@@ -17,6 +17,7 @@ const char* FailureDescription(Failure f) {
     case Failure::PermissionDenied: return "permission denied";
     case Failure::PathFileAccess: return "path/file access error";
     case Failure::PathNotFound: return "path not found";
+    case Failure::WriteProtected: return "permission denied";
   }
   return "unknown failure";
 }

@@ -18,10 +18,15 @@ enum class Failure : int {
   PermissionDenied = 70,
   PathFileAccess = 75,  // the run reports this one as "Directory is already existing."
   PathNotFound = 76,
+  // An existing output file that is write-protected: shown as 75, with its own reason.
+  WriteProtected = 1075,
 };
 
 // The number as shown to the user ("File I/O Error.75").
-constexpr int FailureNumber(Failure f) { return static_cast<int>(f); }
+constexpr int FailureNumber(Failure f) {
+  return f == Failure::WriteProtected ? FailureNumber(Failure::PathFileAccess)
+                                      : static_cast<int>(f);
+}
 
 // A short English description, for the batch translator's messages.
 const char* FailureDescription(Failure f);

@@ -21,7 +21,7 @@ void ReportUnsupported(const Measurement& m, MessageSink& sink) {
 // A step that failed without reporting it itself: the path/file access failure has its own
 // text, every other failure the reader's.
 void ReportStepFailure(Failure failure, const std::string& file, MessageSink& sink) {
-  sink.Show({failure == Failure::PathFileAccess ? "Directory is already existing."
+  sink.Show({FailureNumber(failure) == FailureNumber(Failure::PathFileAccess) ? "Directory is already existing."
                                                 : kReadFailedText,
              kErrorTitle, MessageIcon::Exclamation, file, FailureReason(file, failure)});
 }

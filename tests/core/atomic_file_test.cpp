@@ -52,6 +52,8 @@ TEST_F(AtomicFileTest, MissingDirectoryOrDirectoryTargetFails) {
   fs::create_directories(dir_ / "sub");
   EXPECT_EQ(WriteFileAtomically(dir_ / "sub", "x"), Failure::PathFileAccess);
   EXPECT_EQ(FailureNumber(Failure::PathFileAccess), 75);
+  EXPECT_EQ(FailureNumber(Failure::WriteProtected), 75);  // shown as 75, said as below
+  EXPECT_STREQ(FailureDescription(Failure::WriteProtected), "permission denied");
 }
 
 // The mode bits decide, also for root, who may replace anything.
@@ -81,7 +83,7 @@ TEST_F(AtomicFileTest, AWriteProtectedTargetIsLeftAsItIs) {
     fs::permissions(target, c.mode);
     const auto failure = WriteFileAtomically(target, "new");
     EXPECT_EQ(Read(target), c.replaced ? "new" : "old");
-    EXPECT_EQ(failure, c.replaced ? std::nullopt : std::optional(Failure::PathFileAccess));
+    EXPECT_EQ(failure, c.replaced ? std::nullopt : std::optional(Failure::WriteProtected));
     EXPECT_EQ(Entries(), 1u);  // no temporary left behind
     fs::permissions(target, perms::owner_all);
   }
@@ -93,7 +95,7 @@ TEST_F(AtomicFileTest, AWriteProtectedTargetIsLeftAsItIs) {
   ASSERT_FALSE(f.Open(target));
   ASSERT_FALSE(f.Write("new"));
   fs::permissions(target, perms::owner_read);
-  EXPECT_EQ(f.Commit(), Failure::PathFileAccess);
+  EXPECT_EQ(f.Commit(), Failure::WriteProtected);
   EXPECT_EQ(Read(target), "old");
   fs::permissions(target, perms::owner_all);
 }

@@ -1,3 +1,4 @@
+#include "core/problem_texts.h"
 #include "core/reader.h"
 
 #include <gtest/gtest.h>
@@ -688,30 +689,31 @@ TEST_F(ReadMeasurementTest, OnlyRegularFilesAreReadAndNothingElseBlocks) {
     const char* what;
     std::function<void(const fs::path& src)> arrange;  // makes src / "M.DAT"
     ReadOutcome expected;
+    const char* reason;  // what the message's reason begins with after the file name
   };
   const fs::path regular = dir_ / "regular.dat";
   PutAt(regular, MakeAnalyserFile(Numbered(137, 3)));
   const Case cases[] = {
       {"symbolic link to a regular file",
        [&](const fs::path& src) { fs::create_symlink(regular, src / "M.DAT"); },
-       ReadOutcome::Read},
+       ReadOutcome::Read, ""},
       {"FIFO", [](const fs::path& src) { ASSERT_EQ(mkfifo((src / "M.DAT").c_str(), 0600), 0); },
-       ReadOutcome::Failed},
+       ReadOutcome::Failed, texts::kNotRegular},
       {"symbolic link to a FIFO",
        [&](const fs::path& src) {
          ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
          fs::create_symlink(dir_ / "fifo", src / "M.DAT");
        },
-       ReadOutcome::Failed},
+       ReadOutcome::Failed, texts::kNotRegular},
       {"character device",
        [](const fs::path& src) { fs::create_symlink("/dev/zero", src / "M.DAT"); },
-       ReadOutcome::Failed},
+       ReadOutcome::Failed, texts::kNotRegular},
       {"dangling symbolic link",
        [&](const fs::path& src) { fs::create_symlink(dir_ / "nowhere", src / "M.DAT"); },
-       ReadOutcome::Failed},
+       ReadOutcome::Failed, "cannot be read: file not found"},
       {"symbolic link to a directory",
        [&](const fs::path& src) { fs::create_directory_symlink(dir_, src / "M.DAT"); },
-       ReadOutcome::Failed},
+       ReadOutcome::Failed, texts::kNotFound},  // the lookup passes folders over
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -723,8 +725,11 @@ TEST_F(ReadMeasurementTest, OnlyRegularFilesAreReadAndNothingElseBlocks) {
     EXPECT_EQ(Read("M.DAT"), c.expected);
     if (c.expected == ReadOutcome::Read)
       EXPECT_TRUE(sink_.messages.empty());
-    else
+    else {
       ExpectOneReadMessage("M.DAT");
+      EXPECT_TRUE(sink_.messages.back().reason.starts_with(std::string("M.DAT: ") + c.reason))
+          << sink_.messages.back().reason;
+    }
   }
 }
 #endif
