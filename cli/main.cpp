@@ -163,6 +163,11 @@ int Main(const std::vector<std::string>& args) {
     return 1;
   }
 
+  // A signal the caller ignores (SIGINT for a script's background job) stays ignored.
+  // Taken from here on: the check below already makes a temporary file in the destination.
+  for (int number : {SIGINT, SIGTERM})
+    if (std::signal(number, OnStopSignal) == SIG_IGN) std::signal(number, SIG_IGN);
+
   // The one problem the run does not report itself, told before it starts; a warning only.
   for (const auto& problem : CheckQueue(list, o.settings, namer, true))
     if (problem.problem.kind == FileProblemKind::RepeatedOutput)
@@ -171,9 +176,6 @@ int Main(const std::vector<std::string>& args) {
   ProgramState state;
   const bool progress = !o.quiet && IsTerminal(stderr);
   RunSummary summary;
-  // A signal the caller ignores (SIGINT for a script's background job) stays ignored.
-  for (int number : {SIGINT, SIGTERM})
-    if (std::signal(number, OnStopSignal) == SIG_IGN) std::signal(number, SIG_IGN);
   {
     CliHost host(o.settings, progress);
     FileExporter exporter;
