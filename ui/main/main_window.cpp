@@ -26,7 +26,6 @@
 #include "export/exporter.h"
 #include "ui/controls/control_font.h"
 #include "ui/controls/dir_list.h"
-#include "ui/controls/display_text.h"
 #include "ui/controls/drive_list.h"
 #include "ui/controls/file_list.h"
 #include "ui/controls/screen_place.h"
@@ -419,18 +418,23 @@ void MainWindow::saveSetupAs() {
   auto* dialog = new OpenSaveDialog(QStringLiteral("Save As"), state_.CurrentFileName, sink_,
                                     [this](const std::filesystem::path& file) { saveSetup(file); },
                                     this);
-  dialog->proposeName(DisplayText(state_.CurrentFileName));
+  // A setup name, never the output file a translation left in CurrentFileName.
+  dialog->proposeName(lastSetupName_.isEmpty() ? QStringLiteral("setup.txt") : lastSetupName_);
+  dialog->setAskBeforeReplacing(true);
   dialog->show();
 }
 
-void MainWindow::loadSetup(const std::filesystem::path& file) {
+bool MainWindow::loadSetup(const std::filesystem::path& file) {
   DofList list1, list2;
-  if (LoadSetupFile(file, list1, list2, sink_))
-    dofLabelling_.replaceLists(std::move(list1), std::move(list2));
+  if (!LoadSetupFile(file, list1, list2, sink_)) return false;
+  dofLabelling_.replaceLists(std::move(list1), std::move(list2));
+  lastSetupName_ = QString::fromStdU16String(file.filename().u16string());
+  return true;
 }
 
 void MainWindow::saveSetup(const std::filesystem::path& file) {
-  SaveSetupFile(file, dofLabelling_.list2(), sink_);
+  if (SaveSetupFile(file, dofLabelling_.list2(), sink_))
+    lastSetupName_ = QString::fromStdU16String(file.filename().u16string());
 }
 
 void MainWindow::showFactorDialog() {

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QString>
 #include <array>
 #include <cstddef>
 #include <filesystem>
@@ -145,7 +146,7 @@ class MainWindow : public QMainWindow {
   // The setup files and the measurement factor dialog.
   void openSetup();
   void saveSetupAs();
-  void loadSetup(const std::filesystem::path& file);
+  bool loadSetup(const std::filesystem::path& file);
   void saveSetup(const std::filesystem::path& file);
   void showFactorDialog();
 
@@ -158,6 +159,7 @@ class MainWindow : public QMainWindow {
   WindowRunHost* activeRun_ = nullptr;  // the run in progress, if any
   std::array<bool, kCommandCount> queueWanted_{true, true, true, false, false};  // by Command
   QPointer<FactorDialog> factorDialog_;  // one at a time
+  QString lastSetupName_;                 // the setup file last opened or saved, by name
 
   QGroupBox* frame1_ = nullptr;
   QGroupBox* frame2_ = nullptr;
