@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +17,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStatusBar>
+#include <QStringList>
 #include <QTimer>
+#include <algorithm>
 
 #include "core/message_sink.h"
 #include "core/program_state.h"
@@ -72,10 +76,13 @@ MainWindow::MainWindow(ProgramState& state, MessageSink& sink, QWidget* parent)
                                   m2item(OptionsMenuItem::Information), this);
   connectControls();
   arrangeTabOrder();
+  createStatusLine();
+  addToolTips();
 
   const QRect client = TwipsRect(0, 0, kClientWidthTwips, kClientHeightTwips);
   centralWidget()->setFixedSize(client.size());
-  setFixedSize(client.width(), client.height() + menuBar()->sizeHint().height());
+  setFixedSize(client.width(), client.height() + menuBar()->sizeHint().height() +
+                                   statusBar()->sizeHint().height());
   CentreOnScreen(*this);
 
   // The load step: the source files follow the source directory, the destination path the
@@ -89,6 +96,7 @@ MainWindow::MainWindow(ProgramState& state, MessageSink& sink, QWidget* parent)
 
   dofBinding_ = std::make_unique<DofBinding>(*this);
   updateActions();
+  updateStatusLine();
   option1(Channel::A)->setFocus();
 }
 
@@ -275,6 +283,14 @@ void MainWindow::connectControls() {
 
   connect(cmd0(Command::Translate), &QPushButton::clicked, this, &MainWindow::translate);
   connect(check1_, &QCheckBox::toggled, this, &MainWindow::applySingleFileChoice);
+
+  // Delete in the queue does what "<-Remove" does.
+  auto* removeKey = new QAction(list1_);
+  removeKey->setObjectName(QStringLiteral("RemoveKey"));
+  removeKey->setShortcut(QKeySequence::Delete);
+  removeKey->setShortcutContext(Qt::WidgetShortcut);
+  list1_->addAction(removeKey);
+  connect(removeKey, &QAction::triggered, this, &MainWindow::removeSelectedQueueEntries);
   connect(combo1_, &QComboBox::activated, this, &MainWindow::takeExtensionFromCombo);
 }
 
@@ -285,6 +301,102 @@ void MainWindow::arrangeTabOrder() {
                                        hScroll1_[0], hScroll1_[1], list2_,    drive1_[0], dir1_[0],
                                        drive1_[1],   dir1_[1],     check1_,   text1_,     combo1_};
   for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void MainWindow::createStatusLine() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar"));
+  bar->setSizeGripEnabled(false);  // the window has a fixed size
+  bar->setFont(ControlFont(false));
+  statusLine_ = new QLabel(bar);
+  statusLine_->setObjectName(QStringLiteral("StatusLine"));
+  statusLine_->setTextFormat(Qt::PlainText);
+  statusLine_->setText(QStringLiteral(" "));  // one line high before the window takes its size
+  bar->addWidget(statusLine_, 1);
+
+  statusTimer_ = new QTimer(this);
+  statusTimer_->setSingleShot(true);
+  statusTimer_->setInterval(0);
+  connect(statusTimer_, &QTimer::timeout, this, &MainWindow::updateStatusLine);
+  auto later = [this] { statusTimer_->start(); };
+  for (QLineEdit* box : text0_) connect(box, &QLineEdit::textChanged, this, later);
+  for (QRadioButton* option : option1_) connect(option, &QRadioButton::toggled, this, later);
+  for (QScrollBar* bar1 : hScroll1_) connect(bar1, &QScrollBar::valueChanged, this, later);
+  connect(list1_->model(), &QAbstractItemModel::rowsInserted, this, later);
+  connect(list1_->model(), &QAbstractItemModel::rowsRemoved, this, later);
+  connect(list1_->model(), &QAbstractItemModel::modelReset, this, later);
+  connect(dir1_[1], &DirList::pathChanged, this, later);
+  for (OptionsMenuItem item : {OptionsMenuItem::ExportOrva, OptionsMenuItem::ExportUff})
+    connect(m2item(item), &QAction::toggled, this, later);
+  connect(check1_, &QCheckBox::toggled, this, later);
+  connect(combo1_, &QComboBox::activated, this, later);
+  connect(text1_, &QLineEdit::textChanged, this, later);
+}
+
+QString MainWindow::statusText(const QString& destination) const {
+  const int queued = static_cast<int>(dofLabelling_.list1().size());
+  const QString files = queued == 0   ? tr("No files queued")
+                        : queued == 1 ? tr("1 file queued")
+                                      : tr("%1 files queued").arg(queued);
+  QString format;
+  if (exportOrva())
+    format = tr("ORVA files");
+  else if (check1_->isChecked())
+    format = tr("UFF into %1").arg(text1_->text());
+  else
+    format = tr("UFF files .%1").arg(QString::fromStdString(state_.settings.UffExtension));
+  QStringList next;
+  for (const DofLabelling::LabelPair& pair : dofLabelling_.labelsAfterAdds(3))
+    next << QString::fromLatin1(pair.channelA.c_str()) + QLatin1Char('/') +
+                QString::fromLatin1(pair.channelB.c_str());
+  const QString separator = QStringLiteral("  |  ");
+  return files + separator + format + separator + tr("to %1").arg(destination) + separator +
+         tr("next: %1").arg(next.join(QStringLiteral(", ")));
+}
+
+void MainWindow::updateStatusLine() {
+  if (!statusLine_) return;
+  const QString destination = QDir::toNativeSeparators(dir1_[1]->path());
+  const QString full = statusText(destination);
+  statusLine_->setToolTip(full);
+  // A long destination gives way in its middle, so the labels at the end stay in view.
+  const QFontMetrics metrics(statusLine_->font());
+  const int room = width() - 4 * metrics.averageCharWidth();
+  const int over = metrics.horizontalAdvance(full) - room;
+  if (over <= 0) {
+    statusLine_->setText(full);
+    return;
+  }
+  const int keep = std::max(metrics.horizontalAdvance(destination) - over,
+                            8 * metrics.averageCharWidth());
+  statusLine_->setText(statusText(metrics.elidedText(destination, Qt::ElideMiddle, keep)));
+}
+
+void MainWindow::addToolTips() {
+  const std::array<QString, kDofBoxCount> boxTips{
+      tr("The DOF the fixed channel keeps for every file added, such as 1X."),
+      tr("How far the roving point number moves each time the direction list starts again."),
+      tr("The directions the roving channel steps through in order, up to six of XYZRTP; "
+         "a '-' before a letter makes it negative."),
+      tr("Channel A's DOF for the next file added; type a label such as 12Y or -3Z."),
+      tr("Channel B's DOF for the next file added; type a label such as 12Y or -3Z.")};
+  for (std::size_t k = 0; k < kDofBoxCount; ++k) {
+    text0_[k]->setToolTip(boxTips[k]);
+    dofLabel_[k]->setToolTip(boxTips[k]);
+  }
+  option1_[0]->setToolTip(
+      tr("Makes channel A the fixed channel, so channel B roves through the directions."));
+  option1_[1]->setToolTip(
+      tr("Makes channel B the fixed channel, so channel A roves through the directions."));
+  hScroll1_[0]->setToolTip(
+      tr("Steps channel A's DOF to the next or previous direction; drag to choose the point."));
+  hScroll1_[1]->setToolTip(
+      tr("Steps channel B's DOF to the next or previous direction; drag to choose the point."));
+}
+
+void MainWindow::removeSelectedQueueEntries() {
+  if (runInProgress_) return;
+  dofBinding_->removeSelectedFiles();
 }
 
 ExportSettings MainWindow::currentSettings() const {

@@ -24,6 +24,7 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
+class QTimer;
 
 namespace kt {
 
@@ -121,6 +122,12 @@ class MainWindow : public QMainWindow {
   QMenu* m2() const { return m2_; }
   QAction* m1item(SetupMenuItem item) const { return m1item_.at(IndexOf(item)); }
   QAction* m2item(OptionsMenuItem item) const { return m2item_.at(IndexOf(item)); }
+  // The status line under the controls ("StatusLine"): queued files, export format,
+  // destination, and the labels the current-DOF boxes show after each of the next three adds.
+  QLabel* statusLine() const { return statusLine_; }
+  // Brings the status line up to date now; changes also do so once control returns to the
+  // event loop.
+  void updateStatusLine();
 
  signals:
   // The window was closed (or "&Quit" chosen): the program ends.
@@ -136,6 +143,10 @@ class MainWindow : public QMainWindow {
   void createMenus();
   void connectControls();
   void arrangeTabOrder();
+  void createStatusLine();
+  void addToolTips();
+  void removeSelectedQueueEntries();
+  QString statusText(const QString& destination) const;
 
   void followDrive(int side, const QString& root);
   void chooseExportFormat(OptionsMenuItem item);  // ExportOrva or ExportUff
@@ -189,6 +200,8 @@ class MainWindow : public QMainWindow {
   QMenu* m2_ = nullptr;
   std::array<QAction*, kSetupMenuItemCount> m1item_{};
   std::array<QAction*, kOptionsMenuItemCount> m2item_{};
+  QLabel* statusLine_ = nullptr;
+  QTimer* statusTimer_ = nullptr;  // one update for a burst of changes
 };
 
 }  // namespace kt
