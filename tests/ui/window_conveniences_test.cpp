@@ -31,6 +31,7 @@
 #include "ui/controls/dir_list.h"
 #include "ui/controls/file_list.h"
 #include "ui/controls/twips.h"
+#include "ui/main/go_to_folder_dialog.h"
 #include "ui/main/main_window.h"
 
 using kt::Channel;
@@ -56,6 +57,22 @@ QStringList QueuedLabels(const kt::DofLabelling& model, int fromGroup) {
   return labels;
 }
 
+// Drags paths onto a list and drops them there; true when the list took the drop.
+bool Drop(QAbstractScrollArea* list, const QStringList& paths) {
+  QMimeData mime;
+  QList<QUrl> urls;
+  for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+  mime.setUrls(urls);
+  QWidget* viewport = list->viewport();
+  const QPoint at = viewport->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &drop);
+  return drop.isAccepted();
+}
+
 QString NextLabels(const QString& status) {
   const qsizetype at = status.indexOf(QStringLiteral("next: "));
   return at < 0 ? QString() : status.mid(at + 6);
@@ -75,6 +92,14 @@ class WindowConveniencesTest : public QObject {
   void statusLineShowsQueueFormatAndDestination();
   void labellingControlsExplainThemselves();
   void deleteRemovesTheSelectedEntries();
+  void droppedFilesAreQueuedAsAddQueuesThem_data();
+  void droppedFilesAreQueuedAsAddQueuesThem();
+  void filesFromAnotherFolder_data();
+  void filesFromAnotherFolder();
+  void droppedSetupFileLoads();
+  void dropsAreRefusedDuringARun();
+  void goToFolderMovesTheLists_data();
+  void goToFolderMovesTheLists();
 
  private:
   template <typename T>
@@ -223,6 +248,133 @@ void WindowConveniencesTest::deleteRemovesTheSelectedEntries() {
   window_->setRunInProgress(false);
   QTest::keyClick(list1, Qt::Key_Delete);
   QCOMPARE(queue().list1(), (Lines{"A003.DAT"}));
+  QCOMPARE(sink_.count(), 0);
+}
+
+void WindowConveniencesTest::droppedFilesAreQueuedAsAddQueuesThem_data() {
+  QTest::addColumn<QString>("target");
+  QTest::newRow("on the source files") << "File1";
+  QTest::newRow("on the queue") << "List1";
+}
+
+void WindowConveniencesTest::droppedFilesAreQueuedAsAddQueuesThem() {
+  QFETCH(QString, target);
+  QTest::mouseClick(window_->option1(Channel::A), Qt::LeftButton);
+  const QStringList dropped{file(QStringLiteral("A003.DAT")), file(QStringLiteral("A001.DAT")),
+                            file(QStringLiteral("A004.DAT")), file(QStringLiteral("notes.txt"))};
+  QVERIFY(Drop(named<QAbstractScrollArea>(target), dropped));
+
+  // The labels "Add->" gives, in the order dropped; what does not match the filter stays out.
+  kt::DofLabelling added;
+  added.clickOption(Channel::A);
+  for (const char* name : {"A003.DAT", "A001.DAT", "A004.DAT"}) added.addSourceFile(name);
+  QCOMPARE(queue().list1(), added.list1());
+  QCOMPARE(queue().list2(), added.list2());
+  QCOMPARE(window_->list1()->count(), 3);
+  QCOMPARE(window_->text0(DofBox::ChannelB)->text(), QStringLiteral("2X"));
+  QVERIFY(window_->cmd0(Command::RemoveAll)->isEnabled());
+  QCOMPARE(sink_.count(), 0);
+}
+
+void WindowConveniencesTest::filesFromAnotherFolder_data() {
+  QTest::addColumn<bool>("queued");       // the queue holds a file already
+  QTest::addColumn<bool>("mixed");        // one file of the source folder among them
+  QTest::addColumn<bool>("taken");
+  QTest::newRow("empty queue: the source folder moves") << false << false << true;
+  QTest::newRow("queue not empty") << true << false << false;
+  QTest::newRow("two folders") << false << true << false;
+}
+
+void WindowConveniencesTest::filesFromAnotherFolder() {
+  QFETCH(bool, queued);
+  QFETCH(bool, mixed);
+  QFETCH(bool, taken);
+  const QString other = file(QStringLiteral("other"));
+  Write(other + QStringLiteral("/B001.DAT"));
+  Write(other + QStringLiteral("/B002.DAT"));
+  if (queued) queue().addSourceFile("A001.DAT");
+  const Lines before = queue().list2();
+  QStringList dropped{other + QStringLiteral("/B002.DAT"), other + QStringLiteral("/B001.DAT")};
+  if (mixed) dropped << file(QStringLiteral("A002.DAT"));
+
+  QCOMPARE(Drop(window_->list1(), dropped), taken);
+  if (taken) {
+    QCOMPARE(window_->dir1(0)->path(), other);
+    QCOMPARE(window_->file1()->path(), other);
+    QCOMPARE(queue().list1(), (Lines{"B002.DAT", "B001.DAT"}));
+    QCOMPARE(sink_.count(), 0);
+  } else {
+    QCOMPARE(window_->dir1(0)->path(), root_);
+    QCOMPARE(queue().list2(), before);
+    QCOMPARE(sink_.count(), 1);
+    QVERIFY(QString::fromStdString(sink_.messages[0].text).contains(QDir::toNativeSeparators(root_)));
+  }
+}
+
+void WindowConveniencesTest::droppedSetupFileLoads() {
+  queue().addSourceFile("A001.DAT");
+  Write(file(QStringLiteral("setup.txt")), "B7.DAT\r\nChan.A:3Z\r\nChan.B:1X\r\n\r\n");
+  QVERIFY(Drop(window_->file1(), {file(QStringLiteral("setup.txt"))}));
+  QCOMPARE(queue().list1(), (Lines{"B7.DAT"}));
+  QCOMPARE(queue().list2(), (Lines{"B7.DAT", "Chan.A:3Z", "Chan.B:1X", ""}));
+  QCOMPARE(window_->list1()->count(), 1);
+  QCOMPARE(sink_.count(), 0);
+
+  // Two such files are no setup file: one message, nothing changes.
+  QVERIFY(!Drop(window_->list1(), {file(QStringLiteral("setup.txt")), file(QStringLiteral("notes.txt"))}));
+  QCOMPARE(queue().list1(), (Lines{"B7.DAT"}));
+  QCOMPARE(sink_.count(), 1);
+}
+
+void WindowConveniencesTest::dropsAreRefusedDuringARun() {
+  Write(file(QStringLiteral("setup.txt")), "B7.DAT\r\nChan.A:3Z\r\nChan.B:1X\r\n\r\n");
+  window_->setRunInProgress(true);
+  QVERIFY(!Drop(window_->list1(), {file(QStringLiteral("A001.DAT"))}));
+  QVERIFY(!Drop(window_->file1(), {file(QStringLiteral("setup.txt"))}));
+  QVERIFY(queue().list1().empty());
+  QCOMPARE(sink_.count(), 0);
+  window_->setRunInProgress(false);
+  QVERIFY(Drop(window_->list1(), {file(QStringLiteral("A001.DAT"))}));
+  QCOMPARE(queue().list1(), (Lines{"A001.DAT"}));
+}
+
+void WindowConveniencesTest::goToFolderMovesTheLists_data() {
+  QTest::addColumn<int>("side");
+  QTest::addColumn<QString>("typed");  // {root} stands for the start folder
+  QTest::newRow("source, full path") << 0 << "{root}/other";
+  QTest::newRow("source, pasted in quotes") << 0 << "  \"{root}/other\" ";
+  QTest::newRow("source, relative") << 0 << "other";
+  QTest::newRow("destination, a file names its folder") << 1 << "{root}/other/B001.DAT";
+}
+
+void WindowConveniencesTest::goToFolderMovesTheLists() {
+  QFETCH(int, side);
+  QFETCH(QString, typed);
+  const QString other = file(QStringLiteral("other"));
+  Write(other + QStringLiteral("/B001.DAT"));
+  QAction* action = window_->goToFolderAction(side);
+  QCOMPARE(action->objectName(), side == 0 ? QStringLiteral("GoToSource") : QStringLiteral("GoToDestination"));
+  QVERIFY(window_->dir1(side)->actions().contains(action));  // on the list's context menu
+
+  window_->activateWindow();
+  window_->text0(DofBox::Fixed)->setFocus();
+  QTest::keyClick(window_.get(), Qt::Key_L,
+                  side == 0 ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+  auto* dialog = qobject_cast<kt::GoToFolderDialog*>(QApplication::activeModalWidget());
+  QVERIFY(dialog);
+  QCOMPARE(dialog->txtFolder()->text(), QDir::toNativeSeparators(root_));
+  dialog->txtFolder()->setText(QString(typed).replace(QStringLiteral("{root}"), root_));
+  QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  QCOMPARE(window_->dir1(side)->path(), other);
+  if (side == 0) {
+    QCOMPARE(window_->file1()->entries(), QStringList{"B001.DAT"});
+  } else {
+    QCOMPARE(QString::fromStdString(state_.settings.DestinationPath), QDir::toNativeSeparators(other));
+    QCOMPARE(window_->dir1(0)->path(), root_);
+  }
+  QVERIFY(window_->findChildren<kt::GoToFolderDialog*>().isEmpty());
   QCOMPARE(sink_.count(), 0);
 }
 

@@ -6,6 +6,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -34,7 +39,9 @@
 #include "ui/controls/file_list.h"
 #include "ui/controls/screen_place.h"
 #include "ui/controls/twips.h"
+#include "core/atomic_file.h"
 #include "ui/main/dof_binding.h"
+#include "ui/main/go_to_folder_dialog.h"
 #include "ui/main/measurement_windows.h"
 #include "ui/main/open_save_dialog.h"
 #include "ui/main/window_run_host.h"
@@ -254,6 +261,18 @@ void MainWindow::createActions() {
           [this] { chooseExportFormat(ExportOrva); });
   connect(m2item(ExportUff), &QAction::triggered, this, [this] { chooseExportFormat(ExportUff); });
   connect(m2item(Version), &QAction::triggered, this, &MainWindow::showVersion);
+
+  const std::array<QKeySequence, 2> keys{QKeySequence(Qt::CTRL | Qt::Key_L),
+                                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)};
+  for (int side = 0; side < 2; ++side) {
+    auto* action = new QAction(tr("Go to folder..."), this);
+    action->setObjectName(side == 0 ? QStringLiteral("GoToSource")
+                                    : QStringLiteral("GoToDestination"));
+    action->setShortcut(keys[static_cast<std::size_t>(side)]);
+    addAction(action);  // the shortcut works wherever the focus is in the window
+    connect(action, &QAction::triggered, this, [this, side] { goToFolder(side); });
+    goToFolder_[static_cast<std::size_t>(side)] = action;
+  }
 }
 
 void MainWindow::createMenus() {
@@ -283,6 +302,13 @@ void MainWindow::connectControls() {
 
   connect(cmd0(Command::Translate), &QPushButton::clicked, this, &MainWindow::translate);
   connect(check1_, &QCheckBox::toggled, this, &MainWindow::applySingleFileChoice);
+
+  for (int side = 0; side < 2; ++side) {
+    dir1_[side]->setContextMenuPolicy(Qt::ActionsContextMenu);
+    dir1_[side]->addAction(goToFolder_[static_cast<std::size_t>(side)]);
+  }
+  acceptDrops(file1_);
+  acceptDrops(list1_);
 
   // Delete in the queue does what "<-Remove" does.
   auto* removeKey = new QAction(list1_);
@@ -467,10 +493,106 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == file1_->viewport() || watched == list1_->viewport()) {
+    switch (event->type()) {
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+      case QEvent::Drop:
+        return handleDrag(event);
+      default:
+        break;
+    }
+  }
   // Deferred, so that the click which gave the focus does not clear the selection again.
   if (watched == text3_ && event->type() == QEvent::FocusIn)
     QTimer::singleShot(0, text3_, &QLineEdit::selectAll);
   return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::acceptDrops(QWidget* list) {
+  // Taken before the list's own drag handling, which knows only its own rows.
+  list->setAcceptDrops(true);
+  auto* view = qobject_cast<QAbstractScrollArea*>(list);
+  view->viewport()->setAcceptDrops(true);
+  view->viewport()->installEventFilter(this);
+}
+
+bool MainWindow::handleDrag(QEvent* event) {
+  auto* drop = static_cast<QDropEvent*>(event);
+  QStringList paths;
+  if (drop->mimeData()->hasUrls())
+    for (const QUrl& url : drop->mimeData()->urls())
+      if (url.isLocalFile()) paths << url.toLocalFile();
+  if (runInProgress_ || paths.isEmpty()) {
+    drop->ignore();
+    return true;
+  }
+  if (event->type() != QEvent::Drop) {
+    drop->acceptProposedAction();
+    return true;
+  }
+  if (dropFiles(paths))
+    drop->acceptProposedAction();
+  else
+    drop->ignore();
+  return true;
+}
+
+bool MainWindow::dropFiles(const QStringList& paths) {
+  if (runInProgress_) return false;
+  QStringList files;
+  for (const QString& path : paths) {
+    const QFileInfo info(path);
+    if (info.isFile()) files << info.absoluteFilePath();
+  }
+  if (files.isEmpty()) return false;
+
+  const QString pattern = file1_->pattern();
+  QStringList matching;
+  for (const QString& path : files)
+    if (FileList::MatchesPattern(QFileInfo(path).fileName(), pattern)) matching << path;
+  if (matching.isEmpty()) {
+    if (files.size() == 1) {
+      const bool loaded = loadSetup(PathFromUtf8(files.front().toStdString()));
+      if (loaded) state_.CurrentFileName = QFileInfo(files.front()).fileName().toStdString();
+      return loaded;
+    }
+    Message message;
+    message.text = tr("None of the dropped files matches the filter %1.").arg(pattern).toStdString();
+    sink_.Show(message);
+    return false;
+  }
+
+  // A queued name is looked up in the source folder, so the files must come from there.
+  const QString folder = QFileInfo(matching.front()).canonicalPath();
+  bool oneFolder = true;
+  for (const QString& path : matching)
+    oneFolder = oneFolder && DirList::SamePath(QFileInfo(path).canonicalPath(), folder);
+  const QString source = QFileInfo(file1_->path()).canonicalFilePath();
+  if (!oneFolder || !DirList::SamePath(folder, source)) {
+    if (!oneFolder || !dofLabelling_.list1().empty()) {
+      Message message;
+      message.text = tr("Files can be queued only from the source folder %1, or from any one "
+                        "folder while the queue is empty.")
+                         .arg(QDir::toNativeSeparators(file1_->path()))
+                         .toStdString();
+      sink_.Show(message);
+      return false;
+    }
+    if (!dir1_[0]->setPath(folder)) return false;
+  }
+  QStringList names;
+  for (const QString& path : matching) names << QFileInfo(path).fileName();
+  dofBinding_->addFiles(names);
+  return true;
+}
+
+void MainWindow::goToFolder(int side) {
+  DirList* dirs = dir1_[side];
+  auto* dialog = new GoToFolderDialog(
+      side == 0 ? tr("Go to source folder") : tr("Go to destination folder"), dirs->path(), this);
+  connect(dialog, &QDialog::accepted, this, [dirs, dialog] { dirs->setPath(dialog->folder()); });
+  dialog->open();
 }
 
 void MainWindow::followDrive(int side, const QString& root) {

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstddef>
 #include <filesystem>
@@ -98,6 +99,16 @@ class MainWindow : public QMainWindow {
   // The progress window and the measurement display, with their menu items.
   MeasurementWindows& measurementWindows() const { return *views_; }
 
+  // Files dropped on File1 or List1 (local paths, in the order dropped): those matching the
+  // file pattern are queued as "Add->" queues them; from another folder only when they all
+  // come from one folder and the queue is empty, which moves the source folder there. One file
+  // that does not match is opened as a setup file. Refused during a run. True when taken.
+  bool dropFiles(const QStringList& paths);
+
+  // "Go to folder..." for the source (0, Ctrl+L) and the destination (1, Ctrl+Shift+L).
+  QAction* goToFolderAction(int side) const { return goToFolder_.at(static_cast<std::size_t>(side)); }
+  void goToFolder(int side);
+
   // Controls, by their names.
   QGroupBox* frame1() const { return frame1_; }
   QGroupBox* frame2() const { return frame2_; }
@@ -146,6 +157,8 @@ class MainWindow : public QMainWindow {
   void createStatusLine();
   void addToolTips();
   void removeSelectedQueueEntries();
+  void acceptDrops(QWidget* list);
+  bool handleDrag(QEvent* event);
   QString statusText(const QString& destination) const;
 
   void followDrive(int side, const QString& root);
@@ -200,6 +213,7 @@ class MainWindow : public QMainWindow {
   QMenu* m2_ = nullptr;
   std::array<QAction*, kSetupMenuItemCount> m1item_{};
   std::array<QAction*, kOptionsMenuItemCount> m2item_{};
+  std::array<QAction*, 2> goToFolder_{};
   QLabel* statusLine_ = nullptr;
   QTimer* statusTimer_ = nullptr;  // one update for a burst of changes
 };
