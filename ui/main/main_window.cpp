@@ -38,6 +38,7 @@
 #include "ui/controls/drive_list.h"
 #include "ui/controls/file_list.h"
 #include "ui/controls/screen_place.h"
+#include "ui/controls/thumb_style.h"
 #include "ui/controls/twips.h"
 #include "core/atomic_file.h"
 #include "ui/main/dof_binding.h"
@@ -150,7 +151,10 @@ void MainWindow::createControls() {
   dofLabel_[4] = PlaceLabel(frame2_, Indexed("dofLabel", 4), "Channel B:", 135, 1080, 1500, 255);
   text0_[4] = MakeTextBox(frame2_, Indexed("Text0", 4), "1X", 180, 1395, 780, 285);
   hScroll1_[1] = Make<QScrollBar>(frame2_, Indexed("HScroll1", 1), 1080, 1395, 870, 285);
+  auto* thumbStyle = new ThumbStyle();
+  thumbStyle->setParent(this);
   for (QScrollBar* bar : hScroll1_) {
+    bar->setStyle(thumbStyle);
     bar->setOrientation(Qt::Horizontal);
     bar->setRange(DofLabelling::kScrollMin, DofLabelling::kScrollMax);
     bar->setValue(1);
