@@ -117,8 +117,10 @@ void PlotArea::paint(QPainter& painter, bool withReadout) const {
 void PlotArea::paintAxes(QPainter& painter) const {
   if (scale_.xRight == scale_.xLeft || scale_.yTop == scale_.yBottom) return;
   painter.save();
+  // Tick texts in the size of the edge labels beside the plot, lighter than the trace.
   QFont small = font();
-  small.setPointSizeF(std::max(6.0, small.pointSizeF() * 0.85));
+  small.setPointSizeF(8);
+  small.setBold(false);
   painter.setFont(small);
   const QFontMetrics metrics(small);
   const int w = width();
@@ -233,7 +235,10 @@ void PlotArea::paintReadout(QPainter& painter) const {
   painter.setPen(QPen(Qt::black, 0));
   painter.setBrush(Qt::NoBrush);
   painter.drawEllipse(at, 3, 3);
-  const QFontMetrics metrics(font());
+  QFont readout = font();
+  readout.setPointSizeF(9);
+  painter.setFont(readout);
+  const QFontMetrics metrics(readout);
   const QRect box(width() - metrics.horizontalAdvance(text) - 12, 3,
                   metrics.horizontalAdvance(text) + 8, metrics.height() + 2);
   painter.setBrush(QColor(255, 255, 225, 235));
