@@ -221,6 +221,24 @@ void DofLabelling::replaceLists(std::vector<std::string> list1, DofList list2) {
   if (changed && listener_) listener_->buttonsChanged();
 }
 
+std::vector<DofLabelling::LabelPair> DofLabelling::labelsAfterAdds(int count) const {
+  DofLabelling probe;
+  probe.texts_ = texts_;
+  probe.scroll_ = scroll_;
+  probe.smallStep_ = smallStep_;
+  probe.option_ = option_;
+  probe.busy_ = busy_;
+  probe.lastDofPoint_ = lastDofPoint_;
+  probe.directionPosition_ = directionPosition_;
+  probe.dragging_ = dragging_;
+  std::vector<LabelPair> labels;
+  for (int i = 0; i < count; ++i) {
+    probe.addSourceFile({});
+    labels.push_back({probe.text(DofBox::ChannelA), probe.text(DofBox::ChannelB)});
+  }
+  return labels;
+}
+
 void DofLabelling::assignText(DofBox box, std::string value) {
   if (box == DofBox::Directions && value.size() > kDirectionTextLimit)
     value.resize(kDirectionTextLimit);

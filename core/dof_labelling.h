@@ -150,6 +150,16 @@ class DofLabelling {
   // A loaded setup file replaces both lists; the current DOFs stay as they are.
   void replaceLists(std::vector<std::string> list1, DofList list2);
 
+  // The channel A and channel B labels the current-DOF boxes would show after each of the
+  // next count files added, worked out on a copy of the labelling state: this model, its
+  // queue and its listener are left untouched.
+  struct LabelPair {
+    std::string channelA;
+    std::string channelB;
+    friend bool operator==(const LabelPair&, const LabelPair&) = default;
+  };
+  std::vector<LabelPair> labelsAfterAdds(int count) const;
+
  private:
   void assignText(DofBox box, std::string text);
   void assignScroll(Channel c, int value);

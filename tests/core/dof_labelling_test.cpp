@@ -205,6 +205,29 @@ TEST_P(Queueing, RovingChannelAdvancesFixedChannelStays) {
   EXPECT_EQ(m.text(CurrentDofBox(m.fixedChannel())), "1X");
 }
 
+// The labels foretold for the next adds are those the boxes show after each add, and
+// foretelling them changes nothing.
+TEST_P(Queueing, LabelsAfterAddsForetellTheAdds) {
+  const QueueCase& c = GetParam();
+  DofLabelling m;
+  if (c.option >= 0) m.clickOption(static_cast<Channel>(c.option));
+  m.setText(DofBox::Increment, c.increment);
+  m.setText(DofBox::Directions, c.directions);
+  m.addSourceFile("first.dat");
+  Recorder recorder(m);
+  const int files = static_cast<int>(c.roving.size());
+  const std::vector<DofLabelling::LabelPair> foretold = m.labelsAfterAdds(files);
+  EXPECT_TRUE(recorder.events.empty());
+  EXPECT_EQ(m.groupCount(), 1);
+
+  std::vector<DofLabelling::LabelPair> seen;
+  for (int f = 0; f < files; ++f) {
+    m.addSourceFile("f.dat");
+    seen.push_back({m.text(DofBox::ChannelA), m.text(DofBox::ChannelB)});
+  }
+  EXPECT_EQ(foretold, seen);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     DofLabelling, Queueing,
     testing::Values(

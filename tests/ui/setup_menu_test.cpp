@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,8 +62,9 @@ class SetupMenuTest : public QObject {
   void failureShowsOneMessageAndChangesNothing_data();
   void failureShowsOneMessageAndChangesNothing();
   void okWithAnEmptyNameDoesNothing();
-  void saveAsProposesTheLastOutputFile();
-  void doubleClickSavesOverThatFile();
+  void saveAsProposesASetupName();
+  void replacingAFileAsksFirst_data();
+  void replacingAFileAsksFirst();
   void cancelLeavesEverythingAsItWas();
   void nextUseStartsInTheLastDirectory();
   void factorItemOpensOneDialog();
@@ -69,6 +72,8 @@ class SetupMenuTest : public QObject {
  private:
   OpenSaveDialog* open(int item);  // m1item(item)
   void finish(OpenSaveDialog* dialog, const QString& name);
+  // The next question box is answered so, once it is shown.
+  void answerNextQuestion(QMessageBox::StandardButton answer);
   void queueTwoFiles();
   QString file(const QString& name) const { return root_ + QLatin1Char('/') + name; }
   QByteArray read(const QString& name) const;
@@ -85,6 +90,8 @@ class SetupMenuTest : public QObject {
   kt::ProgramState state_;
   kt::test::RecordingSink sink_;
   std::unique_ptr<MainWindow> window_;
+  int questions_ = 0;
+  QString questionText_;
 };
 
 void SetupMenuTest::init() {
@@ -95,6 +102,7 @@ void SetupMenuTest::init() {
   QVERIFY(QDir::setCurrent(root_));
   state_ = kt::ProgramState{};
   sink_.clear();
+  questions_ = 0;
   window_ = std::make_unique<MainWindow>(state_, sink_);
   window_->show();
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -118,6 +126,16 @@ void SetupMenuTest::finish(OpenSaveDialog* dialog, const QString& name) {
   dialog->txtOpenSave()->setText(name);
   QTest::mouseClick(dialog->cmdOpenSave(0), Qt::LeftButton);
   flush();
+}
+
+void SetupMenuTest::answerNextQuestion(QMessageBox::StandardButton answer) {
+  QTimer::singleShot(0, this, [this, answer] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    ++questions_;
+    questionText_ = box->text();
+    box->done(answer);
+  });
 }
 
 void SetupMenuTest::queueTwoFiles() {
@@ -272,7 +290,7 @@ void SetupMenuTest::okWithAnEmptyNameDoesNothing() {
   const QStringList before = entries();
 
   OpenSaveDialog* save = open(kSaveSetupAs);
-  QCOMPARE(save->txtOpenSave()->text(), QString());  // nothing chosen or written yet
+  QCOMPARE(save->txtOpenSave()->text(), QStringLiteral("setup.txt"));
   finish(save, QString());
   finish(open(kOpenSetup), QString());
 
@@ -282,37 +300,78 @@ void SetupMenuTest::okWithAnEmptyNameDoesNothing() {
   QVERIFY(window_->findChildren<OpenSaveDialog*>().isEmpty());
 }
 
-void SetupMenuTest::saveAsProposesTheLastOutputFile() {
+void SetupMenuTest::saveAsProposesASetupName() {
   queueTwoFiles();
   write(QStringLiteral("001X005Z.FRF"), "an output file");
   state_.CurrentFileName = "001X005Z.FRF";  // as the writers leave it after a translation
 
   OpenSaveDialog* save = open(kSaveSetupAs);
-  QCOMPARE(save->txtOpenSave()->text(), QStringLiteral("001X005Z.FRF"));
-  QCOMPARE(save->txtOpenSave()->selectedText(), QStringLiteral("001X005Z.FRF"));
+  QCOMPARE(save->txtOpenSave()->text(), QStringLiteral("setup.txt"));
+  QCOMPARE(save->txtOpenSave()->selectedText(), QStringLiteral("setup.txt"));
   QTest::mouseClick(save->cmdOpenSave(0), Qt::LeftButton);
   flush();
+  QCOMPARE(read(QStringLiteral("setup.txt")), Joined(queue().list2(), "\r\n"));
+  QCOMPARE(read(QStringLiteral("001X005Z.FRF")), QByteArray("an output file"));
 
-  QCOMPARE(read(QStringLiteral("001X005Z.FRF")), Joined(queue().list2(), "\r\n"));
+  // Then the setup file last saved or opened, whatever a translation wrote meanwhile.
+  finish(open(kSaveSetupAs), QStringLiteral("mine.txt"));
+  state_.CurrentFileName = "001X006Z.FRF";
+  save = open(kSaveSetupAs);
+  QCOMPARE(save->txtOpenSave()->text(), QStringLiteral("mine.txt"));
+  QTest::mouseClick(save->cmdOpenSave(1), Qt::LeftButton);
+  flush();
+  write(QStringLiteral("other.txt"), "B7.DAT\r\nChan.A:3Z\r\nChan.B:1X\r\n\r\n");
+  finish(open(kOpenSetup), QStringLiteral("other.txt"));
+  save = open(kSaveSetupAs);
+  QCOMPARE(save->txtOpenSave()->text(), QStringLiteral("other.txt"));
+  QTest::mouseClick(save->cmdOpenSave(1), Qt::LeftButton);
+  flush();
   QCOMPARE(sink_.count(), 0);
 }
 
-void SetupMenuTest::doubleClickSavesOverThatFile() {
+void SetupMenuTest::replacingAFileAsksFirst_data() {
+  QTest::addColumn<bool>("doubleClick");
+  QTest::addColumn<bool>("replace");
+  QTest::newRow("OK, No") << false << false;
+  QTest::newRow("OK, Yes") << false << true;
+  QTest::newRow("double-click, No") << true << false;
+  QTest::newRow("double-click, Yes") << true << true;
+}
+
+void SetupMenuTest::replacingAFileAsksFirst() {
+  QFETCH(bool, doubleClick);
+  QFETCH(bool, replace);
   queueTwoFiles();
   write(QStringLiteral("kept.txt"), "earlier\r\n");
+  const QStringList before = entries();
 
   OpenSaveDialog* save = open(kSaveSetupAs);
   QVERIFY(QTest::qWaitForWindowExposed(save));
-  kt::FileList* files = save->filOpenSave();
-  QCOMPARE(files->entries(), QStringList{"kept.txt"});
-  const QPoint centre = files->visualItemRect(files->item(0)).center();
-  QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, centre);
-  QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, centre);
+  answerNextQuestion(replace ? QMessageBox::Yes : QMessageBox::No);
+  if (doubleClick) {
+    kt::FileList* files = save->filOpenSave();
+    QCOMPARE(files->entries(), QStringList{"kept.txt"});
+    const QPoint centre = files->visualItemRect(files->item(0)).center();
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, centre);
+  } else {
+    finish(save, QStringLiteral("kept.txt"));
+  }
   flush();
 
-  QCOMPARE(read(QStringLiteral("kept.txt")), Joined(queue().list2(), "\r\n"));
-  QCOMPARE(state_.CurrentFileName, std::string("kept.txt"));
-  QVERIFY(window_->findChildren<OpenSaveDialog*>().isEmpty());
+  QCOMPARE(questions_, 1);
+  QVERIFY(questionText_.contains(QStringLiteral("kept.txt")));
+  QCOMPARE(entries(), before);
+  QCOMPARE(read(QStringLiteral("kept.txt")),
+           replace ? Joined(queue().list2(), "\r\n") : QByteArray("earlier\r\n"));
+  // "No" goes back to the dialog for another name.
+  QCOMPARE(window_->findChildren<OpenSaveDialog*>().isEmpty(), replace);
+  if (!replace) {
+    finish(save, QStringLiteral("new.txt"));
+    QCOMPARE(questions_, 1);
+    QCOMPARE(read(QStringLiteral("new.txt")), Joined(queue().list2(), "\r\n"));
+  }
+  QCOMPARE(sink_.count(), 0);
 }
 
 void SetupMenuTest::cancelLeavesEverythingAsItWas() {

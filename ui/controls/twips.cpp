@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace kt {
@@ -27,11 +28,30 @@ int TwipsToPixels(int twips, double dpi) {
   return static_cast<int>(std::lround(twips * dpi / kTwipsPerInch));
 }
 
+int PixelGrid(double ratio) {
+  for (int step = 1; step <= 4; ++step)
+    if (std::fabs(step * ratio - std::round(step * ratio)) < 1e-6) return step;
+  return 1;
+}
+
 QRect TwipsRect(int left, int top, int width, int height) {
   const double dx = ScreenDpiX();
   const double dy = ScreenDpiY();
-  return {TwipsToPixels(left, dx), TwipsToPixels(top, dy), TwipsToPixels(width, dx),
-          TwipsToPixels(height, dy)};
+  const QRect rect(TwipsToPixels(left, dx), TwipsToPixels(top, dy), TwipsToPixels(width, dx),
+                   TwipsToPixels(height, dy));
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int grid = PixelGrid(screen ? screen->devicePixelRatio() : 1.0);
+  if (grid == 1) return rect;
+  // At 150% a border on the wrong pixel falls between two screen pixels and vanishes under
+  // the widget's inside: the left and top edges go to whole screen pixels, the last pixel
+  // column and row (where the right and bottom borders lie) one past them.
+  auto snap = [grid](int v) {
+    return static_cast<int>(std::lround(static_cast<double>(v) / grid)) * grid;
+  };
+  const int l = snap(rect.left());
+  const int t = snap(rect.top());
+  return {l, t, std::max(grid, snap(rect.left() + rect.width()) - l) + 1,
+          std::max(grid, snap(rect.top() + rect.height()) - t) + 1};
 }
 
 void PlaceByTwips(QWidget* widget, int left, int top, int width, int height) {

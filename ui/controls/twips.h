@@ -18,8 +18,12 @@ double ScreenDpiY();
 // pixels = twips x dpi / 1440, rounded to the nearest pixel (15 twips per pixel at 96 DPI).
 int TwipsToPixels(int twips, double dpi);
 
+// The smallest step in pixels that is a whole number of screen pixels at a scale (2 at 150%).
+int PixelGrid(double ratio);
+
 // A twips rectangle in pixels at the screen's DPI; each of the four values is converted on its
-// own, so equal twips give equal pixels wherever they stand.
+// own, so equal twips give equal pixels wherever they stand. At a fractional scale the edges
+// then go to the nearest step of PixelGrid, so every border lands on whole screen pixels.
 QRect TwipsRect(int left, int top, int width, int height);
 
 // Places a widget inside its parent by a twips rectangle.

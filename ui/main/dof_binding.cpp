@@ -153,6 +153,13 @@ void DofBinding::addSelectedFiles() {
   model_.addSelected(names, file1->count());
 }
 
+void DofBinding::addFiles(const QStringList& names) {
+  Batch batch(*this);
+  std::vector<std::string> bytes;
+  for (const QString& name : names) bytes.push_back(NameBytes(name));
+  model_.addSelected(bytes, window_.file1()->count());
+}
+
 void DofBinding::addAllFiles() {
   Batch batch(*this);
   std::vector<std::string> names;

@@ -5,6 +5,7 @@
 #include "core/dof_labelling.h"
 
 class QString;
+#include <QStringList>
 
 namespace kt {
 
@@ -27,6 +28,8 @@ class DofBinding : public QObject, public DofLabellingListener {
   // The queue buttons Cmd0(1) to Cmd0(4); the double-click shortcuts of File1 and List1 run
   // these too, except during a run.
   void addSelectedFiles();
+  // Names of File1's folder queued as "Add->" queues the selected ones, in the order given.
+  void addFiles(const QStringList& names);
   void addAllFiles();
   void removeSelectedFiles();
   void removeAllFiles();

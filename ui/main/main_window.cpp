@@ -6,7 +6,13 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,8 +22,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStatusBar>
+#include <QStringList>
 #include <QTimer>
+#include <algorithm>
 
+#include "core/atomic_file.h"
 #include "core/message_sink.h"
 #include "core/problem_texts.h"
 #include "core/program_state.h"
@@ -26,16 +36,17 @@
 #include "core/setup_file.h"
 #include "core/translation_run.h"
 #include "export/exporter.h"
-#include "kt2710/version.h"
 #include "export/output_namer.h"
+#include "kt2710/version.h"
 #include "ui/controls/control_font.h"
 #include "ui/controls/dir_list.h"
-#include "ui/controls/display_text.h"
 #include "ui/controls/drive_list.h"
 #include "ui/controls/file_list.h"
 #include "ui/controls/screen_place.h"
+#include "ui/controls/thumb_style.h"
 #include "ui/controls/twips.h"
 #include "ui/main/dof_binding.h"
+#include "ui/main/go_to_folder_dialog.h"
 #include "ui/main/measurement_windows.h"
 #include "ui/main/open_save_dialog.h"
 #include "ui/main/queue_check_dialog.h"
@@ -78,10 +89,13 @@ MainWindow::MainWindow(ProgramState& state, MessageSink& sink, QWidget* parent)
                                   m2item(OptionsMenuItem::Information), this);
   connectControls();
   arrangeTabOrder();
+  createStatusLine();
+  addToolTips();
 
   const QRect client = TwipsRect(0, 0, kClientWidthTwips, kClientHeightTwips);
   centralWidget()->setFixedSize(client.size());
-  setFixedSize(client.width(), client.height() + menuBar()->sizeHint().height());
+  setFixedSize(client.width(), client.height() + menuBar()->sizeHint().height() +
+                                   statusBar()->sizeHint().height());
   CentreOnScreen(*this);
 
   // The load step: the source files follow the source directory, the destination path the
@@ -95,6 +109,7 @@ MainWindow::MainWindow(ProgramState& state, MessageSink& sink, QWidget* parent)
 
   dofBinding_ = std::make_unique<DofBinding>(*this);
   updateActions();
+  updateStatusLine();
   option1(Channel::A)->setFocus();
 }
 
@@ -141,7 +156,10 @@ void MainWindow::createControls() {
   dofLabel_[4] = PlaceLabel(frame2_, Indexed("dofLabel", 4), "Channel B:", 135, 1080, 1500, 255);
   text0_[4] = MakeTextBox(frame2_, Indexed("Text0", 4), "1X", 180, 1395, 780, 285);
   hScroll1_[1] = Make<QScrollBar>(frame2_, Indexed("HScroll1", 1), 1080, 1395, 870, 285);
+  auto* thumbStyle = new ThumbStyle();
+  thumbStyle->setParent(this);
   for (QScrollBar* bar : hScroll1_) {
+    bar->setStyle(thumbStyle);
     bar->setOrientation(Qt::Horizontal);
     bar->setRange(DofLabelling::kScrollMin, DofLabelling::kScrollMax);
     bar->setValue(1);
@@ -252,6 +270,18 @@ void MainWindow::createActions() {
           [this] { chooseExportFormat(ExportOrva); });
   connect(m2item(ExportUff), &QAction::triggered, this, [this] { chooseExportFormat(ExportUff); });
   connect(m2item(Version), &QAction::triggered, this, &MainWindow::showVersion);
+
+  const std::array<QKeySequence, 2> keys{QKeySequence(Qt::CTRL | Qt::Key_L),
+                                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)};
+  for (int side = 0; side < 2; ++side) {
+    auto* action = new QAction(tr("Go to folder..."), this);
+    action->setObjectName(side == 0 ? QStringLiteral("GoToSource")
+                                    : QStringLiteral("GoToDestination"));
+    action->setShortcut(keys[static_cast<std::size_t>(side)]);
+    addAction(action);  // the shortcut works wherever the focus is in the window
+    connect(action, &QAction::triggered, this, [this, side] { goToFolder(side); });
+    goToFolder_[static_cast<std::size_t>(side)] = action;
+  }
 }
 
 void MainWindow::createMenus() {
@@ -281,6 +311,21 @@ void MainWindow::connectControls() {
 
   connect(cmd0(Command::Translate), &QPushButton::clicked, this, &MainWindow::translate);
   connect(check1_, &QCheckBox::toggled, this, &MainWindow::applySingleFileChoice);
+
+  for (int side = 0; side < 2; ++side) {
+    dir1_[side]->setContextMenuPolicy(Qt::ActionsContextMenu);
+    dir1_[side]->addAction(goToFolder_[static_cast<std::size_t>(side)]);
+  }
+  acceptDrops(file1_);
+  acceptDrops(list1_);
+
+  // Delete in the queue does what "<-Remove" does.
+  auto* removeKey = new QAction(list1_);
+  removeKey->setObjectName(QStringLiteral("RemoveKey"));
+  removeKey->setShortcut(QKeySequence::Delete);
+  removeKey->setShortcutContext(Qt::WidgetShortcut);
+  list1_->addAction(removeKey);
+  connect(removeKey, &QAction::triggered, this, &MainWindow::removeSelectedQueueEntries);
   connect(combo1_, &QComboBox::activated, this, &MainWindow::takeExtensionFromCombo);
 }
 
@@ -291,6 +336,102 @@ void MainWindow::arrangeTabOrder() {
                                        hScroll1_[0], hScroll1_[1], list2_,    drive1_[0], dir1_[0],
                                        drive1_[1],   dir1_[1],     check1_,   text1_,     combo1_};
   for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void MainWindow::createStatusLine() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar"));
+  bar->setSizeGripEnabled(false);  // the window has a fixed size
+  bar->setFont(ControlFont(false));
+  statusLine_ = new QLabel(bar);
+  statusLine_->setObjectName(QStringLiteral("StatusLine"));
+  statusLine_->setTextFormat(Qt::PlainText);
+  statusLine_->setText(QStringLiteral(" "));  // one line high before the window takes its size
+  bar->addWidget(statusLine_, 1);
+
+  statusTimer_ = new QTimer(this);
+  statusTimer_->setSingleShot(true);
+  statusTimer_->setInterval(0);
+  connect(statusTimer_, &QTimer::timeout, this, &MainWindow::updateStatusLine);
+  auto later = [this] { statusTimer_->start(); };
+  for (QLineEdit* box : text0_) connect(box, &QLineEdit::textChanged, this, later);
+  for (QRadioButton* option : option1_) connect(option, &QRadioButton::toggled, this, later);
+  for (QScrollBar* bar1 : hScroll1_) connect(bar1, &QScrollBar::valueChanged, this, later);
+  connect(list1_->model(), &QAbstractItemModel::rowsInserted, this, later);
+  connect(list1_->model(), &QAbstractItemModel::rowsRemoved, this, later);
+  connect(list1_->model(), &QAbstractItemModel::modelReset, this, later);
+  connect(dir1_[1], &DirList::pathChanged, this, later);
+  for (OptionsMenuItem item : {OptionsMenuItem::ExportOrva, OptionsMenuItem::ExportUff})
+    connect(m2item(item), &QAction::toggled, this, later);
+  connect(check1_, &QCheckBox::toggled, this, later);
+  connect(combo1_, &QComboBox::activated, this, later);
+  connect(text1_, &QLineEdit::textChanged, this, later);
+}
+
+QString MainWindow::statusText(const QString& destination) const {
+  const int queued = static_cast<int>(dofLabelling_.list1().size());
+  const QString files = queued == 0   ? tr("No files queued")
+                        : queued == 1 ? tr("1 file queued")
+                                      : tr("%1 files queued").arg(queued);
+  QString format;
+  if (exportOrva())
+    format = tr("ORVA files");
+  else if (check1_->isChecked())
+    format = tr("UFF into %1").arg(text1_->text());
+  else
+    format = tr("UFF files .%1").arg(QString::fromStdString(state_.settings.UffExtension));
+  QStringList next;
+  for (const DofLabelling::LabelPair& pair : dofLabelling_.labelsAfterAdds(3))
+    next << QString::fromLatin1(pair.channelA.c_str()) + QLatin1Char('/') +
+                QString::fromLatin1(pair.channelB.c_str());
+  const QString separator = QStringLiteral("  |  ");
+  return files + separator + format + separator + tr("to %1").arg(destination) + separator +
+         tr("next: %1").arg(next.join(QStringLiteral(", ")));
+}
+
+void MainWindow::updateStatusLine() {
+  if (!statusLine_) return;
+  const QString destination = QDir::toNativeSeparators(dir1_[1]->path());
+  const QString full = statusText(destination);
+  statusLine_->setToolTip(full);
+  // A long destination gives way in its middle, so the labels at the end stay in view.
+  const QFontMetrics metrics(statusLine_->font());
+  const int room = width() - 4 * metrics.averageCharWidth();
+  const int over = metrics.horizontalAdvance(full) - room;
+  if (over <= 0) {
+    statusLine_->setText(full);
+    return;
+  }
+  const int keep = std::max(metrics.horizontalAdvance(destination) - over,
+                            8 * metrics.averageCharWidth());
+  statusLine_->setText(statusText(metrics.elidedText(destination, Qt::ElideMiddle, keep)));
+}
+
+void MainWindow::addToolTips() {
+  const std::array<QString, kDofBoxCount> boxTips{
+      tr("The DOF the fixed channel keeps for every file added, such as 1X."),
+      tr("How far the roving point number moves each time the direction list starts again."),
+      tr("The directions the roving channel steps through in order, up to six of XYZRTP; "
+         "a '-' before a letter makes it negative."),
+      tr("Channel A's DOF for the next file added; type a label such as 12Y or -3Z."),
+      tr("Channel B's DOF for the next file added; type a label such as 12Y or -3Z.")};
+  for (std::size_t k = 0; k < kDofBoxCount; ++k) {
+    text0_[k]->setToolTip(boxTips[k]);
+    dofLabel_[k]->setToolTip(boxTips[k]);
+  }
+  option1_[0]->setToolTip(
+      tr("Makes channel A the fixed channel, so channel B roves through the directions."));
+  option1_[1]->setToolTip(
+      tr("Makes channel B the fixed channel, so channel A roves through the directions."));
+  hScroll1_[0]->setToolTip(
+      tr("Steps channel A's DOF to the next or previous direction; drag to choose the point."));
+  hScroll1_[1]->setToolTip(
+      tr("Steps channel B's DOF to the next or previous direction; drag to choose the point."));
+}
+
+void MainWindow::removeSelectedQueueEntries() {
+  if (runInProgress_) return;
+  dofBinding_->removeSelectedFiles();
 }
 
 ExportSettings MainWindow::currentSettings() const {
@@ -374,10 +515,106 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == file1_->viewport() || watched == list1_->viewport()) {
+    switch (event->type()) {
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+      case QEvent::Drop:
+        return handleDrag(event);
+      default:
+        break;
+    }
+  }
   // Deferred, so that the click which gave the focus does not clear the selection again.
   if (watched == text3_ && event->type() == QEvent::FocusIn)
     QTimer::singleShot(0, text3_, &QLineEdit::selectAll);
   return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::acceptDrops(QWidget* list) {
+  // Taken before the list's own drag handling, which knows only its own rows.
+  list->setAcceptDrops(true);
+  auto* view = qobject_cast<QAbstractScrollArea*>(list);
+  view->viewport()->setAcceptDrops(true);
+  view->viewport()->installEventFilter(this);
+}
+
+bool MainWindow::handleDrag(QEvent* event) {
+  auto* drop = static_cast<QDropEvent*>(event);
+  QStringList paths;
+  if (drop->mimeData()->hasUrls())
+    for (const QUrl& url : drop->mimeData()->urls())
+      if (url.isLocalFile()) paths << url.toLocalFile();
+  if (runInProgress_ || paths.isEmpty()) {
+    drop->ignore();
+    return true;
+  }
+  if (event->type() != QEvent::Drop) {
+    drop->acceptProposedAction();
+    return true;
+  }
+  if (dropFiles(paths))
+    drop->acceptProposedAction();
+  else
+    drop->ignore();
+  return true;
+}
+
+bool MainWindow::dropFiles(const QStringList& paths) {
+  if (runInProgress_) return false;
+  QStringList files;
+  for (const QString& path : paths) {
+    const QFileInfo info(path);
+    if (info.isFile()) files << info.absoluteFilePath();
+  }
+  if (files.isEmpty()) return false;
+
+  const QString pattern = file1_->pattern();
+  QStringList matching;
+  for (const QString& path : files)
+    if (FileList::MatchesPattern(QFileInfo(path).fileName(), pattern)) matching << path;
+  if (matching.isEmpty()) {
+    if (files.size() == 1) {
+      const bool loaded = loadSetup(PathFromUtf8(files.front().toStdString()));
+      if (loaded) state_.CurrentFileName = QFileInfo(files.front()).fileName().toStdString();
+      return loaded;
+    }
+    Message message;
+    message.text = tr("None of the dropped files matches the filter %1.").arg(pattern).toStdString();
+    sink_.Show(message);
+    return false;
+  }
+
+  // A queued name is looked up in the source folder, so the files must come from there.
+  const QString folder = QFileInfo(matching.front()).canonicalPath();
+  bool oneFolder = true;
+  for (const QString& path : matching)
+    oneFolder = oneFolder && DirList::SamePath(QFileInfo(path).canonicalPath(), folder);
+  const QString source = QFileInfo(file1_->path()).canonicalFilePath();
+  if (!oneFolder || !DirList::SamePath(folder, source)) {
+    if (!oneFolder || !dofLabelling_.list1().empty()) {
+      Message message;
+      message.text = tr("Files can be queued only from the source folder %1, or from any one "
+                        "folder while the queue is empty.")
+                         .arg(QDir::toNativeSeparators(file1_->path()))
+                         .toStdString();
+      sink_.Show(message);
+      return false;
+    }
+    if (!dir1_[0]->setPath(folder)) return false;
+  }
+  QStringList names;
+  for (const QString& path : matching) names << QFileInfo(path).fileName();
+  dofBinding_->addFiles(names);
+  return true;
+}
+
+void MainWindow::goToFolder(int side) {
+  DirList* dirs = dir1_[side];
+  auto* dialog = new GoToFolderDialog(
+      side == 0 ? tr("Go to source folder") : tr("Go to destination folder"), dirs->path(), this);
+  connect(dialog, &QDialog::accepted, this, [dirs, dialog] { dirs->setPath(dialog->folder()); });
+  dialog->open();
 }
 
 void MainWindow::followDrive(int side, const QString& root) {
@@ -438,26 +675,31 @@ void MainWindow::saveSetupAs() {
   auto* dialog = new OpenSaveDialog(QStringLiteral("Save As"), state_.CurrentFileName, sink_,
                                     [this](const std::filesystem::path& file) { saveSetup(file); },
                                     this);
-  dialog->proposeName(DisplayText(state_.CurrentFileName));
+  // A setup name, never the output file a translation left in CurrentFileName.
+  dialog->proposeName(lastSetupName_.isEmpty() ? QStringLiteral("setup.txt") : lastSetupName_);
+  dialog->setAskBeforeReplacing(true);
   dialog->show();
 }
 
-void MainWindow::loadSetup(const std::filesystem::path& file) {
+bool MainWindow::loadSetup(const std::filesystem::path& file) {
   DofList list1, list2;
   std::vector<std::string> notes;
-  if (!LoadSetupFile(file, list1, list2, sink_, &notes)) return;
+  if (!LoadSetupFile(file, list1, list2, sink_, &notes)) return false;
   dofLabelling_.replaceLists(std::move(list1), std::move(list2));
-  if (notes.empty()) return;
+  lastSetupName_ = QString::fromStdU16String(file.filename().u16string());
+  if (notes.empty()) return true;
   // Everything the load could not take as it looks, in one message.
   std::string text;
   for (const auto& note : notes) text += (text.empty() ? "" : "\n") + note;
   const auto name = file.u8string();
   sink_.Show({text, texts::kSetupTitle, MessageIcon::Exclamation,
               std::string(name.begin(), name.end())});
+  return true;
 }
 
 void MainWindow::saveSetup(const std::filesystem::path& file) {
-  SaveSetupFile(file, dofLabelling_.list2(), sink_);
+  if (SaveSetupFile(file, dofLabelling_.list2(), sink_))
+    lastSetupName_ = QString::fromStdU16String(file.filename().u16string());
 }
 
 void MainWindow::showFactorDialog() {

@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QString>
+#include <QStringList>
 #include <array>
 #include <cstddef>
 #include <filesystem>
@@ -23,6 +25,7 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
+class QTimer;
 
 namespace kt {
 
@@ -97,6 +100,16 @@ class MainWindow : public QMainWindow {
   // The progress window and the measurement display, with their menu items.
   MeasurementWindows& measurementWindows() const { return *views_; }
 
+  // Files dropped on File1 or List1 (local paths, in the order dropped): those matching the
+  // file pattern are queued as "Add->" queues them; from another folder only when they all
+  // come from one folder and the queue is empty, which moves the source folder there. One file
+  // that does not match is opened as a setup file. Refused during a run. True when taken.
+  bool dropFiles(const QStringList& paths);
+
+  // "Go to folder..." for the source (0, Ctrl+L) and the destination (1, Ctrl+Shift+L).
+  QAction* goToFolderAction(int side) const { return goToFolder_.at(static_cast<std::size_t>(side)); }
+  void goToFolder(int side);
+
   // Controls, by their names.
   QGroupBox* frame1() const { return frame1_; }
   QGroupBox* frame2() const { return frame2_; }
@@ -121,6 +134,12 @@ class MainWindow : public QMainWindow {
   QMenu* m2() const { return m2_; }
   QAction* m1item(SetupMenuItem item) const { return m1item_.at(IndexOf(item)); }
   QAction* m2item(OptionsMenuItem item) const { return m2item_.at(IndexOf(item)); }
+  // The status line under the controls ("StatusLine"): queued files, export format,
+  // destination, and the labels the current-DOF boxes show after each of the next three adds.
+  QLabel* statusLine() const { return statusLine_; }
+  // Brings the status line up to date now; changes also do so once control returns to the
+  // event loop.
+  void updateStatusLine();
 
  signals:
   // The window was closed (or "&Quit" chosen): the program ends.
@@ -136,6 +155,12 @@ class MainWindow : public QMainWindow {
   void createMenus();
   void connectControls();
   void arrangeTabOrder();
+  void createStatusLine();
+  void addToolTips();
+  void removeSelectedQueueEntries();
+  void acceptDrops(QWidget* list);
+  bool handleDrag(QEvent* event);
+  QString statusText(const QString& destination) const;
 
   void followDrive(int side, const QString& root);
   void chooseExportFormat(OptionsMenuItem item);  // ExportOrva or ExportUff
@@ -148,7 +173,7 @@ class MainWindow : public QMainWindow {
   // The setup files and the measurement factor dialog.
   void openSetup();
   void saveSetupAs();
-  void loadSetup(const std::filesystem::path& file);
+  bool loadSetup(const std::filesystem::path& file);
   void saveSetup(const std::filesystem::path& file);
   void showFactorDialog();
 
@@ -161,6 +186,7 @@ class MainWindow : public QMainWindow {
   WindowRunHost* activeRun_ = nullptr;  // the run in progress, if any
   std::array<bool, kCommandCount> queueWanted_{true, true, true, false, false};  // by Command
   QPointer<FactorDialog> factorDialog_;  // one at a time
+  QString lastSetupName_;                 // the setup file last opened or saved, by name
 
   QGroupBox* frame1_ = nullptr;
   QGroupBox* frame2_ = nullptr;
@@ -190,6 +216,9 @@ class MainWindow : public QMainWindow {
   QMenu* m2_ = nullptr;
   std::array<QAction*, kSetupMenuItemCount> m1item_{};
   std::array<QAction*, kOptionsMenuItemCount> m2item_{};
+  std::array<QAction*, 2> goToFolder_{};
+  QLabel* statusLine_ = nullptr;
+  QTimer* statusTimer_ = nullptr;  // one update for a burst of changes
 };
 
 }  // namespace kt

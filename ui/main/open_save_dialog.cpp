@@ -4,7 +4,9 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <system_error>
 #include <utility>
 
 #include "core/atomic_file.h"
@@ -148,7 +150,9 @@ void OpenSaveDialog::takeFile(int row) {
   txtOpenSave_->setText(name);
   const std::string chosen = name.toStdString();
   currentFileName_ = chosen;
-  if (action_) action_(fileFor(chosen));
+  const std::filesystem::path file = fileFor(chosen);
+  if (!mayUse(file)) return;
+  if (action_) action_(file);
   accept();
 }
 
@@ -156,8 +160,28 @@ void OpenSaveDialog::confirm() {
   // The name the box shows, even when something else has set CurrentFileName since.
   const std::string name = txtOpenSave_->text().toStdString();
   currentFileName_ = name;
-  if (!name.empty() && action_) action_(fileFor(name));
+  if (!name.empty()) {
+    const std::filesystem::path file = fileFor(name);
+    if (!mayUse(file)) return;
+    if (action_) action_(file);
+  }
   accept();
+}
+
+bool OpenSaveDialog::mayUse(const std::filesystem::path& file) {
+  const QString name = QString::fromStdString(currentFileName_);
+  // Only a plain file is replaced; a wild card or anything else is left for the save to report.
+  if (!askBeforeReplacing_ || name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?')))
+    return true;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return true;
+  QMessageBox box(QMessageBox::Question, windowTitle(),
+                  tr("%1 already exists.\nDo you want to replace it?").arg(name),
+                  QMessageBox::Yes | QMessageBox::No, this);
+  box.setObjectName(QStringLiteral("ReplaceQuestion"));
+  box.setDefaultButton(QMessageBox::No);
+  box.setTextFormat(Qt::PlainText);
+  return box.exec() == QMessageBox::Yes;
 }
 
 }  // namespace kt

@@ -49,6 +49,10 @@ class OpenSaveDialog : public QDialog {
   // The name box's text (and so CurrentFileName), all of it selected.
   void proposeName(const QString& name);
 
+  // Saving asks before it replaces an existing file; "No" writes nothing and keeps the
+  // dialog open for another name.
+  void setAskBeforeReplacing(bool ask) { askBeforeReplacing_ = ask; }
+
   // The file a name stands for: the file list's directory, one separator, the name unchanged.
   std::filesystem::path fileFor(const std::string& name) const;
 
@@ -71,10 +75,12 @@ class OpenSaveDialog : public QDialog {
   void showDirectory(const QString& path);
   void takeFile(int row);
   void confirm();
+  bool mayUse(const std::filesystem::path& file);
 
   std::string& currentFileName_;
   MessageSink& sink_;
   Action action_;
+  bool askBeforeReplacing_ = false;
 
   std::array<QLabel*, 4> lblOpenSave_{};
   QLineEdit* txtOpenSave_ = nullptr;

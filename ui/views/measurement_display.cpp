@@ -1,11 +1,17 @@
 #include "ui/views/measurement_display.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -13,9 +19,11 @@
 #include <utility>
 
 #include "core/format_prefix.h"
+#include "core/message_sink.h"
 #include "core/program_state.h"
 #include "ui/controls/control_font.h"
 #include "ui/controls/display_text.h"
+#include "ui/controls/message_box_sink.h"
 #include "ui/controls/screen_place.h"
 #include "ui/controls/twips.h"
 
@@ -157,8 +165,21 @@ MeasurementDisplay::MeasurementDisplay(const ProgramState& state, QWidget* paren
   setPalette(pal);
   setAutoFillBackground(true);
 
-  plot_ = new PlotArea(this);
+  plot_ = new PlotArea(state_.tables, this);
   plot_->setObjectName("Picture1");
+  savePlot_ = new QAction(tr("Save plot..."), plot_);
+  savePlot_->setObjectName("SavePlot");
+  saveData_ = new QAction(tr("Save data..."), plot_);
+  saveData_->setObjectName("SaveData");
+  plot_->addAction(savePlot_);
+  plot_->addAction(saveData_);
+  plot_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(savePlot_, &QAction::triggered, this, [this] {
+    askFileThen(tr("Save plot"), tr("PNG images (*.png)"), "png", &MeasurementDisplay::savePlot);
+  });
+  connect(saveData_, &QAction::triggered, this, [this] {
+    askFileThen(tr("Save data"), tr("CSV files (*.csv)"), "csv", &MeasurementDisplay::saveData);
+  });
 
   static constexpr const char* kInitialTexts[6] = {"1.0", "0.0", "0.0", "5.0k", "Mag", "Hz"};
   static constexpr Qt::Alignment kAlignments[6] = {Qt::AlignRight, Qt::AlignRight,
@@ -221,6 +242,7 @@ void MeasurementDisplay::RedrawMeasurement() {
     top = v.top;
     bottom = v.bottom;
   }
+  showAxes();
   labels_[0]->setText(QString::fromStdString(FormatWithPrefix(top, tables)));
   labels_[1]->setText(QString::fromStdString(FormatWithPrefix(bottom, tables)));
   // Placed again with their new texts, so a longer number never runs into the plot.
@@ -254,9 +276,72 @@ void MeasurementDisplay::placeLabels() {
   place(4, p.y() + p.height() / 2 - mH / 2, [&](int w) { return p.x() - w; });
   place(5, bottom, [&](int w) { return p.x() + p.width() / 2 - w / 2; });
 
-  combo_->setGeometry(twipsX(45), labels_[4]->y(), qRound(0.93 * p.x()),
+  // Never narrower than its longest entry, so "LogMag" shows whole.
+  combo_->setGeometry(twipsX(45), labels_[4]->y(),
+                      std::max(qRound(0.93 * p.x()), combo_->sizeHint().width()),
                       combo_->sizeHint().height());
 }
+
+void MeasurementDisplay::showAxes() {
+  const Measurement& m = state_.measurement;
+  const int view = viewIndex();
+  if (view < Real || view > Phase) {
+    plot_->clearAxes();
+    return;
+  }
+  const bool time = m.KindName == "TIME";
+  PlotAxes axes;
+  axes.xStart = m.header.AbscissaStart();
+  axes.xEnd = m.header.AbscissaEnd();
+  axes.xName = time ? tr("Time") : tr("Frequency");
+  axes.xUnit = time ? QStringLiteral("Sec") : QStringLiteral("Hz");
+  axes.yName = combo_->currentText();
+  axes.yUnit = view == LogMag ? QStringLiteral("dB") : (view == Phase ? QStringLiteral("deg") : QString());
+  plot_->setAxes(axes);
+}
+
+void MeasurementDisplay::askFileThen(const QString& caption, const QString& filter,
+                                     const QString& suffix,
+                                     bool (MeasurementDisplay::*save)(const QString&)) {
+  const QString base = QFileInfo(DisplayText(state_.measurement.SourceFileName)).completeBaseName();
+  auto* dialog = new QFileDialog(this, caption, QDir::currentPath(), filter);
+  dialog->setObjectName("SaveFile");
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setDefaultSuffix(suffix);
+  dialog->selectFile((base.isEmpty() ? QStringLiteral("plot") : base) + QLatin1Char('.') + suffix);
+  connect(dialog, &QFileDialog::fileSelected, this,
+          [this, save](const QString& path) { (this->*save)(path); });
+  dialog->open();
+}
+
+bool MeasurementDisplay::writeWhole(const QString& path, const QByteArray& bytes) {
+  QSaveFile file(path);
+  if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    return true;
+  Message message;
+  message.text = tr("Cannot write %1: %2.")
+                     .arg(QDir::toNativeSeparators(path), file.errorString())
+                     .toStdString();
+  message.subject = path.toStdString();
+  if (sink_) {
+    sink_->Show(message);
+  } else {
+    MessageBoxSink boxes(this);
+    boxes.Show(message);
+  }
+  return false;
+}
+
+bool MeasurementDisplay::savePlot(const QString& path) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  plot_->renderImage().save(&buffer, "PNG");
+  return writeWhole(path, bytes);
+}
+
+bool MeasurementDisplay::saveData(const QString& path) { return writeWhole(path, plot_->csvBytes()); }
 
 void MeasurementDisplay::ShowMeasurement() {
   show();

@@ -8,11 +8,13 @@
 
 #include "ui/views/plot_area.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
 
 namespace kt {
 
+class MessageSink;
 struct ProgramState;
 
 // The window MEAS: the measurement last read as one trace in one of five views, with six
@@ -49,6 +51,15 @@ class MeasurementDisplay : public QWidget {
   // The coordinate system of the plot area in use.
   const PlotScale& plotScale() const;
 
+  // The plot area's context menu: "Save plot..." (PNG) and "Save data..." (CSV), each asking
+  // for a file name first. savePlot and saveData write the file at once; a failure is
+  // reported through the sink (a message box when none is set) and returns false.
+  QAction* savePlotAction() const { return savePlot_; }
+  QAction* saveDataAction() const { return saveData_; }
+  bool savePlot(const QString& path);
+  bool saveData(const QString& path);
+  void setMessageSink(MessageSink* sink) { sink_ = sink; }
+
  signals:
   // The user closed the window; it is deleted right after.
   void closed();
@@ -64,6 +75,10 @@ class MeasurementDisplay : public QWidget {
   void openViewList();
   void takeViewChoice();
   void placeLabels();
+  void showAxes();
+  void askFileThen(const QString& caption, const QString& filter, const QString& suffix,
+                   bool (MeasurementDisplay::*save)(const QString&));
+  bool writeWhole(const QString& path, const QByteArray& bytes);
   int twipsX(int twips) const;
   int twipsY(int twips) const;
 
@@ -71,6 +86,9 @@ class MeasurementDisplay : public QWidget {
   PlotArea* plot_;
   QComboBox* combo_;
   std::array<QLabel*, 6> labels_{};
+  QAction* savePlot_ = nullptr;
+  QAction* saveData_ = nullptr;
+  MessageSink* sink_ = nullptr;
 };
 
 }  // namespace kt

@@ -1,0 +1,382 @@
+// What the main window offers beyond its classic controls: the status line with the labels the
+// next adds give, Delete in the queue, files and setup files dropped onto the lists, and
+// "Go to folder...". Controls are found by their names; messages go to a recording sink.
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/program_state.h"
+#include "tests/support/recording_sink.h"
+#include "ui/controls/dir_list.h"
+#include "ui/controls/file_list.h"
+#include "ui/controls/twips.h"
+#include "ui/main/go_to_folder_dialog.h"
+#include "ui/main/main_window.h"
+
+using kt::Channel;
+using kt::Command;
+using kt::DofBox;
+using kt::MainWindow;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+void Write(const QString& path, const QByteArray& bytes = {}) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The labels of each queued group, as "A/B".
+QStringList QueuedLabels(const kt::DofLabelling& model, int fromGroup) {
+  QStringList labels;
+  const Lines& list2 = model.list2();
+  for (std::size_t g = static_cast<std::size_t>(fromGroup); 4 * g + 2 < list2.size(); ++g)
+    labels << QString::fromStdString(list2[4 * g + 1].substr(7) + "/" + list2[4 * g + 2].substr(7));
+  return labels;
+}
+
+// Drags paths onto a list and drops them there; true when the list took the drop.
+bool Drop(QAbstractScrollArea* list, const QStringList& paths) {
+  QMimeData mime;
+  QList<QUrl> urls;
+  for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+  mime.setUrls(urls);
+  QWidget* viewport = list->viewport();
+  const QPoint at = viewport->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &drop);
+  return drop.isAccepted();
+}
+
+QString NextLabels(const QString& status) {
+  const qsizetype at = status.indexOf(QStringLiteral("next: "));
+  return at < 0 ? QString() : status.mid(at + 6);
+}
+
+}  // namespace
+
+class WindowConveniencesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void statusLineForetellsTheNextAdds_data();
+  void statusLineForetellsTheNextAdds();
+  void statusLineShowsQueueFormatAndDestination();
+  void labellingControlsExplainThemselves();
+  void deleteRemovesTheSelectedEntries();
+  void droppedFilesAreQueuedAsAddQueuesThem_data();
+  void droppedFilesAreQueuedAsAddQueuesThem();
+  void filesFromAnotherFolder_data();
+  void filesFromAnotherFolder();
+  void droppedSetupFileLoads();
+  void dropsAreRefusedDuringARun();
+  void goToFolderMovesTheLists_data();
+  void goToFolderMovesTheLists();
+
+ private:
+  template <typename T>
+  T* named(const QString& name) const {
+    return window_->findChild<T*>(name);
+  }
+  QString status() {
+    QCoreApplication::processEvents();
+    return window_->statusLine()->text();
+  }
+  QString file(const QString& name) const { return root_ + QLatin1Char('/') + name; }
+  kt::DofLabelling& queue() { return window_->dofLabelling(); }
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString root_;
+  QString savedCurrent_;
+  kt::ProgramState state_;
+  kt::test::RecordingSink sink_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+void WindowConveniencesTest::init() {
+  dir_ = std::make_unique<QTemporaryDir>();
+  root_ = QFileInfo(dir_->path()).canonicalFilePath();
+  for (const char* name : {"A001.DAT", "A002.DAT", "A003.DAT", "A004.DAT", "notes.txt"})
+    Write(file(QLatin1String(name)));
+  QVERIFY(QDir(root_).mkpath(QStringLiteral("other")));
+  savedCurrent_ = QDir::currentPath();
+  QVERIFY(QDir::setCurrent(root_));
+  state_ = kt::ProgramState{};
+  sink_.clear();
+  window_ = std::make_unique<MainWindow>(state_, sink_);
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void WindowConveniencesTest::cleanup() {
+  window_.reset();
+  QDir::setCurrent(savedCurrent_);
+  dir_.reset();
+}
+
+void WindowConveniencesTest::statusLineForetellsTheNextAdds_data() {
+  QTest::addColumn<int>("option");  // -1: neither channel chosen
+  QTest::addColumn<QString>("increment");
+  QTest::addColumn<QString>("directions");
+  QTest::addColumn<QString>("channelB");  // typed into Text0(4)
+  QTest::addColumn<QString>("next");
+  QTest::newRow("defaults, A fixed") << 0 << "1" << "XYZ" << "" << "1X/1Y, 1X/1Z, 1X/2X";
+  QTest::newRow("typed 2Y") << 0 << "1" << "XYZ" << "2Y" << "";
+  QTest::newRow("increment 2 from 1Z") << 0 << "2" << "XYZ" << "1Z" << "";
+  QTest::newRow("increment -1") << 0 << "-1" << "XYZ" << "" << "1X/2Z, 1X/2Y, 1X/2X";
+  QTest::newRow("X-Y") << 0 << "1" << "X-Y" << "" << "1X/-1Y, 1X/2X, 1X/-2Y";
+  QTest::newRow("empty directions") << 0 << "1" << "" << "" << "1X/1X, 1X/1X, 1X/1X";
+  QTest::newRow("B fixed") << 1 << "1" << "XYZ" << "" << "1Y/1X, 1Z/1X, 2X/1X";
+  QTest::newRow("neither chosen") << -1 << "1" << "ZYX" << "" << "1Y/1X, 1X/1X, 2Z/1X";
+}
+
+void WindowConveniencesTest::statusLineForetellsTheNextAdds() {
+  QFETCH(int, option);
+  QFETCH(QString, increment);
+  QFETCH(QString, directions);
+  QFETCH(QString, channelB);
+  QFETCH(QString, next);
+
+  if (option >= 0) QTest::mouseClick(window_->option1(static_cast<Channel>(option)), Qt::LeftButton);
+  for (auto [box, text] : {std::pair{DofBox::Increment, increment},
+                           std::pair{DofBox::Directions, directions},
+                           std::pair{DofBox::ChannelB, channelB}}) {
+    if (text.isEmpty() && box == DofBox::ChannelB) continue;
+    QLineEdit* edit = window_->text0(box);
+    edit->selectAll();
+    if (text.isEmpty())
+      QTest::keyClick(edit, Qt::Key_Delete);
+    else
+      QTest::keyClicks(edit, text);
+  }
+  const QString shown = NextLabels(status());
+  if (!next.isEmpty()) QCOMPARE(shown, next);
+
+  // What the status line said is what the boxes show after each of the next three adds,
+  // which the queue records from the second add on.
+  kt::FileList* files = window_->file1();
+  for (int i = 0; i < 4; ++i) {
+    files->setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
+    QTest::mouseClick(window_->cmd0(Command::Add), Qt::LeftButton);
+  }
+  QCOMPARE(QueuedLabels(queue(), 1).join(QStringLiteral(", ")), shown);
+}
+
+void WindowConveniencesTest::statusLineShowsQueueFormatAndDestination() {
+  QString text = status();
+  QVERIFY2(text.startsWith(QStringLiteral("No files queued")), qPrintable(text));
+  QVERIFY(text.contains(QStringLiteral("ORVA files")));
+  QVERIFY(window_->statusLine()->toolTip().contains(QDir::toNativeSeparators(root_)));
+
+  QTest::mouseClick(window_->cmd0(Command::AddAll), Qt::LeftButton);
+  QVERIFY(status().startsWith(QStringLiteral("4 files queued")));
+  window_->m2item(kt::OptionsMenuItem::ExportUff)->trigger();
+  QVERIFY(status().contains(QStringLiteral("UFF files .asc")));
+  window_->check1()->click();
+  QVERIFY(status().contains(QStringLiteral("UFF into file.asc")));
+  QVERIFY(window_->dir1(1)->setPath(file(QStringLiteral("other"))));
+  // A long destination is cut short in its middle; the tooltip holds all of it.
+  QVERIFY(status().endsWith(QStringLiteral("next: 2Z/1X, 3X/1X, 3Y/1X")));
+  QVERIFY(window_->statusLine()->toolTip().contains(
+      QDir::toNativeSeparators(file(QStringLiteral("other")))));
+
+  // The window grew by the status line below the client area, nothing else.
+  QStatusBar* bar = named<QStatusBar>(QStringLiteral("StatusBar"));
+  QVERIFY(bar && bar->isVisible());
+  QCOMPARE(window_->height(), window_->menuBar()->height() + window_->centralWidget()->height() +
+                                  bar->height());
+}
+
+void WindowConveniencesTest::labellingControlsExplainThemselves() {
+  QStringList names{"Option1(0)", "Option1(1)", "HScroll1(0)", "HScroll1(1)"};
+  for (int k = 0; k < 5; ++k) names << kt::Indexed("Text0", k) << kt::Indexed("dofLabel", k);
+  for (const QString& name : names) {
+    auto* control = named<QWidget>(name);
+    QVERIFY2(control, qPrintable(name));
+    const QString tip = control->toolTip();
+    // One sentence.
+    QVERIFY2(tip.endsWith(QLatin1Char('.')) && tip.count(QStringLiteral(". ")) == 0,
+             qPrintable(name + ": " + tip));
+  }
+}
+
+void WindowConveniencesTest::deleteRemovesTheSelectedEntries() {
+  QTest::mouseClick(window_->cmd0(Command::AddAll), Qt::LeftButton);
+  QListWidget* list1 = window_->list1();
+  QCOMPARE(list1->count(), 4);
+  list1->setFocus();
+  list1->item(1)->setSelected(true);
+  list1->item(3)->setSelected(true);
+  QTest::keyClick(list1, Qt::Key_Delete);
+  QCOMPARE(queue().list1(), (Lines{"A001.DAT", "A003.DAT"}));
+  QCOMPARE(queue().list2().size(), 8u);
+  QCOMPARE(list1->count(), 2);
+
+  // Refused during a run, as the queue buttons are.
+  list1->item(0)->setSelected(true);
+  window_->setRunInProgress(true);
+  QTest::keyClick(list1, Qt::Key_Delete);
+  QCOMPARE(queue().list1().size(), 2u);
+  window_->setRunInProgress(false);
+  QTest::keyClick(list1, Qt::Key_Delete);
+  QCOMPARE(queue().list1(), (Lines{"A003.DAT"}));
+  QCOMPARE(sink_.count(), 0);
+}
+
+void WindowConveniencesTest::droppedFilesAreQueuedAsAddQueuesThem_data() {
+  QTest::addColumn<QString>("target");
+  QTest::newRow("on the source files") << "File1";
+  QTest::newRow("on the queue") << "List1";
+}
+
+void WindowConveniencesTest::droppedFilesAreQueuedAsAddQueuesThem() {
+  QFETCH(QString, target);
+  QTest::mouseClick(window_->option1(Channel::A), Qt::LeftButton);
+  const QStringList dropped{file(QStringLiteral("A003.DAT")), file(QStringLiteral("A001.DAT")),
+                            file(QStringLiteral("A004.DAT")), file(QStringLiteral("notes.txt"))};
+  QVERIFY(Drop(named<QAbstractScrollArea>(target), dropped));
+
+  // The labels "Add->" gives, in the order dropped; what does not match the filter stays out.
+  kt::DofLabelling added;
+  added.clickOption(Channel::A);
+  for (const char* name : {"A003.DAT", "A001.DAT", "A004.DAT"}) added.addSourceFile(name);
+  QCOMPARE(queue().list1(), added.list1());
+  QCOMPARE(queue().list2(), added.list2());
+  QCOMPARE(window_->list1()->count(), 3);
+  QCOMPARE(window_->text0(DofBox::ChannelB)->text(), QStringLiteral("2X"));
+  QVERIFY(window_->cmd0(Command::RemoveAll)->isEnabled());
+  QCOMPARE(sink_.count(), 0);
+}
+
+void WindowConveniencesTest::filesFromAnotherFolder_data() {
+  QTest::addColumn<bool>("queued");       // the queue holds a file already
+  QTest::addColumn<bool>("mixed");        // one file of the source folder among them
+  QTest::addColumn<bool>("taken");
+  QTest::newRow("empty queue: the source folder moves") << false << false << true;
+  QTest::newRow("queue not empty") << true << false << false;
+  QTest::newRow("two folders") << false << true << false;
+}
+
+void WindowConveniencesTest::filesFromAnotherFolder() {
+  QFETCH(bool, queued);
+  QFETCH(bool, mixed);
+  QFETCH(bool, taken);
+  const QString other = file(QStringLiteral("other"));
+  Write(other + QStringLiteral("/B001.DAT"));
+  Write(other + QStringLiteral("/B002.DAT"));
+  if (queued) queue().addSourceFile("A001.DAT");
+  const Lines before = queue().list2();
+  QStringList dropped{other + QStringLiteral("/B002.DAT"), other + QStringLiteral("/B001.DAT")};
+  if (mixed) dropped << file(QStringLiteral("A002.DAT"));
+
+  QCOMPARE(Drop(window_->list1(), dropped), taken);
+  if (taken) {
+    QCOMPARE(window_->dir1(0)->path(), other);
+    QCOMPARE(window_->file1()->path(), other);
+    QCOMPARE(queue().list1(), (Lines{"B002.DAT", "B001.DAT"}));
+    QCOMPARE(sink_.count(), 0);
+  } else {
+    QCOMPARE(window_->dir1(0)->path(), root_);
+    QCOMPARE(queue().list2(), before);
+    QCOMPARE(sink_.count(), 1);
+    QVERIFY(QString::fromStdString(sink_.messages[0].text).contains(QDir::toNativeSeparators(root_)));
+  }
+}
+
+void WindowConveniencesTest::droppedSetupFileLoads() {
+  queue().addSourceFile("A001.DAT");
+  Write(file(QStringLiteral("setup.txt")), "B7.DAT\r\nChan.A:3Z\r\nChan.B:1X\r\n\r\n");
+  QVERIFY(Drop(window_->file1(), {file(QStringLiteral("setup.txt"))}));
+  QCOMPARE(queue().list1(), (Lines{"B7.DAT"}));
+  QCOMPARE(queue().list2(), (Lines{"B7.DAT", "Chan.A:3Z", "Chan.B:1X", ""}));
+  QCOMPARE(window_->list1()->count(), 1);
+  QCOMPARE(sink_.count(), 0);
+
+  // Two such files are no setup file: one message, nothing changes.
+  QVERIFY(!Drop(window_->list1(), {file(QStringLiteral("setup.txt")), file(QStringLiteral("notes.txt"))}));
+  QCOMPARE(queue().list1(), (Lines{"B7.DAT"}));
+  QCOMPARE(sink_.count(), 1);
+}
+
+void WindowConveniencesTest::dropsAreRefusedDuringARun() {
+  Write(file(QStringLiteral("setup.txt")), "B7.DAT\r\nChan.A:3Z\r\nChan.B:1X\r\n\r\n");
+  window_->setRunInProgress(true);
+  QVERIFY(!Drop(window_->list1(), {file(QStringLiteral("A001.DAT"))}));
+  QVERIFY(!Drop(window_->file1(), {file(QStringLiteral("setup.txt"))}));
+  QVERIFY(queue().list1().empty());
+  QCOMPARE(sink_.count(), 0);
+  window_->setRunInProgress(false);
+  QVERIFY(Drop(window_->list1(), {file(QStringLiteral("A001.DAT"))}));
+  QCOMPARE(queue().list1(), (Lines{"A001.DAT"}));
+}
+
+void WindowConveniencesTest::goToFolderMovesTheLists_data() {
+  QTest::addColumn<int>("side");
+  QTest::addColumn<QString>("typed");  // {root} stands for the start folder
+  QTest::newRow("source, full path") << 0 << "{root}/other";
+  QTest::newRow("source, pasted in quotes") << 0 << "  \"{root}/other\" ";
+  QTest::newRow("source, relative") << 0 << "other";
+  QTest::newRow("destination, a file names its folder") << 1 << "{root}/other/B001.DAT";
+}
+
+void WindowConveniencesTest::goToFolderMovesTheLists() {
+  QFETCH(int, side);
+  QFETCH(QString, typed);
+  const QString other = file(QStringLiteral("other"));
+  Write(other + QStringLiteral("/B001.DAT"));
+  QAction* action = window_->goToFolderAction(side);
+  QCOMPARE(action->objectName(), side == 0 ? QStringLiteral("GoToSource") : QStringLiteral("GoToDestination"));
+  QVERIFY(window_->dir1(side)->actions().contains(action));  // on the list's context menu
+
+  window_->activateWindow();
+  window_->text0(DofBox::Fixed)->setFocus();
+  QTest::keyClick(window_.get(), Qt::Key_L,
+                  side == 0 ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+  auto* dialog = qobject_cast<kt::GoToFolderDialog*>(QApplication::activeModalWidget());
+  QVERIFY(dialog);
+  QCOMPARE(dialog->txtFolder()->text(), QDir::toNativeSeparators(root_));
+  dialog->txtFolder()->setText(QString(typed).replace(QStringLiteral("{root}"), root_));
+  QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  QCOMPARE(window_->dir1(side)->path(), other);
+  if (side == 0) {
+    QCOMPARE(window_->file1()->entries(), QStringList{"B001.DAT"});
+  } else {
+    QCOMPARE(QString::fromStdString(state_.settings.DestinationPath), QDir::toNativeSeparators(other));
+    QCOMPARE(window_->dir1(0)->path(), root_);
+  }
+  QVERIFY(window_->findChildren<kt::GoToFolderDialog*>().isEmpty());
+  QCOMPARE(sink_.count(), 0);
+}
+
+QTEST_MAIN(WindowConveniencesTest)
+#include "window_conveniences_test.moc"

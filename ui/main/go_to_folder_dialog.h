@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLineEdit;
+class QPushButton;
+
+namespace kt {
+
+// "Go to folder...": a typed or pasted path, completed from the file system. Hands back the
+// folder it names; the caller moves its lists there.
+class GoToFolderDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // start: the folder shown now, offered in the box and the base of a relative path.
+  GoToFolderDialog(const QString& caption, const QString& start, QWidget* parent = nullptr);
+
+  // The folder the box names: blanks and enclosing quotes dropped, "~" for the home folder,
+  // relative to the start folder, a file's own folder for a file.
+  QString folder() const;
+
+  QLineEdit* txtFolder() const { return txtFolder_; }
+  QPushButton* okButton() const { return ok_; }
+
+ private:
+  QString start_;
+  QLineEdit* txtFolder_ = nullptr;
+  QPushButton* ok_ = nullptr;
+};
+
+}  // namespace kt
