@@ -124,6 +124,10 @@ TEST_F(FindSourceFileTest, PathLikeNamesAreRefusedEvenWhenTheFileExists) {
 // the folder's time moved. The folder's time is set back by hand to show that the listing is
 // not taken again while the time stands still.
 TEST_F(FindSourceFileTest, OneLookupListsAFolderAgainOnlyWhenItsTimeMoves) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows finds every case of a name at once, so nothing is left to the "
+                  "listing, and a folder's time cannot be set back there";
+#endif
   const fs::path src = dir_ / "src";
   Touch(src / "a.dat");
   Touch(src / "b.dat");
@@ -160,8 +164,10 @@ TEST_F(FindSourceFileTest, OneLookupKeepsFoldersApartAndAnswersAsFindSourceFile)
       }
     }
   }
+#ifndef _WIN32  // Windows names are found by the exact lookup in any case, as typed
   EXPECT_EQ(lookup.Find(Src(), "X.DAT"), dir_ / "src" / "X.dAt");
   EXPECT_EQ(lookup.Find(other.string(), "X.DAT"), other / "x.dat");
+#endif
   EXPECT_FALSE(lookup.Find(Src(), "Y.DAT"));
 }
 
