@@ -14,6 +14,7 @@
 #include "core/problem_texts.h"
 #include "core/queue_check.h"
 #include "core/setup_file.h"
+#include "core/single_file_name.h"
 #include "core/translation_run.h"
 #include "export/exporter.h"
 #include "export/output_namer.h"
@@ -124,6 +125,15 @@ int Main(const std::vector<std::string>& args) {
     for (const auto& note : notes) PrintWarning(note);
   } else {
     list = QueueFiles(o);
+  }
+  if (!o.settings.exportOrva && o.settings.uffSingleFile) {
+    // Refused before anything is written: the single file must not replace a source file.
+    if (auto problem = SingleFileNameProblem(o.settings.uffSingleFileName,
+                                             o.settings.sourceDirectory,
+                                             o.settings.DestinationPath, list)) {
+      std::fprintf(stderr, "kt2710-translate: %s\n%s", problem->c_str(), UsageText());
+      return 2;
+    }
   }
   const WriterOutputNamer namer(tables);
   if (o.check) {

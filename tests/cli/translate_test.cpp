@@ -229,6 +229,8 @@ TEST_P(TranslateStatus, ExitStatusMessagesAndOutputs) {
   }
   EXPECT_EQ(err, c.errLines);
   EXPECT_EQ(o.out, "");
+  // Whatever the options, the analyser files are never written over.
+  EXPECT_EQ(ReadFileBytes(src_ / "C2.DAT"), MakeAnalyserFile(Analyser("C2.DAT", 137, 4, 2)));
   std::vector<std::string> names;
   for (const auto& [name, size] : Outputs()) names.push_back(name);
   EXPECT_EQ(names, c.outputs);
@@ -258,6 +260,27 @@ INSTANTIATE_TEST_SUITE_P(
                    2,
                    {"kt2710-translate: bad value for --uff-single: 'nowhere/all.uff'", "USAGE"},
                    {}},
+        StatusCase{"SingleFileNameLeavesTheDestination",
+                   {"--setup", "run.txt", "--source", "SRC", "--format", "uff", "--uff-single",
+                    "../all.uff"},
+                   2,
+                   {"kt2710-translate: bad value for --uff-single: '../all.uff'", "USAGE"},
+                   {}},
+        StatusCase{"SingleFileWouldReplaceAQueuedSource",
+                   {"--setup", "run.txt", "--source", "SRC", "--dest", "SRC", "--format", "uff",
+                    "--uff-single", "c2.dat"},
+                   2,
+                   {"kt2710-translate: the single UFF file's name 'c2.dat' names the queued "
+                    "file C2.DAT in the source folder, which is also the destination; give "
+                    "another name",
+                    "USAGE"},
+                   {}},
+        StatusCase{"SingleFileNamedLikeASourceInAnotherFolder",
+                   {"--setup", "run.txt", "--source", "SRC", "--format", "uff", "--uff-single",
+                    "C2.DAT", "-q"},
+                   0,
+                   {},
+                   {"C2.DAT"}},
         StatusCase{"DestinationCannotBeCreated",
                    {"--setup", "run.txt", "--source", "SRC", "--dest", "SRC/H1.DAT/out"},
                    1,
