@@ -37,6 +37,8 @@ inline constexpr const char* kShortLastGroup =
 inline constexpr const char* kFourthLineNotBlank =
     "%1: line %2 should be blank: it ends the group of \"%3\"; the groups after it are read "
     "shifted";
+inline constexpr const char* kMoreLinesNotBlank =
+    " (and %1 more groups out of step, the last ending at line %2)";
 inline constexpr const char* kSetupTitle = "Setup File";
 
 // The check before a run.

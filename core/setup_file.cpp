@@ -45,6 +45,7 @@ std::optional<Failure> ReadWholeFile(const std::filesystem::path& file, std::str
   if (std::filesystem::is_regular_file(status)) {
     const auto size = std::filesystem::file_size(file, ec);
     if (!ec && size > kMaxSetupFileBytes) return Failure::Overflow;
+    if (!ec) bytes.reserve(static_cast<std::size_t>(size));
   }
 
   errno = 0;
@@ -72,7 +73,15 @@ std::optional<Failure> ReadWholeFile(const std::filesystem::path& file, std::str
 }  // namespace
 
 std::vector<std::string> SplitSetupLines(std::string_view bytes) {
+  // Counted first, so that the list is allocated once at its exact size.
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < bytes.size(); ++count) {
+    const auto end = bytes.find_first_of("\r\n", at);
+    if (end == bytes.npos) at = bytes.size();
+    else at = end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
+  }
   std::vector<std::string> lines;
+  lines.reserve(count);
   std::size_t start = 0;
   while (start < bytes.size()) {
     const auto end = bytes.find_first_of("\r\n", start);
@@ -87,15 +96,24 @@ std::vector<std::string> SplitSetupLines(std::string_view bytes) {
   return lines;
 }
 
+DofList FirstLinesOfGroups(const DofList& lines) {
+  const auto starts = [&lines](auto&& take) {
+    bool groupStart = true;
+    for (const auto& line : lines) {
+      if (groupStart) take(line);
+      groupStart = IsBlankLine(line);
+    }
+  };
+  std::size_t count = 0;
+  starts([&count](const std::string&) { ++count; });
+  DofList list1;
+  list1.reserve(count);
+  starts([&list1](const std::string& line) { list1.push_back(line); });
+  return list1;
+}
+
 SetupLists GroupSetupLines(const std::vector<std::string>& lines) {
-  SetupLists lists;
-  int groupLine = 0;
-  for (const auto& line : lines) {
-    lists.list2.push_back(line);
-    if (groupLine == 0) lists.list1.push_back(line);
-    groupLine = IsBlankLine(line) ? 0 : groupLine + 1;
-  }
-  return lists;
+  return {FirstLinesOfGroups(lines), lines};
 }
 
 std::vector<std::string> TidySetupGroups(SetupLists& lists, std::string_view fileName) {
@@ -112,16 +130,29 @@ std::vector<std::string> TidySetupGroups(SetupLists& lists, std::string_view fil
                                                    std::to_string(whole + 1),
                                                    std::to_string(left)});
     lines.resize(whole);
-    lists.list1 = GroupSetupLines(lines).list1;
+    lists.list1 = FirstLinesOfGroups(lines);
   }
+  // One note for the whole file, however often the groups fall out of step.
+  std::string firstShift;
+  std::size_t moreShifts = 0, lastShiftLine = 0;
   bool outOfStep = false;
   for (std::size_t first = 0; first + kGroup <= lines.size(); first += kGroup) {
     const bool blank = IsBlankLine(lines[first + kGroup - 1]);
-    if (!blank && !outOfStep)
-      notes.push_back(FillText(texts::kFourthLineNotBlank,
-                               {fileName, std::to_string(first + kGroup), lines[first]}));
+    if (!blank && !outOfStep) {
+      if (firstShift.empty()) {
+        firstShift = FillText(texts::kFourthLineNotBlank,
+                              {fileName, std::to_string(first + kGroup), lines[first]});
+      } else {
+        ++moreShifts;
+        lastShiftLine = first + kGroup;
+      }
+    }
     outOfStep = !blank;
   }
+  if (moreShifts > 0)
+    firstShift += FillText(texts::kMoreLinesNotBlank,
+                           {std::to_string(moreShifts), std::to_string(lastShiftLine)});
+  if (!firstShift.empty()) notes.push_back(std::move(firstShift));
   if (!shortGroup.empty()) notes.push_back(std::move(shortGroup));
   return notes;
 }
@@ -145,7 +176,11 @@ bool LoadSetupFile(const std::filesystem::path& file, DofList& list1, DofList& l
     Report(sink, "File Open error.", *failure, file);
     return false;
   }
-  auto lists = GroupSetupLines(SplitSetupLines(bytes));
+  // Built in place, the bytes let go before the second list: no line is held twice over.
+  SetupLists lists;
+  lists.list2 = SplitSetupLines(bytes);
+  std::string().swap(bytes);
+  lists.list1 = FirstLinesOfGroups(lists.list2);
   std::vector<std::string> found = TidySetupGroups(lists, Utf8(file.filename()));
   if (notes) *notes = std::move(found);
   list1 = std::move(lists.list1);
