@@ -9,6 +9,7 @@
 #include "core/failure.h"
 #include "core/file_problem.h"
 #include "core/problem_texts.h"
+#include "core/shown_text.h"
 
 namespace kt {
 
@@ -126,10 +127,11 @@ std::vector<std::string> TidySetupGroups(SetupLists& lists, std::string_view fil
   if (left == kGroup - 1 && !IsBlankLine(lines.back())) {
     lines.emplace_back();
   } else if (left > 0) {
-    shortGroup = FillText(texts::kShortLastGroup, {fileName, lines[whole],
+    shortGroup = FillText(texts::kShortLastGroup, {ShownName(fileName), ShownName(lines[whole]),
                                                    std::to_string(whole + 1),
                                                    std::to_string(left)});
     lines.resize(whole);
+    DofList().swap(lists.list1);  // let go first: never two name lists at once
     lists.list1 = FirstLinesOfGroups(lines);
   }
   // One note for the whole file, however often the groups fall out of step.
@@ -141,7 +143,8 @@ std::vector<std::string> TidySetupGroups(SetupLists& lists, std::string_view fil
     if (!blank && !outOfStep) {
       if (firstShift.empty()) {
         firstShift = FillText(texts::kFourthLineNotBlank,
-                              {fileName, std::to_string(first + kGroup), lines[first]});
+                              {ShownName(fileName), std::to_string(first + kGroup),
+                               ShownName(lines[first])});
       } else {
         ++moreShifts;
         lastShiftLine = first + kGroup;

@@ -7,6 +7,7 @@
 #include "core/file_problem.h"
 #include "core/path.h"
 #include "core/problem_texts.h"
+#include "core/shown_text.h"
 #include "core/text.h"
 
 namespace kt {
@@ -30,12 +31,13 @@ bool SameFolder(std::string_view a, std::string_view b) {
 std::optional<std::string> SingleFileNameProblem(std::string_view name, std::string_view sourceDir,
                                                  std::string_view destDir, const DofList& list) {
   if (!IsPlainFileName(name))
-    return FillText(texts::kSingleFileNotPlain, {name});
+    return FillText(texts::kSingleFileNotPlain, {ShownName(name)});
   if (!SameFolder(sourceDir, destDir)) return std::nullopt;
   const std::string wanted = ToUpper(name);
   for (int group = 0; group < GroupCount(list); ++group) {
     const std::string queued = Trim(list[4 * static_cast<std::size_t>(group)]);
-    if (ToUpper(queued) == wanted) return FillText(texts::kSingleFileIsSource, {name, queued});
+    if (ToUpper(queued) == wanted)
+      return FillText(texts::kSingleFileIsSource, {ShownName(name), ShownName(queued)});
   }
   return std::nullopt;
 }
