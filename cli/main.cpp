@@ -123,9 +123,8 @@ int Main(const std::vector<std::string>& args) {
   StderrSink sink(IsTerminal(stderr));
   DofList list;
   if (!o.setupFile.empty()) {
-    DofList names;
     std::vector<std::string> notes;
-    if (!LoadSetupFile(PathFromUtf8(o.setupFile), names, list, sink, &notes)) return 1;
+    if (!LoadSetupFile(PathFromUtf8(o.setupFile), list, sink, &notes)) return 1;
     for (const auto& note : notes) PrintWarning(note);
   } else {
     list = QueueFiles(o);

@@ -131,8 +131,10 @@ std::vector<std::string> TidySetupGroups(SetupLists& lists, std::string_view fil
                                                    std::to_string(whole + 1),
                                                    std::to_string(left)});
     lines.resize(whole);
-    DofList().swap(lists.list1);  // let go first: never two name lists at once
-    lists.list1 = FirstLinesOfGroups(lines);
+    if (!lists.list1.empty()) {  // an empty one was not asked for (see LoadSetupFile)
+      DofList().swap(lists.list1);  // let go first: never two name lists at once
+      lists.list1 = FirstLinesOfGroups(lines);
+    }
   }
   // One note for the whole file, however often the groups fall out of step.
   std::string firstShift;
@@ -172,22 +174,41 @@ std::string SetupFileBytes(const DofList& list2) {
   return bytes;
 }
 
-bool LoadSetupFile(const std::filesystem::path& file, DofList& list1, DofList& list2,
-                   MessageSink& sink, std::vector<std::string>* notes) {
+namespace {
+
+std::optional<SetupLists> LoadLists(const std::filesystem::path& file, bool withList1,
+                                    MessageSink& sink, std::vector<std::string>* notes) {
   std::string bytes;
   if (auto failure = ReadWholeFile(file, bytes)) {
     Report(sink, "File Open error.", *failure, file);
-    return false;
+    return std::nullopt;
   }
   // Built in place, the bytes let go before the second list: no line is held twice over.
   SetupLists lists;
   lists.list2 = SplitSetupLines(bytes);
   std::string().swap(bytes);
-  lists.list1 = FirstLinesOfGroups(lists.list2);
+  if (withList1) lists.list1 = FirstLinesOfGroups(lists.list2);
   std::vector<std::string> found = TidySetupGroups(lists, Utf8(file.filename()));
   if (notes) *notes = std::move(found);
-  list1 = std::move(lists.list1);
-  list2 = std::move(lists.list2);
+  return lists;
+}
+
+}  // namespace
+
+bool LoadSetupFile(const std::filesystem::path& file, DofList& list1, DofList& list2,
+                   MessageSink& sink, std::vector<std::string>* notes) {
+  auto lists = LoadLists(file, true, sink, notes);
+  if (!lists) return false;
+  list1 = std::move(lists->list1);
+  list2 = std::move(lists->list2);
+  return true;
+}
+
+bool LoadSetupFile(const std::filesystem::path& file, DofList& list2, MessageSink& sink,
+                   std::vector<std::string>* notes) {
+  auto lists = LoadLists(file, false, sink, notes);
+  if (!lists) return false;
+  list2 = std::move(lists->list2);
   return true;
 }
 

@@ -36,7 +36,8 @@ SetupLists GroupSetupLines(const std::vector<std::string>& lines);
 // Takes the groups of four lines as the run reads them and says, one text per finding, what
 // the load could not take as it looks (fileName names the file in the texts):
 //  - a last group that lacks only its blank fourth line gets it and is whole;
-//  - a shorter trailing group is dropped from both lists, named by its first line;
+//  - a shorter trailing group is dropped from both lists (list1 is rebuilt unless it is
+//    empty, as it is when not wanted), named by its first line;
 //  - a group whose fourth line is not blank is named with that line's number and kept as it
 //    stands; the groups after it that stay out of step are not named again, and any later
 //    group that falls out of step again is counted in the same text.
@@ -51,6 +52,11 @@ std::string SetupFileBytes(const DofList& list2);
 // failure number once and leaves both lists as they were.
 bool LoadSetupFile(const std::filesystem::path& file, DofList& list1, DofList& list2,
                    MessageSink& sink, std::vector<std::string>* notes = nullptr);
+
+// The same for a caller that needs only list2 (the batch translator): a file of empty lines
+// then costs half the memory, as every empty line would also be an entry of list1.
+bool LoadSetupFile(const std::filesystem::path& file, DofList& list2, MessageSink& sink,
+                   std::vector<std::string>* notes = nullptr);
 
 // Writes list2 whole or not at all. On failure shows "File Close erorr." and the failure
 // number once; an earlier file of that name stays intact.

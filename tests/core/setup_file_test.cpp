@@ -274,6 +274,12 @@ TEST_F(SetupFileTest, ALargeFileGivesOneTextPerKindOfFinding) {
     EXPECT_EQ(GroupCount(list2), c.groups);
     EXPECT_EQ(notes.size(), c.notes);
     EXPECT_TRUE(sink_.messages.empty());
+    // Without the name list (the batch translator): the same lines and findings.
+    DofList only2;
+    Lines notes2;
+    ASSERT_TRUE(LoadSetupFile(file, only2, sink_, &notes2));
+    EXPECT_EQ(only2, list2);
+    EXPECT_EQ(notes2, notes);
   }
 }
 
