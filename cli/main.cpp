@@ -15,6 +15,8 @@
 #include "core/problem_texts.h"
 #include "core/queue_check.h"
 #include "core/setup_file.h"
+#include "core/shown_text.h"
+#include "core/single_file_name.h"
 #include "core/translation_run.h"
 #include "export/exporter.h"
 #include "export/output_namer.h"
@@ -44,8 +46,10 @@ class StderrSink : public MessageSink {
       if (c == '\r' || c == '\n') c = ' ';
     if (!m.reason.empty())
       line += " " + m.reason;
-    else if (!m.subject.empty() && line.find(m.subject) == std::string::npos)
-      line += " (" + m.subject + ")";
+    else if (!m.subject.empty() && line.find(ShownName(m.subject)) == std::string::npos)
+      line += " (" + ShownName(m.subject) + ")";
+    // No byte of a name reaches the terminal as a control code, nor cuts the line.
+    line = ShownText(line);
     // On a terminal the message replaces the progress line, which the next file redraws.
     std::fprintf(stderr, terminal_ ? "\r\033[K%s\n" : "%s\n", line.c_str());
   }
@@ -58,7 +62,7 @@ class StderrSink : public MessageSink {
 
 // Warnings never go through the sink: they leave the exit status as it is.
 void PrintWarning(const std::string& text) {
-  std::fprintf(stderr, "%s%s\n", texts::kWarningPrefix, text.c_str());
+  std::fprintf(stderr, "%s%s\n", texts::kWarningPrefix, ShownText(text).c_str());
 }
 
 // Progress on one terminal line, rewritten after each file.
@@ -74,7 +78,8 @@ class CliHost : public RunHost {
     if (g_stopSignal != 0) return RunStep::Abort;
     if (progress_) {
       std::fprintf(stderr, "\r[%d/%d] %s -> %s\033[K", p.groupIndex / 4 + 1, p.groupCount,
-                   p.sourceName.c_str(), p.exported ? p.outputName.c_str() : "(skipped)");
+                   ShownName(p.sourceName).c_str(),
+                   p.exported ? ShownName(p.outputName).c_str() : "(skipped)");
       std::fflush(stderr);
       shown_ = true;
     }
@@ -106,7 +111,7 @@ int Main(const std::vector<std::string>& args) {
   const Tables tables = BuildTables();
   CliParse parse = ParseCommandLine(args, tables);
   if (!parse.options) {
-    std::fprintf(stderr, "kt2710-translate: %s\n%s", parse.error.c_str(), UsageText());
+    std::fprintf(stderr, "kt2710-translate: %s\n%s", ShownText(parse.error).c_str(), UsageText());
     return 2;
   }
   const CliOptions& o = *parse.options;
@@ -123,7 +128,7 @@ int Main(const std::vector<std::string>& args) {
       std::fprintf(stderr,
                    "kt2710-translate: '%s': give file names only, and their folder with "
                    "--source DIR\n%s",
-                   f.c_str(), UsageText());
+                   ShownName(f).c_str(), UsageText());
       return 2;
     }
   }
@@ -131,19 +136,27 @@ int Main(const std::vector<std::string>& args) {
   StderrSink sink(IsTerminal(stderr));
   DofList list;
   if (!o.setupFile.empty()) {
-    DofList names;
     std::vector<std::string> notes;
-    if (!LoadSetupFile(PathFromUtf8(o.setupFile), names, list, sink, &notes)) return 1;
+    if (!LoadSetupFile(PathFromUtf8(o.setupFile), list, sink, &notes)) return 1;
     for (const auto& note : notes) PrintWarning(note);
   } else {
     list = QueueFiles(o);
+  }
+  if (!o.settings.exportOrva && o.settings.uffSingleFile) {
+    // Refused before anything is written: the single file must not replace a source file.
+    if (auto problem = SingleFileNameProblem(o.settings.uffSingleFileName,
+                                             o.settings.sourceDirectory,
+                                             o.settings.DestinationPath, list)) {
+      std::fprintf(stderr, "kt2710-translate: %s\n%s", problem->c_str(), UsageText());
+      return 2;
+    }
   }
   const WriterOutputNamer namer(tables);
   if (o.check) {
     // A destination named on the command line would be made, so a missing one is no problem.
     const auto problems = CheckQueue(list, o.settings, namer, true);
     for (const auto& problem : problems)
-      std::fprintf(stderr, "%s\n", QueueProblemText(problem).c_str());
+      std::fprintf(stderr, "%s\n", ShownText(QueueProblemText(problem)).c_str());
     return problems.empty() ? 0 : 1;
   }
   if (!o.saveSetup.empty() && !SaveSetupFile(PathFromUtf8(o.saveSetup), list, sink)) return 1;

@@ -4,6 +4,7 @@
 
 #include "core/problem_texts.h"
 #include "core/reader.h"
+#include "core/shown_text.h"
 
 namespace kt {
 
@@ -17,7 +18,7 @@ std::string Because(const FileProblem& p) {
       return p.file.empty() ? texts::kNoFileName : texts::kNotPlainName;
     case FileProblemKind::NotFound:
       return p.detail.empty() ? std::string(texts::kNoSourceFolder)
-                              : texts::kNotFound + p.detail;
+                              : texts::kNotFound + ShownName(p.detail);
     case FileProblemKind::NotReadable:
       return texts::kNotReadable + std::string(FailureDescription(p.failure));
     case FileProblemKind::NotRegular:
@@ -35,7 +36,7 @@ std::string Because(const FileProblem& p) {
                           : texts::kTruncated,
                       {std::to_string(p.number), std::to_string(p.needed)});
     case FileProblemKind::UnencodableLabel:
-      return FillText(texts::kUnencodableLabel, {p.detail, ChannelLetter(p.channel)});
+      return FillText(texts::kUnencodableLabel, {ShownName(p.detail), ChannelLetter(p.channel)});
     case FileProblemKind::RepeatedOutput: return FillText(texts::kRepeatedOutput, {p.detail});
     case FileProblemKind::Destination: return p.detail;
   }
@@ -45,11 +46,12 @@ std::string Because(const FileProblem& p) {
 }  // namespace
 
 std::string ReasonText(const FileProblem& problem) {
-  return problem.file.empty() ? Because(problem) : problem.file + ": " + Because(problem);
+  return problem.file.empty() ? Because(problem)
+                              : ShownName(problem.file) + ": " + Because(problem);
 }
 
 std::string FailureReason(std::string_view file, Failure failure) {
-  return std::string(file) + ": " + FailureDescription(failure);
+  return ShownName(file) + ": " + FailureDescription(failure);
 }
 
 std::string FillText(std::string_view pattern, std::initializer_list<std::string_view> args) {

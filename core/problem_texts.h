@@ -24,12 +24,22 @@ inline constexpr const char* kDestinationNotMade = "the destination folder canno
 inline constexpr const char* kDestinationNotWritable = "the destination folder cannot be written: ";
 inline constexpr const char* kNoDestination = "no destination folder is set";
 
+// The single UFF file's name.
+inline constexpr const char* kSingleFileNotPlain =
+    "the single UFF file's name '%1' is not a plain file name; give a file name in the "
+    "destination only";
+inline constexpr const char* kSingleFileIsSource =
+    "the single UFF file's name '%1' names the queued file %2 in the source folder, which is "
+    "also the destination; give another name";
+
 // Setup files whose groups are not as the run reads them.
 inline constexpr const char* kShortLastGroup =
     "%1: the last group, \"%2\" at line %3, has only %4 of its 4 lines; it is not queued";
 inline constexpr const char* kFourthLineNotBlank =
     "%1: line %2 should be blank: it ends the group of \"%3\"; the groups after it are read "
     "shifted";
+inline constexpr const char* kMoreLinesNotBlank =
+    " (and %1 more groups out of step, the last ending at line %2)";
 inline constexpr const char* kSetupTitle = "Setup File";
 
 // The check before a run.

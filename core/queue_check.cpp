@@ -8,6 +8,7 @@
 #include "core/path.h"
 #include "core/problem_texts.h"
 #include "core/reader.h"
+#include "core/shown_text.h"
 #include "core/text.h"
 
 namespace kt {
@@ -108,7 +109,7 @@ std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& 
     Writers& writers = outputs[output];
     if (writers.positions.empty()) order.push_back(output);
     writers.positions.push_back(position);
-    writers.sources.push_back(name);
+    writers.sources.push_back(ShownName(name));
   }
   for (const std::string& output : order) {
     const Writers& writers = outputs[output];

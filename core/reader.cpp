@@ -11,6 +11,7 @@
 #include "core/atomic_file.h"
 #include "core/byte_order.h"
 #include "core/path.h"
+#include "core/shown_text.h"
 #include "core/text.h"
 
 namespace kt {
@@ -221,7 +222,7 @@ void EncodeHeader(const MeasurementHeader& header, char* bytes320) {
 }
 
 std::string UnsupportedKindText(const Measurement& m) {
-  return "The measurement type of " + m.SourceFileName + " (type code " +
+  return "The measurement type of " + ShownName(m.SourceFileName) + " (type code " +
          std::to_string(m.header.TypeCode()) + ") is not supported.";
 }
 

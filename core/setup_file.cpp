@@ -9,6 +9,7 @@
 #include "core/failure.h"
 #include "core/file_problem.h"
 #include "core/problem_texts.h"
+#include "core/shown_text.h"
 
 namespace kt {
 
@@ -45,6 +46,7 @@ std::optional<Failure> ReadWholeFile(const std::filesystem::path& file, std::str
   if (std::filesystem::is_regular_file(status)) {
     const auto size = std::filesystem::file_size(file, ec);
     if (!ec && size > kMaxSetupFileBytes) return Failure::Overflow;
+    if (!ec) bytes.reserve(static_cast<std::size_t>(size));
   }
 
   errno = 0;
@@ -72,7 +74,15 @@ std::optional<Failure> ReadWholeFile(const std::filesystem::path& file, std::str
 }  // namespace
 
 std::vector<std::string> SplitSetupLines(std::string_view bytes) {
+  // Counted first, so that the list is allocated once at its exact size.
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < bytes.size(); ++count) {
+    const auto end = bytes.find_first_of("\r\n", at);
+    if (end == bytes.npos) at = bytes.size();
+    else at = end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
+  }
   std::vector<std::string> lines;
+  lines.reserve(count);
   std::size_t start = 0;
   while (start < bytes.size()) {
     const auto end = bytes.find_first_of("\r\n", start);
@@ -87,15 +97,24 @@ std::vector<std::string> SplitSetupLines(std::string_view bytes) {
   return lines;
 }
 
+DofList FirstLinesOfGroups(const DofList& lines) {
+  const auto starts = [&lines](auto&& take) {
+    bool groupStart = true;
+    for (const auto& line : lines) {
+      if (groupStart) take(line);
+      groupStart = IsBlankLine(line);
+    }
+  };
+  std::size_t count = 0;
+  starts([&count](const std::string&) { ++count; });
+  DofList list1;
+  list1.reserve(count);
+  starts([&list1](const std::string& line) { list1.push_back(line); });
+  return list1;
+}
+
 SetupLists GroupSetupLines(const std::vector<std::string>& lines) {
-  SetupLists lists;
-  int groupLine = 0;
-  for (const auto& line : lines) {
-    lists.list2.push_back(line);
-    if (groupLine == 0) lists.list1.push_back(line);
-    groupLine = IsBlankLine(line) ? 0 : groupLine + 1;
-  }
-  return lists;
+  return {FirstLinesOfGroups(lines), lines};
 }
 
 std::vector<std::string> TidySetupGroups(SetupLists& lists, std::string_view fileName) {
@@ -108,20 +127,37 @@ std::vector<std::string> TidySetupGroups(SetupLists& lists, std::string_view fil
   if (left == kGroup - 1 && !IsBlankLine(lines.back())) {
     lines.emplace_back();
   } else if (left > 0) {
-    shortGroup = FillText(texts::kShortLastGroup, {fileName, lines[whole],
+    shortGroup = FillText(texts::kShortLastGroup, {ShownName(fileName), ShownName(lines[whole]),
                                                    std::to_string(whole + 1),
                                                    std::to_string(left)});
     lines.resize(whole);
-    lists.list1 = GroupSetupLines(lines).list1;
+    if (!lists.list1.empty()) {  // an empty one was not asked for (see LoadSetupFile)
+      DofList().swap(lists.list1);  // let go first: never two name lists at once
+      lists.list1 = FirstLinesOfGroups(lines);
+    }
   }
+  // One note for the whole file, however often the groups fall out of step.
+  std::string firstShift;
+  std::size_t moreShifts = 0, lastShiftLine = 0;
   bool outOfStep = false;
   for (std::size_t first = 0; first + kGroup <= lines.size(); first += kGroup) {
     const bool blank = IsBlankLine(lines[first + kGroup - 1]);
-    if (!blank && !outOfStep)
-      notes.push_back(FillText(texts::kFourthLineNotBlank,
-                               {fileName, std::to_string(first + kGroup), lines[first]}));
+    if (!blank && !outOfStep) {
+      if (firstShift.empty()) {
+        firstShift = FillText(texts::kFourthLineNotBlank,
+                              {ShownName(fileName), std::to_string(first + kGroup),
+                               ShownName(lines[first])});
+      } else {
+        ++moreShifts;
+        lastShiftLine = first + kGroup;
+      }
+    }
     outOfStep = !blank;
   }
+  if (moreShifts > 0)
+    firstShift += FillText(texts::kMoreLinesNotBlank,
+                           {std::to_string(moreShifts), std::to_string(lastShiftLine)});
+  if (!firstShift.empty()) notes.push_back(std::move(firstShift));
   if (!shortGroup.empty()) notes.push_back(std::move(shortGroup));
   return notes;
 }
@@ -138,18 +174,41 @@ std::string SetupFileBytes(const DofList& list2) {
   return bytes;
 }
 
-bool LoadSetupFile(const std::filesystem::path& file, DofList& list1, DofList& list2,
-                   MessageSink& sink, std::vector<std::string>* notes) {
+namespace {
+
+std::optional<SetupLists> LoadLists(const std::filesystem::path& file, bool withList1,
+                                    MessageSink& sink, std::vector<std::string>* notes) {
   std::string bytes;
   if (auto failure = ReadWholeFile(file, bytes)) {
     Report(sink, "File Open error.", *failure, file);
-    return false;
+    return std::nullopt;
   }
-  auto lists = GroupSetupLines(SplitSetupLines(bytes));
+  // Built in place, the bytes let go before the second list: no line is held twice over.
+  SetupLists lists;
+  lists.list2 = SplitSetupLines(bytes);
+  std::string().swap(bytes);
+  if (withList1) lists.list1 = FirstLinesOfGroups(lists.list2);
   std::vector<std::string> found = TidySetupGroups(lists, Utf8(file.filename()));
   if (notes) *notes = std::move(found);
-  list1 = std::move(lists.list1);
-  list2 = std::move(lists.list2);
+  return lists;
+}
+
+}  // namespace
+
+bool LoadSetupFile(const std::filesystem::path& file, DofList& list1, DofList& list2,
+                   MessageSink& sink, std::vector<std::string>* notes) {
+  auto lists = LoadLists(file, true, sink, notes);
+  if (!lists) return false;
+  list1 = std::move(lists->list1);
+  list2 = std::move(lists->list2);
+  return true;
+}
+
+bool LoadSetupFile(const std::filesystem::path& file, DofList& list2, MessageSink& sink,
+                   std::vector<std::string>* notes) {
+  auto lists = LoadLists(file, false, sink, notes);
+  if (!lists) return false;
+  list2 = std::move(lists->list2);
   return true;
 }
 

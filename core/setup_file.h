@@ -12,8 +12,9 @@
 
 namespace kt {
 
-// Files larger than this are refused instead of read: no DOF list comes near it.
-inline constexpr std::uintmax_t kMaxSetupFileBytes = 64u * 1024u * 1024u;
+// Files larger than this are refused instead of read: no DOF list comes near it (16 MiB hold
+// some 400,000 queued files), and a file of empty lines costs a list entry per byte or two.
+inline constexpr std::uintmax_t kMaxSetupFileBytes = 16u * 1024u * 1024u;
 
 // The lines of a file's bytes. A line ends at CR LF, at CR or at LF; the last line needs no
 // end; no bytes give no lines. Every other byte stays as it is.
@@ -24,6 +25,10 @@ struct SetupLists {
   DofList list2;  // every line
 };
 
+// The first line of every group of lines: the line after a line that is empty or holds only
+// blanks, and the first line of all.
+DofList FirstLinesOfGroups(const DofList& lines);
+
 // Rebuilds both lists from a file's lines. A line that is empty or holds only blanks ends a
 // group; the line after it starts the next one and goes to list1 as well.
 SetupLists GroupSetupLines(const std::vector<std::string>& lines);
@@ -31,9 +36,12 @@ SetupLists GroupSetupLines(const std::vector<std::string>& lines);
 // Takes the groups of four lines as the run reads them and says, one text per finding, what
 // the load could not take as it looks (fileName names the file in the texts):
 //  - a last group that lacks only its blank fourth line gets it and is whole;
-//  - a shorter trailing group is dropped from both lists, named by its first line;
+//  - a shorter trailing group is dropped from both lists (list1 is rebuilt unless it is
+//    empty, as it is when not wanted), named by its first line;
 //  - a group whose fourth line is not blank is named with that line's number and kept as it
-//    stands; the groups after it that stay out of step are not named again.
+//    stands; the groups after it that stay out of step are not named again, and any later
+//    group that falls out of step again is counted in the same text.
+// So a file gives at most one text per kind of finding, however many groups it holds.
 std::vector<std::string> TidySetupGroups(SetupLists& lists, std::string_view fileName);
 
 // The bytes of a setup file for list2.
@@ -44,6 +52,11 @@ std::string SetupFileBytes(const DofList& list2);
 // failure number once and leaves both lists as they were.
 bool LoadSetupFile(const std::filesystem::path& file, DofList& list1, DofList& list2,
                    MessageSink& sink, std::vector<std::string>* notes = nullptr);
+
+// The same for a caller that needs only list2 (the batch translator): a file of empty lines
+// then costs half the memory, as every empty line would also be an entry of list1.
+bool LoadSetupFile(const std::filesystem::path& file, DofList& list2, MessageSink& sink,
+                   std::vector<std::string>* notes = nullptr);
 
 // Writes list2 whole or not at all. On failure shows "File Close erorr." and the failure
 // number once; an earlier file of that name stays intact.

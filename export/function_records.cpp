@@ -8,6 +8,7 @@
 #include "core/byte_order.h"
 #include "core/dof_list.h"
 #include "core/reader.h"
+#include "core/shown_text.h"
 #include "core/text.h"
 #include "export/format.h"
 
@@ -232,7 +233,8 @@ void ReportFillProblem(const FilledRecords& filled, const Measurement& measureme
         const auto& label = filled.badLabels[static_cast<std::size_t>(c)];
         if (!label) continue;
         if (!text.empty()) text += ' ';
-        text += "The DOF label \"" + *label + "\" of channel " + ChannelName(c) + " (" + source +
+        text += "The DOF label \"" + ShownName(*label) + "\" of channel " + ChannelName(c) +
+                " (" + ShownName(source) +
                 ") cannot be encoded: a label is a whole point number up to 3276 and one of "
                 "the direction letters " + letters + ".";
       }

@@ -238,6 +238,8 @@ TEST_P(TranslateStatus, ExitStatusMessagesAndOutputs) {
   }
   EXPECT_EQ(err, c.errLines);
   EXPECT_EQ(o.out, "");
+  // Whatever the options, the analyser files are never written over.
+  EXPECT_EQ(ReadFileBytes(src_ / "C2.DAT"), MakeAnalyserFile(Analyser("C2.DAT", 137, 4, 2)));
   std::vector<std::string> names;
   for (const auto& [name, size] : Outputs()) names.push_back(name);
   EXPECT_EQ(names, c.outputs);
@@ -266,6 +268,44 @@ INSTANTIATE_TEST_SUITE_P(
                     "nowhere/all.uff"},
                    2,
                    {"kt2710-translate: bad value for --uff-single: 'nowhere/all.uff'", "USAGE"},
+                   {}},
+        StatusCase{"SingleFileNameLeavesTheDestination",
+                   {"--setup", "run.txt", "--source", "SRC", "--format", "uff", "--uff-single",
+                    "../all.uff"},
+                   2,
+                   {"kt2710-translate: bad value for --uff-single: '../all.uff'", "USAGE"},
+                   {}},
+        StatusCase{"SingleFileWouldReplaceAQueuedSource",
+                   {"--setup", "run.txt", "--source", "SRC", "--dest", "SRC", "--format", "uff",
+                    "--uff-single", "c2.dat"},
+                   2,
+                   {"kt2710-translate: the single UFF file's name 'c2.dat' names the queued "
+                    "file C2.DAT in the source folder, which is also the destination; give "
+                    "another name",
+                    "USAGE"},
+                   {}},
+        StatusCase{"SingleFileNamedLikeASourceInAnotherFolder",
+                   {"--setup", "run.txt", "--source", "SRC", "--format", "uff", "--uff-single",
+                    "C2.DAT", "-q"},
+                   0,
+                   {},
+                   {"C2.DAT"}},
+        StatusCase{"TerminalEscapeInAName",
+                   {"--source", "SRC", "\x1b]0;X\x07.DAT"},
+                   1,
+                   {"File I/O Error.Please check the path. \\x1b]0;X\\x07.DAT: no such file "
+                    "in SRCDIR"},
+                   {}},
+        StatusCase{"LineBreakInAName",
+                   {"--source", "SRC", "A\nB.DAT"},
+                   1,
+                   {"File I/O Error.Please check the path. A\\nB.DAT: no such file in SRCDIR"},
+                   {}},
+        StatusCase{"HugeName",
+                   {"--source", "SRC", std::string(1000, 'x') + ".DAT"},
+                   1,
+                   {"File I/O Error.Please check the path. " + std::string(126, 'X') + "..." +
+                    std::string(122, 'X') + ".DAT: no such file in SRCDIR"},
                    {}},
         StatusCase{"DestinationCannotBeCreated",
                    {"--setup", "run.txt", "--source", "SRC", "--dest", "SRC/H1.DAT/out"},

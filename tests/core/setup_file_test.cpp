@@ -222,14 +222,21 @@ TEST(TidySetupGroups, GroupsAreTakenAsTheyLook) {
        {"A.DAT", "B.DAT", "C.DAT", "D.DAT", "E.DAT"},
        {"s.txt: line 4 should be blank: it ends the group of \"A.DAT\"; the groups after it "
         "are read shifted"}},
-      {"back in step, then out again: both named",
-       {"A.DAT", "x", "y", "z", "B.DAT", "Chan.A:2X", "Chan.B:9Z", "", "C.DAT", "x", "y", "z"},
-       {"A.DAT", "x", "y", "z", "B.DAT", "Chan.A:2X", "Chan.B:9Z", "", "C.DAT", "x", "y", "z"},
-       {"A.DAT", "C.DAT"},
+      {"back in step, then out again: one text that counts the rest",
+       {"A.DAT", "x", "y", "z", "B.DAT", "Chan.A:2X", "Chan.B:9Z", "", "C.DAT", "x", "y", "z",
+        "D.DAT", "Chan.A:4X", "Chan.B:9Z", "", "E.DAT", "x", "y", "z", "F.DAT", "x"},
+       {"A.DAT", "x", "y", "z", "B.DAT", "Chan.A:2X", "Chan.B:9Z", "", "C.DAT", "x", "y", "z",
+        "D.DAT", "Chan.A:4X", "Chan.B:9Z", "", "E.DAT", "x", "y", "z"},
+       {"A.DAT", "C.DAT", "E.DAT"},
        {"s.txt: line 4 should be blank: it ends the group of \"A.DAT\"; the groups after it "
-        "are read shifted",
-        "s.txt: line 12 should be blank: it ends the group of \"C.DAT\"; the groups after it "
-        "are read shifted"}},
+        "are read shifted (and 2 more groups out of step, the last ending at line 20)",
+        "s.txt: the last group, \"F.DAT\" at line 21, has only 2 of its 4 lines; it is not "
+        "queued"}},
+      {"empty groups are queued as they stand",
+       {"", "", "", "", "", "", "", ""},
+       {"", "", "", "", "", "", "", ""},
+       {"", "", "", "", "", "", "", ""},
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -237,6 +244,42 @@ TEST(TidySetupGroups, GroupsAreTakenAsTheyLook) {
     EXPECT_EQ(TidySetupGroups(lists, "s.txt"), c.notes);
     EXPECT_EQ(lists.list2, c.list2);
     EXPECT_EQ(lists.list1, c.list1);
+  }
+}
+
+TEST_F(SetupFileTest, ALargeFileGivesOneTextPerKindOfFinding) {
+  struct Case {
+    const char* what;
+    std::string group;  // repeated to fill the file
+    std::string tail;
+    int groups;
+    std::size_t notes;
+  };
+  const Case cases[] = {
+      {"empty lines", "\n\n\n\n", "", 50000, 0},
+      {"groups of three lines, each out of step", "A.DAT\nChan.A:1X\n\n", "x\n", 37500, 2},
+      {"out of step and back, again and again",
+       "A.DAT\nx\ny\nz\nB.DAT\nChan.A:1X\nChan.B:1X\n\n", "C.DAT\r\n", 100000, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes;
+    for (int i = 0; i < 50000; ++i) bytes += c.group;
+    bytes += c.tail;
+    const auto file = dir_ / "large.txt";
+    Write(file, bytes);
+    DofList list1, list2;
+    Lines notes;
+    ASSERT_TRUE(LoadSetupFile(file, list1, list2, sink_, &notes));
+    EXPECT_EQ(GroupCount(list2), c.groups);
+    EXPECT_EQ(notes.size(), c.notes);
+    EXPECT_TRUE(sink_.messages.empty());
+    // Without the name list (the batch translator): the same lines and findings.
+    DofList only2;
+    Lines notes2;
+    ASSERT_TRUE(LoadSetupFile(file, only2, sink_, &notes2));
+    EXPECT_EQ(only2, list2);
+    EXPECT_EQ(notes2, notes);
   }
 }
 

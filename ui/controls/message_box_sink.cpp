@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 
+#include "core/shown_text.h"
 #include "ui/controls/display_text.h"
 
 namespace kt {
@@ -17,11 +18,13 @@ QString MessageDisplayText(const std::string& text) {
 void MessageBoxSink::Show(const Message& message) {
   QMessageBox box(
       message.icon == MessageIcon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
-      MessageDisplayText(TitleOf(message)), MessageDisplayText(message.text), QMessageBox::Ok,
+      MessageDisplayText(ShownText(TitleOf(message))),
+      MessageDisplayText(ShownText(message.text, true)), QMessageBox::Ok,
       parent_);
   box.setTextFormat(Qt::PlainText);
   // The file and the reason, beneath the program's own text.
-  if (!message.reason.empty()) box.setInformativeText(MessageDisplayText(message.reason));
+  if (!message.reason.empty())
+    box.setInformativeText(MessageDisplayText(ShownText(message.reason, true)));
   box.exec();
 }
 

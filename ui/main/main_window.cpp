@@ -34,6 +34,7 @@
 #include "core/queue_check.h"
 #include "core/reader.h"
 #include "core/setup_file.h"
+#include "core/single_file_name.h"
 #include "core/translation_run.h"
 #include "export/exporter.h"
 #include "export/output_namer.h"
@@ -475,7 +476,7 @@ void MainWindow::updateActions() {
 
 void MainWindow::translate() {
   if (runInProgress_) return;  // the run yields to events, a second click among them
-  if (!confirmQueue()) {
+  if (!singleFileNameSound() || !confirmQueue()) {
     updateQueueButtons();
     return;
   }
@@ -495,6 +496,16 @@ void MainWindow::translate() {
   setRunInProgress(false);
   views_->endRun();
   updateQueueButtons();
+}
+
+bool MainWindow::singleFileNameSound() {
+  const ExportSettings settings = currentSettings();
+  if (settings.exportOrva || !settings.uffSingleFile) return true;
+  const auto problem = SingleFileNameProblem(settings.uffSingleFileName, settings.sourceDirectory,
+                                             settings.DestinationPath, dofLabelling_.list2());
+  if (!problem) return true;
+  sink_.Show({*problem, kErrorTitle, MessageIcon::Exclamation, settings.uffSingleFileName});
+  return false;
 }
 
 bool MainWindow::confirmQueue() {

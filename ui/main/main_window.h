@@ -167,6 +167,8 @@ class MainWindow : public QMainWindow {
   void applySingleFileChoice();
   void takeExtensionFromCombo();
   void showVersion();
+  // The single UFF file's name as a plain name that is no source file; one message when not.
+  bool singleFileNameSound();
   // The check before a run: true when nothing was found or the user goes on anyway.
   bool confirmQueue();
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/program_state.h"
+#include "core/shown_text.h"
 #include "core/text.h"
 #include "ui/controls/control_font.h"
 #include "ui/controls/display_text.h"
@@ -45,6 +46,7 @@ ProgressWindow::ProgressWindow(RunState& runState, QWidget* parent)
     const LabelDesign& d = kLabels[i];
     auto* label = new QLabel(d.text, this);
     label->setObjectName(QString("Label1(%1)").arg(i));
+    label->setTextFormat(Qt::PlainText);  // a name that looks like HTML stays a name
     // A wider fallback face must not cut the fixed texts short.
     const int width = std::max(twipsX(d.width), label->sizeHint().width());
     label->setGeometry(twipsX(d.left), twipsY(d.top), width, twipsY(d.height));
@@ -83,9 +85,9 @@ QString ProgressWindow::CountText(int position, int total) {
 
 void ProgressWindow::showProgress(const std::string& sourceName, int groupIndex,
                                   int groupCount, const std::string& outputName) {
-  labels_[1]->setText(DisplayText(Trim(sourceName)));
+  labels_[1]->setText(DisplayText(ShownName(Trim(sourceName))));
   labels_[3]->setText(CountText(groupIndex + 1, groupCount));
-  labels_[5]->setText(DisplayText(outputName));
+  labels_[5]->setText(DisplayText(ShownName(outputName)));
   show();
 }
 

@@ -1,0 +1,26 @@
+#pragma once
+// Names and messages as they may be shown on a terminal or in a window: no byte of a name can
+// act as a control code or make a line without end. Only what is shown; files keep every byte.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kt {
+
+// Longest name part shown whole: a longer one keeps its head and tail around "...".
+inline constexpr std::size_t kShownNameMax = 255;
+// Longest name shown whole, however it is divided by separators.
+inline constexpr std::size_t kShownPathMax = 4096;
+
+// text with the bytes 0 to 31 and 127 as visible escapes ("\n", "\r", "\t", "\x1b", "\x00"),
+// every other byte as it is (bytes of 128 and above stay, so UTF-8 and 8-bit names show).
+// With keepLineBreaks, CR and LF stay as they are (the program's own texts break lines so).
+std::string ShownText(std::string_view text, bool keepLineBreaks = false);
+
+// A file name or path as ShownText shows it, after shortening in the middle each part between
+// separators ("/" or "\") longer than kShownNameMax bytes and the whole when it is longer than
+// kShownPathMax; a cut never splits a UTF-8 character. Names of good input show unchanged.
+std::string ShownName(std::string_view name);
+
+}  // namespace kt

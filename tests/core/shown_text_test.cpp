@@ -1,0 +1,52 @@
+#include "core/shown_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kt {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(ShownName, ControlBytesShowAsEscapesAndLongPartsAreShortened) {
+  const std::string a300(300, 'a');
+  const std::string head(126, 'a'), tail(126, 'a');
+  const std::string e255 = "\xC3\xA9" + std::string(253, 'e');  // 255 bytes: shown whole
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"good name", "H01X.DAT", "H01X.DAT"},
+      {"8-bit and UTF-8 bytes stay", "\xE9t\xC3\xA9.dat", "\xE9t\xC3\xA9.dat"},
+      {"terminal title escape", "\x1b]0;X\x07.DAT", "\\x1b]0;X\\x07.DAT"},
+      {"line breaks and tab", "A\r\nB\tC", "A\\r\\nB\\tC"},
+      {"NUL and DEL", "A\0B\x7f"s, "A\\x00B\\x7f"},
+      {"markup is text", "<b>x</b>.DAT", "<b>x</b>.DAT"},
+      {"255 bytes whole", e255, e255},
+      {"256 bytes shortened in the middle", a300.substr(0, 256),
+       std::string(126, 'a') + "..." + std::string(126, 'a')},
+      {"a long part of a path", "/data/" + a300 + "/x.dat",
+       "/data/" + head + "..." + tail + "/x.dat"},
+      {"a cut never splits a character", std::string(125, 'a') + "\xC3\xA9" + a300,
+       std::string(125, 'a') + "..." + tail},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShownName(c.name), c.shown) << c.what;
+
+  // However it is divided, a huge name makes a bounded line.
+  std::string huge;
+  for (int i = 0; i < 100000; ++i) huge += "ab/";
+  EXPECT_LE(ShownName(huge).size(), kShownPathMax);
+  EXPECT_LE(ShownName(std::string(1 << 20, '\x1b')).size(), 4 * kShownNameMax);
+}
+
+TEST(ShownText, LineBreaksStayOnlyWhenAsked) {
+  EXPECT_EQ(ShownText("a\rb\nc\x1b"), "a\\rb\\nc\\x1b");
+  EXPECT_EQ(ShownText("a\rb\nc\x1b", true), "a\rb\nc\\x1b");
+  EXPECT_EQ(ShownText(ShownText("\x1b")), "\\x1b");  // shown twice, shown the same
+}
+
+}  // namespace
+}  // namespace kt
