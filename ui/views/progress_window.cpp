@@ -1,10 +1,12 @@
 #include "ui/views/progress_window.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -103,6 +105,12 @@ ProgressWindow::ProgressWindow(RunState& runState, QWidget* parent)
 
   setFixedSize(twipsX(kWidth), twipsY(kHeight));
   MoveFromScreenCentre(*this, QPoint(width() / 2, height() / 2));
+  // Grown, it would run off a small screen to the lower right and take "Abort" with it.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(std::max(area.left(), std::min(x(), area.right() + 1 - width())),
+         std::max(area.top(), std::min(y(), area.bottom() + 1 - height())));
+  }
   bringStopToFront(true);
 }
 

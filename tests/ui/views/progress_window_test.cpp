@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -76,9 +78,14 @@ void ProgressWindowTest::design() {
   QCOMPARE(w.size(), size);
   QCOMPARE(w.minimumSize(), size);
   QCOMPARE(w.maximumSize(), size);
+  // To the lower right of the screen centre, as far as the screen allows.
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  QCOMPARE(w.pos(), QPoint(screen.width() / 2 + size.width() / 2,
-                           screen.height() / 2 + size.height() / 2));
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  QCOMPARE(w.pos(),
+           QPoint(std::min(screen.width() / 2 + size.width() / 2, area.right() + 1 - size.width()),
+                  std::min(screen.height() / 2 + size.height() / 2,
+                           area.bottom() + 1 - size.height())));
+  QVERIFY(area.contains(w.geometry()));
   QCOMPARE(Button(w, 1)->geometry(),
            QRect(Twips(4545, dx), Twips(4080, dy), Twips(960, dx), Twips(360, dy)));
   // The new parts lie between the labels and the buttons, inside the window.
