@@ -49,4 +49,14 @@ inline constexpr const char* kTranslateAnyway = "Translate anyway";
 inline constexpr const char* kCancel = "Cancel";
 inline constexpr const char* kWarningPrefix = "warning: ";
 
+// A run in the window: the progress window's problem list and the summary after the run.
+inline constexpr const char* kNotTranslated = "not translated";
+inline constexpr const char* kSummaryTitle = "Translation finished";
+inline constexpr const char* kSummaryNotTranslated = "%1 of %2 files were not translated.";
+inline constexpr const char* kSummaryAllTranslated = "All %1 files were translated.";
+inline constexpr const char* kSummaryNotReached = " The run ended early: %1 of them were not read.";
+inline constexpr const char* kProblemCount = "Problems: %1";
+inline constexpr const char* kElapsed = "Elapsed %1";
+inline constexpr const char* kRemaining = ", about %1 left";
+
 }  // namespace kt::texts

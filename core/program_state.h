@@ -21,6 +21,9 @@ struct ProgramState {
   RunState runState = RunState::Running;
   std::string CurrentFileName;
   Measurement measurement;
+  // False after a run handled a measurement it did not translate: what measurement holds may
+  // then be partly an earlier file's, so nothing of it is shown.
+  bool measurementTranslated = true;
 };
 
 }  // namespace kt

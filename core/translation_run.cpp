@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "core/failure.h"
 #include "core/path.h"
@@ -38,6 +39,32 @@ void ReportCurrentException(const std::string& file, MessageSink& sink) {
   }
 }
 
+// The run's messages go on to the caller's sink; each is also a problem of the run, tagged
+// with the queued file it concerns.
+class ProblemSink : public MessageSink {
+ public:
+  ProblemSink(MessageSink& sink, RunHost& host, ProblemList& problems)
+      : sink_(sink), host_(host), problems_(problems) {}
+  void setFile(int position, std::string file) {
+    position_ = position;
+    file_ = std::move(file);
+  }
+  void Show(const Message& message) override {
+    RunProblem problem{position_, position_ > 0 ? file_ : message.subject, message.text,
+                       message.reason};
+    problems_.Add(problem);
+    host_.Problem(problem);
+    sink_.Show(message);
+  }
+
+ private:
+  MessageSink& sink_;
+  RunHost& host_;
+  ProblemList& problems_;
+  int position_ = 0;
+  std::string file_;
+};
+
 struct Translated {
   bool exported = false;
   std::string outputName;  // the file the writer named for this measurement
@@ -62,45 +89,49 @@ Translated TranslateOne(ProgramState& state, const DofList& list, int index, boo
     return t;
   }
   const ExportResult r = exporter.Export(m, list, index, settings, state.tables, last, sink);
-  if (!r.currentFileName.empty()) state.CurrentFileName = r.currentFileName;
+  // A file that was not written names nothing: the name shown stays the last one written.
+  if (r.written) {
+    state.CurrentFileName = r.currentFileName;
+    t.outputName = r.currentFileName;
+  }
   t.exported = r.written;
-  t.outputName = r.currentFileName;
   t.endRun = r.endRun;
   return t;
 }
 
-RunSummary RunGroups(ProgramState& state, const DofList& list, RunHost& host,
-                     Exporter& exporter, MessageSink& sink) {
-  RunSummary summary;
+void RunGroups(ProgramState& state, const DofList& list, RunHost& host,
+                     Exporter& exporter, ProblemSink& sink, RunSummary& summary) {
   summary.groups = GroupCount(list);
   SourceLookup lookup;  // each source folder listed once for the run
   for (int group = 0; group < summary.groups; ++group) {
     const int index = 4 * group;
     const ExportSettings settings = host.Settings();
     const bool last = group == summary.groups - 1;
+    const std::string name = Trim(list[static_cast<std::size_t>(index)]);
+    sink.setFile(group + 1, name);
 
     Translated t;
     try {
       t = TranslateOne(state, list, index, last, settings, exporter, lookup, sink);
     } catch (...) {
       // The run goes on with the next measurement; this one is not exported.
-      ReportCurrentException(Trim(list[static_cast<std::size_t>(index)]), sink);
+      ReportCurrentException(name, sink);
     }
+    sink.setFile(0, {});
     t.exported ? ++summary.exported : ++summary.skipped;
+    state.measurementTranslated = t.exported;
+    if (!t.exported) state.measurement.SourceFileName = name;
     if (t.endRun) {
       summary.aborted = true;
       break;
     }
 
-    const RunProgress progress{index, summary.groups,
-                               Trim(list[static_cast<std::size_t>(index)]), t.outputName,
-                               t.exported};
+    const RunProgress progress{index, summary.groups, name, t.outputName, t.exported};
     if (host.AfterMeasurement(progress) == RunStep::Abort) {
       summary.aborted = !last;
       break;
     }
   }
-  return summary;
 }
 
 }  // namespace
@@ -111,14 +142,15 @@ RunSummary RunTranslation(ProgramState& state, const DofList& queued, RunHost& h
   const DofList list = queued;
   state.runState = RunState::Running;
   RunSummary summary;
+  ProblemSink problems(sink, host, summary.problems);
   try {
-    summary = RunGroups(state, list, host, exporter, sink);
+    RunGroups(state, list, host, exporter, problems, summary);
   } catch (...) {
     // Whatever ends the run, the single UFF file is put in place with the datasets it holds.
-    exporter.EndRun(sink);
+    exporter.EndRun(problems);
     throw;
   }
-  exporter.EndRun(sink);
+  exporter.EndRun(problems);
   return summary;
 }
 

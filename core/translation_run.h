@@ -7,6 +7,7 @@
 #include "core/dof_list.h"
 #include "core/export_result.h"
 #include "core/message_sink.h"
+#include "core/problem_list.h"
 #include "core/program_state.h"
 #include "core/settings.h"
 
@@ -28,8 +29,8 @@ struct RunProgress {
   int groupIndex = 0;       // first line of the group: 0, 4, 8, ...
   int groupCount = 0;
   std::string sourceName;   // the group's first line, trimmed
-  std::string outputName;   // the file the writer named for this measurement (CurrentFileName);
-                            // empty when none was, as for a file that could not be read
+  std::string outputName;   // the file written for this measurement (CurrentFileName); empty
+                            // when it was not translated
   bool exported = false;
 
   bool operator==(const RunProgress&) const = default;
@@ -44,6 +45,8 @@ class RunHost {
   virtual ExportSettings Settings() = 0;
   // After each measurement: the window updates, yields, pauses; Abort ends the run.
   virtual RunStep AfterMeasurement(const RunProgress& progress) = 0;
+  // Each message of the run as it is handed to the sink, with the queued file it concerns.
+  virtual void Problem(const RunProblem& /*problem*/) {}
 };
 
 struct RunSummary {
@@ -51,12 +54,14 @@ struct RunSummary {
   int exported = 0;
   int skipped = 0;   // read failed, unknown kind, or not written
   bool aborted = false;
+  ProblemList problems;  // every message of the run, in order
 };
 
 // Works on a copy of the list taken at its start, so that lines removed from the queue during
 // the run (while the host yields) are still read as they were. A measurement that cannot be
 // read, is of no known kind, or whose step fails with an exception is reported once and not
-// exported; the run goes on with the next. The exporter's EndRun is called however the run
+// exported; the run goes on with the next. Such a measurement leaves CurrentFileName as it
+// was and clears state.measurementTranslated until the next one is translated. The exporter's EndRun is called however the run
 // ends, also when the host throws (the exception then goes on to the caller).
 RunSummary RunTranslation(ProgramState& state, const DofList& queued, RunHost& host,
                           Exporter& exporter, MessageSink& sink);

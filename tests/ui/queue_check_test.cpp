@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,6 +56,7 @@ class QueueCheckTest : public QObject {
   kt::ProgramState state_;
   kt::test::RecordingSink sink_;
   std::unique_ptr<MainWindow> window_;
+  QString summary_;  // the problems the summary after the last run listed
 };
 
 void QueueCheckTest::init() {
@@ -86,9 +88,18 @@ void QueueCheckTest::queueProblems() {
 
 QStringList QueueCheckTest::translate(const QString& button) {
   auto lines = std::make_shared<QStringList>(QStringList{QStringLiteral("(no dialog)")});
-  QTimer::singleShot(0, window_.get(), [lines, button] {
+  summary_.clear();
+  // Answers the check's dialog, and the summary after a run with problems, whichever is up.
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, window_.get(), [this, lines, button] {
     QWidget* dialog = QApplication::activeModalWidget();
-    if (!dialog || dialog->objectName() != QLatin1String("QueueCheck")) return;
+    if (!dialog) return;
+    if (dialog->objectName() == QLatin1String("RunSummary")) {
+      summary_ = dialog->findChild<QPlainTextEdit*>(QStringLiteral("txtProblems"))->toPlainText();
+      dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+      return;
+    }
+    if (dialog->objectName() != QLatin1String("QueueCheck")) return;
     lines->clear();
     auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lstProblems"));
     for (int i = 0; list && i < list->count(); ++i) *lines << list->item(i)->text();
@@ -96,6 +107,7 @@ QStringList QueueCheckTest::translate(const QString& button) {
     *lines << translateAnyway->text();
     dialog->findChild<QPushButton*>(button)->click();
   });
+  answer.start(0);
   window_->cmd0(kt::Command::Translate)->click();
   QCoreApplication::processEvents();
   return *lines;
@@ -120,9 +132,11 @@ void QueueCheckTest::translateAnywayRunsAndTheRunNamesTheReason() {
   const QStringList lines = translate(QStringLiteral("cmdTranslateAnyway"));
   QCOMPARE(lines.size(), 3);
   QCOMPARE(outputs(), QStringList{"001X001X.FRF"});
-  QCOMPARE(sink_.count(), 1);
-  QCOMPARE(sink_.messages[0].text, std::string("File I/O Error.Please check the path."));
-  QCOMPARE(sink_.messages[0].reason, "GONE.DAT: no such file in " + sourcePath());
+  // The run's message is in the summary after it, with the file and the reason.
+  QCOMPARE(sink_.count(), 0);
+  QCOMPARE(summary_, QString::fromStdString("#3 GONE.DAT: File I/O Error.Please check the path. - "
+                                            "GONE.DAT: no such file in " +
+                                            sourcePath() + "\n"));
 }
 
 void QueueCheckTest::aCleanQueueRunsAtOnce() {

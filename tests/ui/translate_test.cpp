@@ -3,12 +3,15 @@
 // them, the controls a run disables, and the window closing under a run.
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -95,7 +98,10 @@ class TranslateTest : public QObject {
   void emptyQueueShowsNothing();
 
   void informationItemShowsHidesAndFollowsTheWindow();
-  void informationItemDuringARunCloseDoesNotAbort();
+  void informationItemDuringARunShowsAbort();
+  void abortWorksAfterTheWindowWasClosedAndReopened();
+  void failingFilesAreListedAndSummedUpAfterTheRun();
+  void aFileNotTranslatedLeavesNothingOnScreen();
   void closingTheProgressWindowWhilePausedLetsTheRunGoOn();
   void displayItemShowsHidesAndFollowsTheWindow();
   void displayItemDuringARunShowsTheFileJustRead();
@@ -132,6 +138,8 @@ class TranslateTest : public QObject {
 void TranslateTest::init() {
   QVERIFY(source_.isValid() && dest_.isValid());
   for (const QString& name : QDir(dest_.path()).entryList(QDir::Files)) QDir(dest_.path()).remove(name);
+  for (const QString& name : QDir(dest_.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    QDir(dest_.filePath(name)).removeRecursively();
   if (QDir(source_.path()).isEmpty()) kt::WriteSampleSet(source_.path().toStdString());
   state_ = kt::ProgramState{};
   sink_.clear();
@@ -345,30 +353,167 @@ void TranslateTest::informationItemShowsHidesAndFollowsTheWindow() {
   QCOMPARE(labels().count, QStringLiteral(" 3 /  3"));
 }
 
-void TranslateTest::informationItemDuringARunCloseDoesNotAbort() {
+void TranslateTest::informationItemDuringARunShowsAbort() {
   queueThree();
-  bool clicked = false;
-  bool hiddenAfterClose = false;
-  bool backAtTheNextFile = false;
+  bool checked = false;
+  QString caption;
   EachTurn watch([&] {
-    if (!clicked && showing(1)) {
-      clicked = true;
+    if (!checked && showing(1)) {
+      checked = true;
       window_->m2item(OptionsMenuItem::Information)->trigger();
-      QCOMPARE(progress()->thirdButtonCaption(), QStringLiteral("Close"));
-      ProgressButton(progress(), 1)->click();
-      hiddenAfterClose = !progress()->isVisible() &&
-                         !window_->m2item(OptionsMenuItem::Information)->isChecked() &&
-                         state_.runState == RunState::Running;
+      caption = progress()->thirdButtonCaption();
     }
-    backAtTheNextFile = backAtTheNextFile || showing(2);
   });
   translate();
 
-  QVERIFY(clicked);
-  QVERIFY(hiddenAfterClose);
-  QVERIFY(backAtTheNextFile);
+  QVERIFY(checked);
+  QCOMPARE(caption, QStringLiteral("Abort"));
   QCOMPARE(outputs(), kOutputs);
-  QVERIFY(!progress()->isVisible());
+  // Kept after the run, as the item asks, and closable now.
+  QVERIFY(progress()->isVisible());
+  QCOMPARE(progress()->thirdButtonCaption(), QStringLiteral("Close"));
+}
+
+void TranslateTest::abortWorksAfterTheWindowWasClosedAndReopened() {
+  queueThree();
+  QPointer<ProgressWindow> closedOne;
+  bool hiddenAfterClose = false;
+  QString captionAfterReopen;
+  EachTurn watch([&] {
+    if (!closedOne && showing(1)) {
+      closedOne = progress();
+      closedOne->close();
+      hiddenAfterClose = closedOne->isHidden() &&
+                         !window_->m2item(OptionsMenuItem::Information)->isChecked();
+      window_->m2item(OptionsMenuItem::Information)->trigger();
+      captionAfterReopen = progress()->thirdButtonCaption();
+      QTest::mouseClick(ProgressButton(progress(), 1), Qt::LeftButton);
+    }
+  });
+  translate();
+
+  QVERIFY(hiddenAfterClose);
+  QCOMPARE(progress(), closedOne.data());  // the same window, only hidden
+  QCOMPARE(captionAfterReopen, QStringLiteral("Abort"));
+  QCOMPARE(state_.runState, RunState::AbortRequested);
+  QCOMPARE(outputs(), QStringList{kOutputs[0]});
+  QCOMPARE(progress()->thirdButtonCaption(), QStringLiteral("Close"));
+}
+
+void TranslateTest::failingFilesAreListedAndSummedUpAfterTheRun() {
+  // Ten entries whose outputs cannot be put in place: a folder of each name is in the way.
+  window_->text0(kt::DofBox::Directions)->setText(QStringLiteral("XYZ"));
+  for (int i = 0; i < 10; ++i) window_->dofLabelling().addSourceFile("H01X.DAT");
+  const kt::DofList& list = window_->dofLabelling().list2();
+  QStringList blocked;
+  for (std::size_t g = 0; g + 3 < list.size(); g += 4) {
+    auto dof = [](const std::string& line) {
+      const QString label = QString::fromStdString(line.substr(line.find(':') + 1));
+      return label.left(label.size() - 1).rightJustified(3, '0') + label.right(1);
+    };
+    blocked << dof(list[g + 1]) + dof(list[g + 2]) + ".FRF";
+  }
+  QCOMPARE(blocked.size(), 10);
+  for (const QString& name : blocked) QVERIFY(QDir(dest_.path()).mkpath(name + "/in the way"));
+
+  struct Seen {
+    int bar, problems;
+    QString count;
+    bool operator==(const Seen&) const = default;
+  };
+  QList<Seen> seen;
+  QStringList modalDuringRun;
+  QStringList summaries;
+  QString summaryText;
+  EachTurn watch([&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      if (window_->runInProgress()) modalDuringRun << modal->objectName();
+      if (modal->objectName() == "RunSummary") {
+        summaries << modal->findChild<QLabel*>("lblSummary")->text();
+        summaryText = modal->findChild<QPlainTextEdit*>("txtProblems")->toPlainText();
+      }
+      modal->close();
+      return;
+    }
+    if (!window_->runInProgress() || !progress() || !progress()->isVisible()) return;
+    const Seen now{progress()->findChild<QProgressBar*>("prgFiles")->value(),
+                   progress()->problemCount(),
+                   progress()->findChild<QLabel*>("lblProblems")->text()};
+    // Taken as each file is shown: its problem is counted before the bar moves on.
+    if (seen.isEmpty() || seen.last().bar != now.bar) seen.append(now);
+  });
+  translate();
+
+  QVERIFY2(modalDuringRun.isEmpty(), qPrintable(modalDuringRun.join(", ")));
+  QCOMPARE(sink_.count(), 0);
+  QCOMPARE(summaries, QStringList{"10 of 10 files were not translated."});
+  const QStringList lines = summaryText.split('\n', Qt::SkipEmptyParts);
+  QCOMPARE(lines.size(), 10);
+  for (int i = 0; i < 10; ++i) {
+    QVERIFY2(lines[i].startsWith(QStringLiteral("#%1 H01X.DAT: File I/O Error.").arg(i + 1)),
+             qPrintable(lines[i]));
+    QVERIFY2(lines[i].contains(" - " + blocked[i] + ": "), qPrintable(lines[i]));
+  }
+  // The bar and the count followed the run, file by file.
+  QCOMPARE(seen.size(), 10);
+  for (int i = 0; i < 10; ++i)
+    QCOMPARE(seen[i], (Seen{i + 1, i + 1, QStringLiteral("Problems: %1").arg(i + 1)}));
+  QCOMPARE(progress()->findChild<QProgressBar*>("prgFiles")->maximum(), 10);
+  QVERIFY(!progress()->findChild<QLabel*>("lblTime")->text().isEmpty());
+  // No output name for files never written; the name last written stays.
+  QCOMPARE(labels().output, QString());
+  QVERIFY(state_.CurrentFileName.empty());
+}
+
+void TranslateTest::aFileNotTranslatedLeavesNothingOnScreen() {
+  kt::SampleFile unknown;
+  unknown.name = "ODD.DAT";
+  unknown.typeCode = 150;
+  unknown.dataLength = 8;
+  unknown.re.assign(9, 1.0f);
+  unknown.im.assign(9, 0.0f);
+  {
+    QFile file(source_.filePath("ODD.DAT"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const std::string bytes = kt::MakeAnalyserFile(unknown);
+    file.write(bytes.data(), qint64(bytes.size()));
+  }
+  window_->dofLabelling().addSourceFile("H01X.DAT");
+  window_->dofLabelling().addSourceFile("ODD.DAT");
+  window_->dofLabelling().addSourceFile("H01Z.DAT");
+  window_->m2item(OptionsMenuItem::Display)->trigger();
+
+  QString title, output, current;
+  qsizetype traceParts = -1;
+  QStringList valueLabels;
+  EachTurn watch([&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      // Translate anyway past the check, then close the summary.
+      if (auto* anyway = modal->findChild<QPushButton*>("cmdTranslateAnyway"))
+        anyway->click();
+      else
+        modal->close();
+      return;
+    }
+    if (traceParts < 0 && showing(2)) {
+      title = display()->windowTitle();
+      traceParts = display()->trace().size();
+      for (int i = 0; i < 4; ++i)
+        valueLabels << display()->findChild<QLabel*>(QStringLiteral("Label1(%1)").arg(i))->text();
+      output = labels().output;
+      current = QString::fromStdString(state_.CurrentFileName);
+    }
+  });
+  translate();
+
+  QCOMPARE(title, QStringLiteral(" ODD.DAT : not translated"));
+  QCOMPARE(traceParts, qsizetype{0});
+  QCOMPARE(valueLabels, (QStringList{"", "", "", ""}));
+  QCOMPARE(output, QString());
+  QCOMPARE(current, kOutputs[0]);
+  // The next good file is drawn again.
+  QCOMPARE(display()->windowTitle(), " H01Z.DAT : " + kOutputs[2]);
+  QCOMPARE(display()->trace().size(), 1);
 }
 
 void TranslateTest::closingTheProgressWindowWhilePausedLetsTheRunGoOn() {

@@ -51,6 +51,7 @@
 #include "ui/main/measurement_windows.h"
 #include "ui/main/open_save_dialog.h"
 #include "ui/main/queue_check_dialog.h"
+#include "ui/main/run_summary_dialog.h"
 #include "ui/main/window_run_host.h"
 #include "ui/views/factor_dialog.h"
 
@@ -485,17 +486,29 @@ void MainWindow::translate() {
   WindowRunHost host(*this, *views_);
   activeRun_ = &host;
   setRunInProgress(true);
+  RunSummary summary;
+  bool failed = false;
   try {
-    // The run copies the queue at its start, so files removed meanwhile are still read.
-    RunTranslation(state_, dofLabelling_.list2(), host, exporter, sink_);
+    // The run copies the queue at its start, so files removed meanwhile are still read. Its
+    // messages go to the progress window's list, not into boxes that would block it.
+    summary = RunTranslation(state_, dofLabelling_.list2(), host, exporter, host.messages());
   } catch (...) {
-    // Nothing may escape into the event loop; the run has already put the single file in place.
-    sink_.Show({kReadFailedText, kErrorTitle, MessageIcon::Exclamation, {}});
+    failed = true;
   }
   activeRun_ = nullptr;
   setRunInProgress(false);
   views_->endRun();
   updateQueueButtons();
+  // Nothing may escape into the event loop; the run has already put the single file in place.
+  if (failed) sink_.Show({kReadFailedText, kErrorTitle, MessageIcon::Exclamation, {}});
+  if (!summary.problems.empty() && !host.endRequested()) showRunSummary(summary);
+}
+
+void MainWindow::showRunSummary(const RunSummary& summary) {
+  const int notTranslated = summary.groups - summary.exported;
+  const int notReached = notTranslated - summary.skipped;
+  RunSummaryDialog dialog(notTranslated, summary.groups, notReached, summary.problems, this);
+  dialog.exec();
 }
 
 bool MainWindow::singleFileNameSound() {

@@ -38,6 +38,7 @@ class MeasurementWindows;
 class MessageSink;
 class WindowRunHost;
 struct ProgramState;
+struct RunSummary;
 
 // The items of "&DOF List File" (m1item(i)) and of "&Options" (m2item(i)), by i.
 enum class SetupMenuItem { Open, SaveAs, Separator, Quit };
@@ -171,6 +172,9 @@ class MainWindow : public QMainWindow {
   bool singleFileNameSound();
   // The check before a run: true when nothing was found or the user goes on anyway.
   bool confirmQueue();
+  // After a run with problems: one box, how many files of how many were not translated and
+  // the whole list.
+  void showRunSummary(const RunSummary& summary);
 
   // The setup files and the measurement factor dialog.
   void openSetup();

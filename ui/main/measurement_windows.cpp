@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QWidget>
 
+#include "core/problem_list.h"
 #include "core/program_state.h"
 #include "core/translation_run.h"
 #include "ui/views/measurement_display.h"
@@ -37,6 +38,10 @@ ProgressWindow& MeasurementWindows::progressWindowCreated() {
     connect(progress_, &ProgressWindow::closeClicked, infoItem_,
             [this] { infoItem_->setChecked(false); });
     connect(progress_, &ProgressWindow::closed, this, &MeasurementWindows::progressWindowClosed);
+    if (running_) {
+      progress_->setThirdButtonCaption(kAbort);
+      progress_->beginRun();
+    }
   }
   return *progress_;
 }
@@ -52,19 +57,30 @@ MeasurementDisplay& MeasurementWindows::displayCreated() {
 
 void MeasurementWindows::beginRun() {
   running_ = true;
-  progressWindowCreated().setThirdButtonCaption(kAbort);
+  ProgressWindow& window = progressWindowCreated();
+  window.setThirdButtonCaption(kAbort);
+  window.beginRun();
+  clock_.start();
 }
 
 void MeasurementWindows::showMeasurement() { displayCreated().ShowMeasurement(); }
 
 void MeasurementWindows::showProgress(const RunProgress& progress) {
-  progressWindowCreated().showProgress(progress.sourceName, progress.groupIndex / 4,
-                                       progress.groupCount, progress.outputName);
+  ProgressWindow& window = progressWindowCreated();
+  const int done = progress.groupIndex / 4 + 1;
+  const double elapsed = static_cast<double>(clock_.elapsed()) / 1000.0;
+  window.showTimes(elapsed, RemainingSeconds(elapsed, done, progress.groupCount));
+  window.showProgress(progress.sourceName, done - 1, progress.groupCount, progress.outputName);
+}
+
+void MeasurementWindows::addProblem(const RunProblem& problem) {
+  progressWindowCreated().addProblem(problem);
 }
 
 void MeasurementWindows::endRun() {
   running_ = false;
   if (!progress_) return;
+  progress_->endRun();
   if (!infoItem_->isChecked()) progress_->hide();
   progress_->setThirdButtonCaption(kClose);
 }
@@ -84,7 +100,8 @@ void MeasurementWindows::displayItemTriggered(bool checked) {
 void MeasurementWindows::infoItemTriggered(bool checked) {
   if (checked) {
     ProgressWindow& window = progressWindowCreated();
-    window.setThirdButtonCaption(kClose);
+    // During a run the window comes back as it stands, "Abort" included.
+    if (!running_) window.setThirdButtonCaption(kClose);
     window.show();
   } else if (progress_) {
     progress_->hide();
@@ -92,10 +109,9 @@ void MeasurementWindows::infoItemTriggered(bool checked) {
 }
 
 void MeasurementWindows::progressWindowClosed() {
+  // During a run the window only hides (a paused run goes on) and comes back after the next
+  // measurement or from the item.
   infoItem_->setChecked(false);
-  // A paused run whose window is gone has no "Continue" left to click: let it go on; the
-  // window comes back after its next measurement.
-  if (running_ && state_.runState == RunState::Paused) state_.runState = RunState::Running;
 }
 
 }  // namespace kt

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 
@@ -11,6 +12,7 @@ namespace kt {
 class MeasurementDisplay;
 class ProgressWindow;
 struct ProgramState;
+struct RunProblem;
 struct RunProgress;
 
 // The two windows beside DISK that come and go: the progress window frmINFO and the
@@ -29,12 +31,15 @@ class MeasurementWindows : public QObject {
   ProgressWindow* progressWindow() const;
   MeasurementDisplay* display() const;
 
-  // "Translate": the third button reads "Abort"; the window is created hidden if needed.
+  // "Translate": the third button reads "Abort"; the window is created hidden if needed, its
+  // bar, times and problems start empty, and the run's clock starts.
   void beginRun();
   // After a measurement: the display, shown (created if needed), draws the file just read.
   void showMeasurement();
-  // After a measurement: the labels, then the window is shown (created anew if closed).
+  // After a measurement: the labels, the bar and the times, then the window is shown.
   void showProgress(const RunProgress& progress);
+  // A problem of the run, listed and counted in the progress window.
+  void addProblem(const RunProblem& problem);
   // The run is over: the window hides unless its item is checked; the third button reads
   // "Close" either way.
   void endRun();
@@ -53,6 +58,7 @@ class MeasurementWindows : public QObject {
   QAction* infoItem_;
   QWidget* owner_;
   bool running_ = false;
+  QElapsedTimer clock_;  // since the run began
   QPointer<ProgressWindow> progress_;
   QPointer<MeasurementDisplay> display_;
 };

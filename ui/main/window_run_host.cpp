@@ -35,6 +35,8 @@ RunStep WindowRunHost::AfterMeasurement(const RunProgress& progress) {
   return yield() ? RunStep::Continue : RunStep::Abort;
 }
 
+void WindowRunHost::Problem(const RunProblem& problem) { views_.addProblem(problem); }
+
 void WindowRunHost::requestEnd() {
   endRequested_ = true;
   window_.state().runState = RunState::AbortRequested;

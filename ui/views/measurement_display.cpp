@@ -20,6 +20,7 @@
 
 #include "core/format_prefix.h"
 #include "core/message_sink.h"
+#include "core/problem_texts.h"
 #include "core/program_state.h"
 #include "ui/controls/control_font.h"
 #include "ui/controls/display_text.h"
@@ -221,6 +222,10 @@ const PlotScale& MeasurementDisplay::plotScale() const { return plot_->plotScale
 
 void MeasurementDisplay::RedrawMeasurement() {
   const Measurement& m = state_.measurement;
+  if (!state_.measurementTranslated) {
+    showNotTranslated();
+    return;
+  }
   const int n = m.header.DataLength();
   if (n < 1) return;
 
@@ -246,6 +251,17 @@ void MeasurementDisplay::RedrawMeasurement() {
   labels_[0]->setText(QString::fromStdString(FormatWithPrefix(top, tables)));
   labels_[1]->setText(QString::fromStdString(FormatWithPrefix(bottom, tables)));
   // Placed again with their new texts, so a longer number never runs into the plot.
+  placeLabels();
+  plot_->update();
+}
+
+void MeasurementDisplay::showNotTranslated() {
+  // What the state holds may be partly an earlier file's: nothing of it is drawn or labelled.
+  plot_->Clear();
+  plot_->clearAxes();
+  setWindowTitle(" " + DisplayText(state_.measurement.SourceFileName) + " : " +
+                 QString::fromLatin1(texts::kNotTranslated));
+  for (int i : {0, 1, 2, 3}) labels_[static_cast<std::size_t>(i)]->clear();
   placeLabels();
   plot_->update();
 }

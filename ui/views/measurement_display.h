@@ -33,7 +33,9 @@ class MeasurementDisplay : public QWidget {
   explicit MeasurementDisplay(const ProgramState& state, QWidget* parent = nullptr);
 
   // Clears the plot, sets the title and the labels and draws the current measurement in
-  // the current view. Does nothing at all while DataLength is below 1.
+  // the current view. Does nothing at all while DataLength is below 1. After a measurement
+  // the run did not translate, the plot and the value labels stay empty and the title reads
+  // " FILE : not translated".
   void RedrawMeasurement();
   // Places the plot area and the labels for the window's size, then redraws.
   void LayoutDisplay();
@@ -72,6 +74,7 @@ class MeasurementDisplay : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void showNotTranslated();
   void openViewList();
   void takeViewChoice();
   void placeLabels();

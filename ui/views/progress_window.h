@@ -8,19 +8,25 @@
 #include <string>
 
 class QLabel;
+class QListWidget;
+class QProgressBar;
 class QPushButton;
 
 namespace kt {
 
 enum class RunState : std::int16_t;
+struct RunProblem;
 
 // The window frmINFO: the source file, the position in the queue and the output file of
-// the measurement just translated, with the buttons that pause, resume and abort the run.
+// the measurement just translated, a bar of the files done, the time taken and left, and the
+// problems of the run so far, with the buttons that pause, resume and abort the run.
 // The buttons only set the run state, which the run reads after each measurement.
 //
-// A top-level window, not modal, fixed size. Closing it with its close box emits closed()
-// and deletes it (Qt::WA_DeleteOnClose) without touching the run state; hold it through a
-// QPointer and create it again (placed anew, "Stop" in front) when next needed.
+// A top-level window, not modal, fixed size. Closed with its close box during a run, it emits
+// closed() and only hides, keeping what it shows and its "Abort" (a paused run goes on, since
+// "Continue" is out of sight). Closed outside a run, it emits closed() and deletes itself
+// (Qt::WA_DeleteOnClose) without touching the run state; hold it through a QPointer and create
+// it again (placed anew, "Stop" in front) when next needed.
 class ProgressWindow : public QWidget {
   Q_OBJECT
 
@@ -36,6 +42,17 @@ class ProgressWindow : public QWidget {
   // groupCount as " 1 /  3", Label1(5) = outputName. Then shows the window, not modal.
   void showProgress(const std::string& sourceName, int groupIndex, int groupCount,
                     const std::string& outputName);
+
+  // A run begins: the bar, the times and the problem list start empty, and closing the window
+  // only hides it until endRun().
+  void beginRun();
+  void endRun();
+  bool runInProgress() const { return running_; }
+  // The time since the run began and, when it can be judged, the time the rest will take.
+  void showTimes(double elapsedSeconds, double remainingSeconds);
+  // One more line in the problem list, and the count.
+  void addProblem(const RunProblem& problem);
+  int problemCount() const;
 
   // The text of Label1(3): each number with a leading blank for its sign.
   static QString CountText(int position, int total);
@@ -62,6 +79,11 @@ class ProgressWindow : public QWidget {
 
   RunState& runState_;
   std::array<QLabel*, 6> labels_{};
+  QProgressBar* bar_;
+  QLabel* time_;
+  QLabel* problemCount_;
+  QListWidget* problems_;
+  bool running_ = false;
   QPushButton* stop_;
   QPushButton* third_;
   QPushButton* continue_;

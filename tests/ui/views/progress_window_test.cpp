@@ -1,11 +1,16 @@
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "core/problem_list.h"
 #include "core/program_state.h"
 #include "ui/views/progress_window.h"
 
@@ -45,6 +50,8 @@ class ProgressWindowTest : public QObject {
   void buttons();
   void closeHidesAndNotifies();
   void closeBoxDiscardsWithoutTouchingTheRun();
+  void barTimesAndProblemsFollowTheRun();
+  void closeBoxDuringARunOnlyHides();
 };
 
 void ProgressWindowTest::design() {
@@ -66,15 +73,29 @@ void ProgressWindowTest::design() {
   QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
   const int dx = w.logicalDpiX();
   const int dy = w.logicalDpiY();
-  const QSize size(Twips(3615, dx), Twips(1950, dy));
+  // Grown from 3615 x 1950 to hold the bar, the times and the problem list.
+  const QSize size(Twips(6000, dx), Twips(4710, dy));
   QCOMPARE(w.size(), size);
   QCOMPARE(w.minimumSize(), size);
   QCOMPARE(w.maximumSize(), size);
+  // To the lower right of the screen centre, as far as the screen allows.
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  QCOMPARE(w.pos(), QPoint(screen.width() / 2 + size.width() / 2,
-                           screen.height() / 2 + size.height() / 2));
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  QCOMPARE(w.pos(),
+           QPoint(std::min(screen.width() / 2 + size.width() / 2, area.right() + 1 - size.width()),
+                  std::min(screen.height() / 2 + size.height() / 2,
+                           area.bottom() + 1 - size.height())));
+  QVERIFY(area.contains(w.geometry()));
   QCOMPARE(Button(w, 1)->geometry(),
-           QRect(Twips(2160, dx), Twips(1440, dy), Twips(960, dx), Twips(360, dy)));
+           QRect(Twips(4545, dx), Twips(4080, dy), Twips(960, dx), Twips(360, dy)));
+  // The new parts lie between the labels and the buttons, inside the window.
+  for (const char* name : {"prgFiles", "lblTime", "lblProblems", "lstProblems"}) {
+    auto* part = w.findChild<QWidget*>(name);
+    QVERIFY2(part, name);
+    QVERIFY(part->geometry().top() > Label(w, 5)->geometry().bottom());
+    QVERIFY(part->geometry().bottom() < Button(w, 1)->geometry().top());
+    QVERIFY(QRect(QPoint(), size).contains(part->geometry()));
+  }
 
   w.show();
   QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -202,6 +223,73 @@ void ProgressWindowTest::closeBoxDiscardsWithoutTouchingTheRun() {
   QVERIFY(w->isStopInFront());
   QCOMPARE(w->thirdButtonCaption(), QString("Abort"));
   delete w;
+}
+
+void ProgressWindowTest::barTimesAndProblemsFollowTheRun() {
+  RunState run = RunState::Running;
+  ProgressWindow w(run);
+  auto* bar = w.findChild<QProgressBar*>("prgFiles");
+  auto* time = w.findChild<QLabel*>("lblTime");
+  auto* count = w.findChild<QLabel*>("lblProblems");
+  auto* list = w.findChild<QListWidget*>("lstProblems");
+  QVERIFY(bar && time && count && list);
+
+  w.beginRun();
+  QCOMPARE(count->text(), QString("Problems: 0"));
+  w.addProblem({1, "A.DAT", "File I/O Error.61", "001X001X.FRF: disk full"});
+  w.showTimes(2, -1);
+  w.showProgress("A.DAT", 0, 4, "");
+  QCOMPARE(bar->maximum(), 4);
+  QCOMPARE(bar->value(), 1);
+  QCOMPARE(time->text(), QString("Elapsed 0:02"));
+  QCOMPARE(count->text(), QString("Problems: 1"));
+  QCOMPARE(list->count(), 1);
+  QCOMPARE(list->item(0)->text(), QString("#1 A.DAT: File I/O Error.61 - 001X001X.FRF: disk full"));
+  QCOMPARE(Label(w, 5)->text(), QString());
+
+  w.addProblem({3, "<b>C.DAT", "File I/O Error.Please check the path.", ""});
+  w.showTimes(6, 2);
+  w.showProgress("C.DAT", 2, 4, "003X001X.FRF");
+  QCOMPARE(bar->value(), 3);
+  QCOMPARE(time->text(), QString("Elapsed 0:06, about 0:02 left"));
+  QCOMPARE(count->text(), QString("Problems: 2"));
+  QCOMPARE(w.problemCount(), 2);
+  QCOMPARE(Label(w, 1)->textFormat(), Qt::PlainText);
+
+  // The next run starts empty.
+  w.beginRun();
+  QCOMPARE(list->count(), 0);
+  QCOMPARE(count->text(), QString("Problems: 0"));
+  QCOMPARE(bar->value(), 0);
+  QVERIFY(time->text().isEmpty());
+}
+
+void ProgressWindowTest::closeBoxDuringARunOnlyHides() {
+  RunState run = RunState::Running;
+  QPointer<ProgressWindow> w = new ProgressWindow(run);
+  w->beginRun();
+  w->addProblem({1, "A.DAT", "File I/O Error.61", ""});
+  w->showProgress("A.DAT", 0, 3, "");
+  QTest::mouseClick(FrontButton(*w), Qt::LeftButton);  // Stop
+  QCOMPARE(run, RunState::Paused);
+  QSignalSpy closed(w.data(), &ProgressWindow::closed);
+  QVERIFY(!w->close());
+  QCOMPARE(closed.count(), 1);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QVERIFY(!w.isNull());
+  QVERIFY(w->isHidden());
+  // "Continue" went out of sight with the window, so the run goes on.
+  QCOMPARE(run, RunState::Running);
+  QVERIFY(w->isStopInFront());
+  QCOMPARE(w->thirdButtonCaption(), QString("Abort"));
+  QCOMPARE(w->problemCount(), 1);
+
+  // After the run the close box discards it again.
+  w->endRun();
+  w->show();
+  QVERIFY(w->close());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QVERIFY(w.isNull());
 }
 
 }  // namespace kt

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kt {
+
+class ProblemList;
+
+// The one box after a run in which something went wrong: how many files of how many were not
+// translated, and every problem of the run as text the user can select and copy. Modal; the
+// caller runs it with exec().
+class RunSummaryDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  RunSummaryDialog(int notTranslated, int total, int notReached, const ProblemList& problems,
+                   QWidget* parent = nullptr);
+
+  QLabel* summary() const { return summary_; }
+  QPlainTextEdit* problemText() const { return problems_; }
+  QPushButton* ok() const { return ok_; }
+
+ private:
+  QLabel* summary_ = nullptr;
+  QPlainTextEdit* problems_ = nullptr;
+  QPushButton* ok_ = nullptr;
+};
+
+}  // namespace kt
