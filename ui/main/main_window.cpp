@@ -88,7 +88,7 @@ MainWindow::MainWindow(ProgramState& state, MessageSink& sink, QWidget* parent)
   createActions();
   createMenus();
   views_ = new MeasurementWindows(state_, m2item(OptionsMenuItem::Display),
-                                  m2item(OptionsMenuItem::Information), this);
+                                  m2item(OptionsMenuItem::Information), sink_, this);
   connectControls();
   arrangeTabOrder();
   createStatusLine();

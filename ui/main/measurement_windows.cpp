@@ -19,9 +19,9 @@ const QString kClose = QStringLiteral("Close");
 }  // namespace
 
 MeasurementWindows::MeasurementWindows(ProgramState& state, QAction* displayItem,
-                                       QAction* infoItem, QWidget* owner)
+                                       QAction* infoItem, MessageSink& sink, QWidget* owner)
     : QObject(owner), state_(state), displayItem_(displayItem), infoItem_(infoItem),
-      owner_(owner) {
+      sink_(sink), owner_(owner) {
   // triggered, not toggled: unchecking an item from code (its window was closed) must not
   // act on a window that is going away.
   connect(displayItem_, &QAction::triggered, this, &MeasurementWindows::displayItemTriggered);
@@ -49,6 +49,7 @@ ProgressWindow& MeasurementWindows::progressWindowCreated() {
 MeasurementDisplay& MeasurementWindows::displayCreated() {
   if (!display_) {
     display_ = new MeasurementDisplay(state_, owner_);
+    display_->setMessageSink(&sink_);
     connect(display_, &MeasurementDisplay::closed, displayItem_,
             [this] { displayItem_->setChecked(false); });
   }

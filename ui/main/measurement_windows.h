@@ -9,6 +9,8 @@ class QWidget;
 
 namespace kt {
 
+class MessageSink;
+
 class MeasurementDisplay;
 class ProgressWindow;
 struct ProgramState;
@@ -25,7 +27,7 @@ class MeasurementWindows : public QObject {
   // displayItem is "Measurement &display...", infoItem "Measurement &Infomation..."; both
   // checkable. The windows are top-level windows owned by owner.
   MeasurementWindows(ProgramState& state, QAction* displayItem, QAction* infoItem,
-                     QWidget* owner);
+                     MessageSink& sink, QWidget* owner);
 
   // The windows as they are now; nullptr when not created or discarded.
   ProgressWindow* progressWindow() const;
@@ -56,6 +58,7 @@ class MeasurementWindows : public QObject {
   ProgramState& state_;
   QAction* displayItem_;
   QAction* infoItem_;
+  MessageSink& sink_;  // for the display's own failures (a plot or data that cannot be saved)
   QWidget* owner_;
   bool running_ = false;
   QElapsedTimer clock_;  // since the run began
