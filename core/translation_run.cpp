@@ -1,8 +1,15 @@
 #include "core/translation_run.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <exception>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include "core/failure.h"
 #include "core/path.h"
@@ -44,29 +51,38 @@ struct Translated {
   bool endRun = false;
 };
 
-// Read, extremes, write. Only a measurement read whole and of a known kind is handed to the
-// writer, so an output file never receives an earlier file's data.
-Translated TranslateOne(ProgramState& state, const DofList& list, int index, bool last,
-                        const ExportSettings& settings, Exporter& exporter,
-                        SourceLookup& lookup, MessageSink& sink) {
-  Translated t;
-  Measurement& m = state.measurement;
-  const ReadOutcome read = ReadMeasurement(m, list, index, settings, sink, lookup);
+// After the read: the extremes. Only a measurement read whole and of a known kind goes on to
+// the writer, so an output file never receives an earlier file's data.
+bool ReadyForExport(Measurement& m, ReadOutcome read, MessageSink& sink) {
   if (read == ReadOutcome::UnknownKind) {
     ReportUnsupported(m, sink);
-    return t;
+    return false;
   }
-  if (read != ReadOutcome::Read) return t;
+  if (read != ReadOutcome::Read) return false;
   if (!ComputeExtremes(m)) {
     ReportStepFailure(Failure::SubscriptOutOfRange, m.SourceFileName, sink);
-    return t;
+    return false;
   }
-  const ExportResult r = exporter.Export(m, list, index, settings, state.tables, last, sink);
+  return true;
+}
+
+Translated Written(ProgramState& state, const ExportResult& r) {
   if (!r.currentFileName.empty()) state.CurrentFileName = r.currentFileName;
+  Translated t;
   t.exported = r.written;
   t.outputName = r.currentFileName;
   t.endRun = r.endRun;
   return t;
+}
+
+// Read, extremes, write.
+Translated TranslateOne(ProgramState& state, const DofList& list, int index, bool last,
+                        const ExportSettings& settings, Exporter& exporter,
+                        SourceLookup& lookup, MessageSink& sink) {
+  Measurement& m = state.measurement;
+  const ReadOutcome read = ReadMeasurement(m, list, index, settings, sink, lookup);
+  if (!ReadyForExport(m, read, sink)) return {};
+  return Written(state, exporter.Export(m, list, index, settings, state.tables, last, sink));
 }
 
 RunSummary RunGroups(ProgramState& state, const DofList& list, RunHost& host,
@@ -103,16 +119,222 @@ RunSummary RunGroups(ProgramState& state, const DofList& list, RunHost& host,
   return summary;
 }
 
-}  // namespace
+// A measurement's messages while it is built ahead, shown when its turn comes.
+class HeldMessages : public MessageSink {
+ public:
+  void Show(const Message& message) override { messages_.push_back(message); }
+  void ShowTo(MessageSink& sink) const {
+    for (const Message& m : messages_) sink.Show(m);
+  }
+  void Clear() { messages_.clear(); }
 
-RunSummary RunTranslation(ProgramState& state, const DofList& queued, RunHost& host,
-                          Exporter& exporter, MessageSink& sink) {
+ private:
+  std::vector<Message> messages_;
+};
+
+// One queue entry of the run ahead: looked up in queue order, built on any thread.
+struct AheadJob {
+  int index = 0;                    // the group's first line
+  std::string name;                 // the queued name, trimmed
+  FoundSource found;
+  std::exception_ptr lookupError;   // thrown by the look-up; reported as the step's failure
+  int committedBefore = 0;          // entries written when it was looked up
+  // What building it left.
+  bool reachedWriter = false;
+  PreparedExport prepared;
+  HeldMessages messages;
+  std::exception_ptr error;         // escaped the step's own reporting
+  bool done = false;                // guarded by AheadPool's mutex
+};
+
+// Read, extremes, and the writer's first half, into the job alone.
+void PrepareAhead(AheadJob& job, const DofList& list, const ExportSettings& settings,
+                  const Tables& tables, const StagedExporter& exporter) {
+  job.reachedWriter = false;
+  job.prepared.Clear();
+  job.messages.Clear();
+  try {
+    if (job.lookupError) std::rethrow_exception(job.lookupError);
+    Measurement m;
+    m.SourceFileName = job.name;
+    const ReadOutcome read = ReadFoundMeasurement(m, job.found, settings, job.messages);
+    if (!ReadyForExport(m, read, job.messages)) return;
+    job.reachedWriter = true;
+    exporter.Prepare(m, list, job.index, settings, tables, job.prepared, job.messages);
+  } catch (...) {
+    job.reachedWriter = false;
+    ReportCurrentException(job.name, job.messages);
+  }
+}
+
+// Threads that build the queued jobs in the order they were pushed. A job no thread has taken
+// yet when it is waited for is built by the waiting thread, so the run goes on with fewer
+// threads than asked for, or none.
+class AheadPool {
+ public:
+  AheadPool(int threads, std::function<void(AheadJob&)> work) : work_(std::move(work)) {
+    try {
+      for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      // Fewer threads: the waiting thread builds what is left.
+    }
+  }
+  AheadPool(const AheadPool&) = delete;
+  AheadPool& operator=(const AheadPool&) = delete;
+  ~AheadPool() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+      queue_.clear();
+    }
+    queued_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  void Push(AheadJob& job) {
+    {
+      const std::lock_guard lock(mutex_);
+      job.done = false;
+      queue_.push_back(&job);
+    }
+    queued_.notify_one();
+  }
+
+  void Wait(AheadJob& job) {
+    std::unique_lock lock(mutex_);
+    if (const auto at = std::find(queue_.begin(), queue_.end(), &job); at != queue_.end()) {
+      queue_.erase(at);
+      lock.unlock();
+      Build(job);
+      return;
+    }
+    finished_.wait(lock, [&job] { return job.done; });
+  }
+
+ private:
+  void Build(AheadJob& job) {
+    try {
+      work_(job);
+    } catch (...) {
+      job.error = std::current_exception();
+    }
+  }
+  void Work() {
+    for (;;) {
+      std::unique_lock lock(mutex_);
+      queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (stopping_) return;
+      AheadJob& job = *queue_.front();
+      queue_.pop_front();
+      lock.unlock();
+      Build(job);
+      lock.lock();
+      job.done = true;
+      lock.unlock();
+      finished_.notify_all();
+    }
+  }
+
+  std::function<void(AheadJob&)> work_;
+  std::mutex mutex_;
+  std::condition_variable queued_, finished_;
+  std::deque<AheadJob*> queue_;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+RunSummary RunGroupsAhead(ProgramState& state, const DofList& list, RunHost& host,
+                          StagedExporter& exporter, MessageSink& sink, int jobs) {
+  RunSummary summary;
+  summary.groups = GroupCount(list);
+  const ExportSettings settings = host.Settings();
+  const int window = 2 * jobs;
+  // Declared before the pool, which its destructor stops before they go.
+  std::vector<AheadJob> slots(static_cast<std::size_t>(window));
+  // The output named by each of the last `window` entries written, by queue position.
+  std::vector<std::string> recentOutputs(static_cast<std::size_t>(window));
+  SourceLookup lookup;  // used by this thread only, in queue order
+  const auto slot = [window](std::vector<AheadJob>& v, int i) -> AheadJob& {
+    return v[static_cast<std::size_t>(i % window)];
+  };
+  const auto lookUp = [&](AheadJob& job) {
+    job.found = {};
+    job.lookupError = nullptr;
+    try {
+      job.found = LookUpSourceFile(job.name, settings, lookup);
+    } catch (...) {
+      job.lookupError = std::current_exception();
+    }
+  };
+  const auto build = [&](AheadJob& job) {
+    PrepareAhead(job, list, settings, state.tables, exporter);
+  };
+  // True when an entry written since job was looked up named its file (ignoring case, as the
+  // look-up does): the file, or the look-up's answer, may have changed under it.
+  const auto replacedSince = [&](const AheadJob& job, int group) {
+    const std::string wanted = ToUpper(job.name);
+    for (int j = job.committedBefore; j < group; ++j) {
+      const std::string& output = recentOutputs[static_cast<std::size_t>(j % window)];
+      if (!output.empty() && ToUpper(output) == wanted) return true;
+    }
+    return false;
+  };
+
+  AheadPool pool(jobs, build);
+  int looked = 0;
+  for (int group = 0; group < summary.groups; ++group) {
+    for (; looked < summary.groups && looked < group + window; ++looked) {
+      AheadJob& job = slot(slots, looked);
+      job.index = 4 * looked;
+      job.name = Trim(list[static_cast<std::size_t>(job.index)]);
+      job.committedBefore = group;
+      job.error = nullptr;
+      lookUp(job);
+      pool.Push(job);
+    }
+    AheadJob& job = slot(slots, group);
+    pool.Wait(job);
+    if (replacedSince(job, group)) {
+      lookUp(job);
+      build(job);
+    }
+    if (job.error) std::rethrow_exception(job.error);
+    const bool last = group == summary.groups - 1;
+
+    Translated t;
+    try {
+      job.messages.ShowTo(sink);
+      if (job.reachedWriter)
+        t = Written(state, exporter.Commit(job.prepared, settings, last, sink));
+    } catch (...) {
+      ReportCurrentException(job.name, sink);
+    }
+    recentOutputs[static_cast<std::size_t>(group % window)] = t.outputName;
+    t.exported ? ++summary.exported : ++summary.skipped;
+    if (t.endRun) {
+      summary.aborted = true;
+      break;
+    }
+
+    const RunProgress progress{job.index, summary.groups, job.name, t.outputName, t.exported};
+    if (host.AfterMeasurement(progress) == RunStep::Abort) {
+      summary.aborted = !last;
+      break;
+    }
+  }
+  return summary;
+}
+
+// The run's frame: its own copy of the queue, and the exporter's EndRun however it ends.
+template <typename Groups>
+RunSummary RunWith(ProgramState& state, const DofList& queued, Exporter& exporter,
+                   MessageSink& sink, Groups groups) {
   // The run's own copy: the host may let the window change the queue while the run yields.
   const DofList list = queued;
   state.runState = RunState::Running;
   RunSummary summary;
   try {
-    summary = RunGroups(state, list, host, exporter, sink);
+    summary = groups(list);
   } catch (...) {
     // Whatever ends the run, the single UFF file is put in place with the datasets it holds.
     exporter.EndRun(sink);
@@ -120,6 +342,23 @@ RunSummary RunTranslation(ProgramState& state, const DofList& queued, RunHost& h
   }
   exporter.EndRun(sink);
   return summary;
+}
+
+}  // namespace
+
+RunSummary RunTranslation(ProgramState& state, const DofList& queued, RunHost& host,
+                          Exporter& exporter, MessageSink& sink) {
+  return RunWith(state, queued, exporter, sink, [&](const DofList& list) {
+    return RunGroups(state, list, host, exporter, sink);
+  });
+}
+
+RunSummary RunTranslationAhead(ProgramState& state, const DofList& queued, RunHost& host,
+                               StagedExporter& exporter, MessageSink& sink, int jobs) {
+  if (jobs < 2) return RunTranslation(state, queued, host, exporter, sink);
+  return RunWith(state, queued, exporter, sink, [&](const DofList& list) {
+    return RunGroupsAhead(state, list, host, exporter, sink, jobs);
+  });
 }
 
 }  // namespace kt
