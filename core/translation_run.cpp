@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -191,13 +192,17 @@ class AheadPool {
     for (std::thread& t : threads_) t.join();
   }
 
-  void Push(AheadJob& job) {
+  // Several at once: the threads wake once for them, not once a job.
+  void Push(std::span<AheadJob* const> jobs) {
+    if (jobs.empty()) return;
     {
       const std::lock_guard lock(mutex_);
-      job.done = false;
-      queue_.push_back(&job);
+      for (AheadJob* job : jobs) {
+        job->done = false;
+        queue_.push_back(job);
+      }
     }
-    queued_.notify_one();
+    queued_.notify_all();
   }
 
   void Wait(AheadJob& job) {
@@ -208,7 +213,9 @@ class AheadPool {
       Build(job);
       return;
     }
+    awaited_ = &job;
     finished_.wait(lock, [&job] { return job.done; });
+    awaited_ = nullptr;
   }
 
  private:
@@ -230,8 +237,10 @@ class AheadPool {
       Build(job);
       lock.lock();
       job.done = true;
+      // Only the job waited for wakes the waiting thread: the others are taken in turn later.
+      const bool awaited = awaited_ == &job;
       lock.unlock();
-      finished_.notify_all();
+      if (awaited) finished_.notify_one();
     }
   }
 
@@ -239,6 +248,7 @@ class AheadPool {
   std::mutex mutex_;
   std::condition_variable queued_, finished_;
   std::deque<AheadJob*> queue_;
+  AheadJob* awaited_ = nullptr;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };
@@ -248,7 +258,7 @@ RunSummary RunGroupsAhead(ProgramState& state, const DofList& list, RunHost& hos
   RunSummary summary;
   summary.groups = GroupCount(list);
   const ExportSettings settings = host.Settings();
-  const int window = 2 * jobs;
+  const int window = 4 * jobs;
   // Declared before the pool, which its destructor stops before they go.
   std::vector<AheadJob> slots(static_cast<std::size_t>(window));
   // The output named by each of the last `window` entries written, by queue position.
@@ -283,14 +293,19 @@ RunSummary RunGroupsAhead(ProgramState& state, const DofList& list, RunHost& hos
   AheadPool pool(jobs, build);
   int looked = 0;
   for (int group = 0; group < summary.groups; ++group) {
-    for (; looked < summary.groups && looked < group + window; ++looked) {
-      AheadJob& job = slot(slots, looked);
-      job.index = 4 * looked;
-      job.name = Trim(list[static_cast<std::size_t>(job.index)]);
-      job.committedBefore = group;
-      job.error = nullptr;
-      lookUp(job);
-      pool.Push(job);
+    // The window is refilled once half of it is written, in one push.
+    if (looked - group <= window / 2) {
+      std::vector<AheadJob*> fresh;
+      for (; looked < summary.groups && looked < group + window; ++looked) {
+        AheadJob& job = slot(slots, looked);
+        job.index = 4 * looked;
+        job.name = Trim(list[static_cast<std::size_t>(job.index)]);
+        job.committedBefore = group;
+        job.error = nullptr;
+        lookUp(job);
+        fresh.push_back(&job);
+      }
+      pool.Push(fresh);
     }
     AheadJob& job = slot(slots, group);
     pool.Wait(job);

@@ -75,7 +75,7 @@ struct RunSummary {
 RunSummary RunTranslation(ProgramState& state, const DofList& queued, RunHost& host,
                           Exporter& exporter, MessageSink& sink);
 
-// The batch translator's run on several threads: up to 2 x jobs measurements are read,
+// The batch translator's run on several threads: up to 4 x jobs measurements are read,
 // converted and built in memory ahead, by jobs threads, and written in queue order, so that
 // the files written, the messages (in their order), the summary and the host's steps are
 // those of RunTranslation. The host's settings are read once, at the start: a batch host
