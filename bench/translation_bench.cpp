@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifndef _WIN32
@@ -187,13 +188,46 @@ struct Figures {
   double translation = 1e300;  // best seconds
   double copy = 1e300;
   std::uintmax_t outputBytes = 0;
+  double peakMB = 0;  // the process's peak resident memory during the translations
+  double cpu = 0;     // processor seconds (user and system, all threads) of the fastest one
 };
+
+// Processor time the process has used so far, all threads; 0 where it is not known.
+double CpuSeconds() {
+#ifdef _WIN32
+  return 0;
+#else
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+#endif
+}
+
+// Peak resident memory counted from now on, where the system can start the count again
+// (Linux); elsewhere the count keeps the process's peak so far.
+void RestartPeakMemory() {
+#ifdef __linux__
+  if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
+#endif
+}
+
+double PeakMegabytes();
+double PeakSinceRestartMegabytes();
+
+// The jobs kt2710-translate uses by default: one per core.
+int DefaultJobs() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
 // The translation through the batch translator's code path, then a plain copy of the same
 // volumes: read every input whole and write as many bytes per file as the translation did,
 // the practical limit. The two alternate, so that background write-back burdens both alike.
 Figures TranslateAndCopy(const Set& set, const fs::path& out, const fs::path& copy, bool orva,
-                         int reps) {
+                         int reps, int jobs = 1) {
   ExportSettings settings;
   settings.sourceDirectory = set.src.string();
   settings.DestinationPath = out.string();
@@ -203,14 +237,21 @@ Figures TranslateAndCopy(const Set& set, const fs::path& out, const fs::path& co
   for (int r = 0; r < reps; ++r) {
     EmptyFolder(out);
     int failures = 0;
-    fig.translation = std::min(fig.translation, Seconds([&] {
+    RestartPeakMemory();
+    const double cpuBefore = CpuSeconds();
+    const double seconds = Seconds([&] {
       ProgramState state;
       BenchHost host(settings);
       FileExporter exporter;
       CountingSink sink;
-      const RunSummary s = RunTranslation(state, set.list, host, exporter, sink);
+      const RunSummary s = RunTranslationAhead(state, set.list, host, exporter, sink, jobs);
       failures += sink.count + s.skipped;
-    }));
+    });
+    if (seconds < fig.translation) {
+      fig.translation = seconds;
+      fig.cpu = CpuSeconds() - cpuBefore;
+    }
+    fig.peakMB = std::max(fig.peakMB, PeakSinceRestartMegabytes());
     std::size_t count = 0;
     fig.outputBytes = FolderBytes(out, &count);
     if (failures != 0 || count != set.names.size()) {
@@ -267,6 +308,8 @@ void Row(const char* what, double seconds, const Set& set, std::uintmax_t in,
 
 struct Ratios {
   double orva = 0, uff = 0;
+  double uffJobs = 0;                // UFF with one job per core, over the plain copy
+  double uffPeakMB = 0, uffJobsPeakMB = 0;
 };
 
 Ratios RunSet(const fs::path& root, int files, int dataLength, int reps) {
@@ -285,6 +328,15 @@ Ratios RunSet(const fs::path& root, int files, int dataLength, int reps) {
   const Figures uff = TranslateAndCopy(set, out, copy, false, reps);
   Row("UFF translation", uff.translation, set, set.inputBytes, uff.outputBytes, uff.copy);
   Row("plain copy, UFF bytes", uff.copy, set, set.inputBytes, uff.outputBytes, 0);
+  // kt2710-translate's own run: --jobs 1 is the UFF translation above.
+  const int jobs = DefaultJobs();
+  const Figures uffJobs = TranslateAndCopy(set, out, copy, false, reps, jobs);
+  char what[32];
+  std::snprintf(what, sizeof what, "UFF, --jobs %d", jobs);
+  Row(what, uffJobs.translation, set, set.inputBytes, uffJobs.outputBytes, uffJobs.copy);
+  std::printf("  peak memory: UFF --jobs 1 %.1f MB, --jobs %d %.1f MB; processor time %.3f s "
+              "and %.3f s\n",
+              uff.peakMB, jobs, uffJobs.peakMB, uff.cpu, uffJobs.cpu);
   std::printf("  output: ORVA %.1f MB, UFF %.1f MB\n",
               static_cast<double>(orva.outputBytes) / kMB,
               static_cast<double>(uff.outputBytes) / kMB);
@@ -292,7 +344,8 @@ Ratios RunSet(const fs::path& root, int files, int dataLength, int reps) {
   fs::remove_all(set.src);
   fs::remove_all(out);
   fs::remove_all(copy);
-  return {orva.translation / orva.copy, uff.translation / uff.copy};
+  return {orva.translation / orva.copy, uff.translation / uff.copy,
+          uffJobs.translation / uffJobs.copy, uff.peakMB, uffJobs.peakMB};
 }
 
 struct E13Figures {
@@ -326,6 +379,21 @@ E13Figures FormatE13NsPerValue(int reps) {
   }) * 1e9 / kValues;
   if (checksum == 0) std::printf("(checksum 0)\n");
   return fig;
+}
+
+// The peak since RestartPeakMemory: VmHWM follows it, ru_maxrss does not.
+double PeakSinceRestartMegabytes() {
+#ifdef __linux__
+  if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    double kB = -1;
+    while (std::fgets(line, sizeof line, f))
+      if (std::strncmp(line, "VmHWM:", 6) == 0) kB = std::atof(line + 6);
+    std::fclose(f);
+    if (kB >= 0) return kB * 1024 / kMB;
+  }
+#endif
+  return PeakMegabytes();
 }
 
 double PeakMegabytes() {
@@ -471,6 +539,14 @@ int Main(int argc, char** argv) {
               "UFF translation / plain copy, 200 files of DL 6400", large.uff);
   std::printf("  %-52s %8.2fx   (aim 1.2x)\n", "ORVA translation / plain copy, DL 6400",
               large.orva);
+  const int jobs = DefaultJobs();
+  char what[64];
+  std::snprintf(what, sizeof what, "UFF --jobs %d / plain copy, 2000 files of DL 800", jobs);
+  std::printf("  %-52s %8.2fx   (--jobs 1 peak %.1f MB, --jobs %d %.1f MB)\n", what,
+              small.uffJobs, small.uffPeakMB, jobs, small.uffJobsPeakMB);
+  std::snprintf(what, sizeof what, "UFF --jobs %d / plain copy, 200 files of DL 6400", jobs);
+  std::printf("  %-52s %8.2fx   (--jobs 1 peak %.1f MB, --jobs %d %.1f MB)\n", what,
+              large.uffJobs, large.uffPeakMB, jobs, large.uffJobsPeakMB);
   std::printf("  %-52s %8.1f MB\n", "peak memory (ru_maxrss)", PeakMegabytes());
   fs::remove_all(root);
   return 0;

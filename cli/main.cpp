@@ -192,7 +192,8 @@ int Main(const std::vector<std::string>& args) {
   {
     CliHost host(o.settings, progress);
     FileExporter exporter;
-    summary = RunTranslation(state, list, host, exporter, sink);
+    // Several threads read and build ahead; the files are written in queue order.
+    summary = RunTranslationAhead(state, list, host, exporter, sink, JobsInForce(o));
   }
   if (progress) std::fprintf(stderr, "%d of %d translated\n", summary.exported, summary.groups);
   // The shell's convention for a program ended by a signal: 130 for SIGINT, 143 for SIGTERM.

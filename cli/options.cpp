@@ -1,9 +1,11 @@
 #include "cli/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <thread>
 
 #include "core/path.h"
 
@@ -61,8 +63,16 @@ const char* UsageText() {
          "  --dry-run           print the DOF list, translate nothing\n"
          "  --check             list on stderr every queued file that would not be translated\n"
          "                      and every output written twice; write nothing; exit 1 if any\n"
+         "  --jobs N            read and build N files at once, written in queue order;\n"
+         "                      same files, messages and exit status (default: one per core)\n"
          "  -q, --quiet         no progress line\n"
          "  --help, --version\n";
+}
+
+int JobsInForce(const CliOptions& options) {
+  if (options.jobs > 0) return options.jobs;
+  const unsigned cores = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(cores, 1u, static_cast<unsigned>(kMaxJobs)));
 }
 
 CliParse ParseCommandLine(const std::vector<std::string>& args, const Tables& tables) {
@@ -143,6 +153,15 @@ CliParse ParseCommandLine(const std::vector<std::string>& args, const Tables& ta
       {"--dof-a", [&](const std::string& v) { o.dofA = v; return true; }},
       {"--dof-b", [&](const std::string& v) { o.dofB = v; return true; }},
       {"--save-setup", [&](const std::string& v) { o.saveSetup = v; return !v.empty(); }},
+      {"--jobs",
+       [&](const std::string& v) {
+         int n = 0;
+         const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+         if (ec != std::errc() || end != v.data() + v.size() || n < 1 || n > kMaxJobs)
+           return false;
+         o.jobs = n;
+         return true;
+       }},
   };
 
   bool onlyFiles = false;

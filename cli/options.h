@@ -26,6 +26,7 @@ struct CliOptions {
   std::string saveSetup;  // --save-setup FILE
   bool dryRun = false;
   bool check = false;  // --check: list what would go wrong, translate nothing
+  int jobs = 0;        // --jobs N: threads that read and build ahead; 0: one per core
 
   bool quiet = false;
   bool help = false;
@@ -39,6 +40,12 @@ struct CliParse {
 
 // argv without the program name. Units are given as 1 to 14 or by name ("m/s2").
 CliParse ParseCommandLine(const std::vector<std::string>& args, const Tables& tables);
+
+// The most --jobs takes: far more threads than measurements in memory would help nothing.
+inline constexpr int kMaxJobs = 256;
+
+// The threads a run uses: jobs when given, otherwise one per core, at least one.
+int JobsInForce(const CliOptions& options);
 
 // The short usage text printed by --help and after a bad command line.
 const char* UsageText();

@@ -12,4 +12,21 @@ struct ExportResult {
   bool endRun = false;          // the run must end (the single UFF file failed)
 };
 
+// A measurement's output built in memory and not yet written: the first half of a writer's
+// work, which touches nothing else and so may run ahead of the writing, on another thread.
+struct PreparedExport {
+  bool ready = false;    // false: the records could not be filled, which was reported
+  bool orva = false;     // an ORVA file; otherwise a UFF dataset
+  std::string fileName;  // the output file's name in per-file mode
+  std::string bytes;     // the whole ORVA file, or the UFF dataset's text
+
+  // Ready for the next measurement; the buffer keeps its memory.
+  void Clear() {
+    ready = false;
+    orva = false;
+    fileName.clear();
+    bytes.clear();
+  }
+};
+
 }  // namespace kt

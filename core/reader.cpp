@@ -345,7 +345,17 @@ ReadOutcome ReadMeasurement(Measurement& m, const DofList& list, int groupIndex,
   if (groupIndex < 0 || static_cast<std::size_t>(groupIndex) >= list.size())
     return fail("", "");
   m.SourceFileName = Trim(list[static_cast<std::size_t>(groupIndex)]);
-  const FoundSource found = LookUpSourceFile(m.SourceFileName, settings, lookup);
+  return ReadFoundMeasurement(m, LookUpSourceFile(m.SourceFileName, settings, lookup), settings,
+                              sink);
+}
+
+ReadOutcome ReadFoundMeasurement(Measurement& m, const FoundSource& found,
+                                 const ExportSettings& settings, MessageSink& sink) {
+  auto fail = [&sink](std::string subject, std::string reason) {
+    sink.Show(Message{kReadFailedText, "", MessageIcon::Exclamation, std::move(subject),
+                      std::move(reason)});
+    return ReadOutcome::Failed;
+  };
   if (!found.path) return fail(m.SourceFileName, ReasonText(*found.problem));
   FileProblem why;
   const ReadOutcome outcome = ReadFile(m, *found.path, settings, &why);

@@ -98,6 +98,10 @@ ReadOutcome ReadMeasurement(Measurement& m, const DofList& list, int groupIndex,
 ReadOutcome ReadMeasurement(Measurement& m, const DofList& list, int groupIndex,
                             const ExportSettings& settings, MessageSink& sink,
                             SourceLookup& lookup);
+// Its second half, for a run that looks names up ahead of reading them: reads the file found
+// for m.SourceFileName (set by the caller), reporting as ReadMeasurement does.
+ReadOutcome ReadFoundMeasurement(Measurement& m, const FoundSource& found,
+                                 const ExportSettings& settings, MessageSink& sink);
 
 // The six extremes over points 0..DataLength (only point 0 when DataLength is below 1), with
 // magnitudes in double precision and strict comparisons (ties keep the earlier point).

@@ -1,9 +1,17 @@
 #include "core/translation_run.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <exception>
 #include <filesystem>
+#include <functional>
+#include <mutex>
+#include <span>
 #include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "core/failure.h"
 #include "core/path.h"
@@ -71,24 +79,23 @@ struct Translated {
   bool endRun = false;
 };
 
-// Read, extremes, write. Only a measurement read whole and of a known kind is handed to the
-// writer, so an output file never receives an earlier file's data.
-Translated TranslateOne(ProgramState& state, const DofList& list, int index, bool last,
-                        const ExportSettings& settings, Exporter& exporter,
-                        SourceLookup& lookup, MessageSink& sink) {
-  Translated t;
-  Measurement& m = state.measurement;
-  const ReadOutcome read = ReadMeasurement(m, list, index, settings, sink, lookup);
+// After the read: the extremes. Only a measurement read whole and of a known kind goes on to
+// the writer, so an output file never receives an earlier file's data.
+bool ReadyForExport(Measurement& m, ReadOutcome read, MessageSink& sink) {
   if (read == ReadOutcome::UnknownKind) {
     ReportUnsupported(m, sink);
-    return t;
+    return false;
   }
-  if (read != ReadOutcome::Read) return t;
+  if (read != ReadOutcome::Read) return false;
   if (!ComputeExtremes(m)) {
     ReportStepFailure(Failure::SubscriptOutOfRange, m.SourceFileName, sink);
-    return t;
+    return false;
   }
-  const ExportResult r = exporter.Export(m, list, index, settings, state.tables, last, sink);
+  return true;
+}
+
+Translated Written(ProgramState& state, const ExportResult& r) {
+  Translated t;
   // A file that was not written names nothing: the name shown stays the last one written.
   if (r.written) {
     state.CurrentFileName = r.currentFileName;
@@ -99,8 +106,18 @@ Translated TranslateOne(ProgramState& state, const DofList& list, int index, boo
   return t;
 }
 
-void RunGroups(ProgramState& state, const DofList& list, RunHost& host,
-                     Exporter& exporter, ProblemSink& sink, RunSummary& summary) {
+// Read, extremes, write.
+Translated TranslateOne(ProgramState& state, const DofList& list, int index, bool last,
+                        const ExportSettings& settings, Exporter& exporter,
+                        SourceLookup& lookup, MessageSink& sink) {
+  Measurement& m = state.measurement;
+  const ReadOutcome read = ReadMeasurement(m, list, index, settings, sink, lookup);
+  if (!ReadyForExport(m, read, sink)) return {};
+  return Written(state, exporter.Export(m, list, index, settings, state.tables, last, sink));
+}
+
+void RunGroups(ProgramState& state, const DofList& list, RunHost& host, Exporter& exporter,
+               ProblemSink& sink, RunSummary& summary) {
   summary.groups = GroupCount(list);
   SourceLookup lookup;  // each source folder listed once for the run
   for (int group = 0; group < summary.groups; ++group) {
@@ -134,17 +151,237 @@ void RunGroups(ProgramState& state, const DofList& list, RunHost& host,
   }
 }
 
-}  // namespace
+// A measurement's messages while it is built ahead, shown when its turn comes.
+class HeldMessages : public MessageSink {
+ public:
+  void Show(const Message& message) override { messages_.push_back(message); }
+  void ShowTo(MessageSink& sink) const {
+    for (const Message& m : messages_) sink.Show(m);
+  }
+  void Clear() { messages_.clear(); }
 
-RunSummary RunTranslation(ProgramState& state, const DofList& queued, RunHost& host,
-                          Exporter& exporter, MessageSink& sink) {
+ private:
+  std::vector<Message> messages_;
+};
+
+// One queue entry of the run ahead: looked up in queue order, built on any thread.
+struct AheadJob {
+  int index = 0;                    // the group's first line
+  std::string name;                 // the queued name, trimmed
+  FoundSource found;
+  std::exception_ptr lookupError;   // thrown by the look-up; reported as the step's failure
+  int committedBefore = 0;          // entries written when it was looked up
+  // What building it left.
+  bool reachedWriter = false;
+  PreparedExport prepared;
+  HeldMessages messages;
+  std::exception_ptr error;         // escaped the step's own reporting
+  bool done = false;                // guarded by AheadPool's mutex
+};
+
+// Read, extremes, and the writer's first half, into the job alone.
+void PrepareAhead(AheadJob& job, const DofList& list, const ExportSettings& settings,
+                  const Tables& tables, const StagedExporter& exporter) {
+  job.reachedWriter = false;
+  job.prepared.Clear();
+  job.messages.Clear();
+  try {
+    if (job.lookupError) std::rethrow_exception(job.lookupError);
+    Measurement m;
+    m.SourceFileName = job.name;
+    const ReadOutcome read = ReadFoundMeasurement(m, job.found, settings, job.messages);
+    if (!ReadyForExport(m, read, job.messages)) return;
+    job.reachedWriter = true;
+    exporter.Prepare(m, list, job.index, settings, tables, job.prepared, job.messages);
+  } catch (...) {
+    job.reachedWriter = false;
+    ReportCurrentException(job.name, job.messages);
+  }
+}
+
+// Threads that build the queued jobs in the order they were pushed. A job no thread has taken
+// yet when it is waited for is built by the waiting thread, so the run goes on with fewer
+// threads than asked for, or none.
+class AheadPool {
+ public:
+  AheadPool(int threads, std::function<void(AheadJob&)> work) : work_(std::move(work)) {
+    try {
+      for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      // Fewer threads: the waiting thread builds what is left.
+    }
+  }
+  AheadPool(const AheadPool&) = delete;
+  AheadPool& operator=(const AheadPool&) = delete;
+  ~AheadPool() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+      queue_.clear();
+    }
+    queued_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  // Several at once: the threads wake once for them, not once a job.
+  void Push(std::span<AheadJob* const> jobs) {
+    if (jobs.empty()) return;
+    {
+      const std::lock_guard lock(mutex_);
+      for (AheadJob* job : jobs) {
+        job->done = false;
+        queue_.push_back(job);
+      }
+    }
+    queued_.notify_all();
+  }
+
+  void Wait(AheadJob& job) {
+    std::unique_lock lock(mutex_);
+    if (const auto at = std::find(queue_.begin(), queue_.end(), &job); at != queue_.end()) {
+      queue_.erase(at);
+      lock.unlock();
+      Build(job);
+      return;
+    }
+    awaited_ = &job;
+    finished_.wait(lock, [&job] { return job.done; });
+    awaited_ = nullptr;
+  }
+
+ private:
+  void Build(AheadJob& job) {
+    try {
+      work_(job);
+    } catch (...) {
+      job.error = std::current_exception();
+    }
+  }
+  void Work() {
+    for (;;) {
+      std::unique_lock lock(mutex_);
+      queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (stopping_) return;
+      AheadJob& job = *queue_.front();
+      queue_.pop_front();
+      lock.unlock();
+      Build(job);
+      lock.lock();
+      job.done = true;
+      // Only the job waited for wakes the waiting thread: the others are taken in turn later.
+      const bool awaited = awaited_ == &job;
+      lock.unlock();
+      if (awaited) finished_.notify_one();
+    }
+  }
+
+  std::function<void(AheadJob&)> work_;
+  std::mutex mutex_;
+  std::condition_variable queued_, finished_;
+  std::deque<AheadJob*> queue_;
+  AheadJob* awaited_ = nullptr;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+void RunGroupsAhead(ProgramState& state, const DofList& list, RunHost& host,
+                    StagedExporter& exporter, ProblemSink& sink, RunSummary& summary, int jobs) {
+  summary.groups = GroupCount(list);
+  const ExportSettings settings = host.Settings();
+  const int window = 4 * jobs;
+  // Declared before the pool, which its destructor stops before they go.
+  std::vector<AheadJob> slots(static_cast<std::size_t>(window));
+  // The output named by each of the last `window` entries written, by queue position.
+  std::vector<std::string> recentOutputs(static_cast<std::size_t>(window));
+  SourceLookup lookup;  // used by this thread only, in queue order
+  const auto slot = [window](std::vector<AheadJob>& v, int i) -> AheadJob& {
+    return v[static_cast<std::size_t>(i % window)];
+  };
+  const auto lookUp = [&](AheadJob& job) {
+    job.found = {};
+    job.lookupError = nullptr;
+    try {
+      job.found = LookUpSourceFile(job.name, settings, lookup);
+    } catch (...) {
+      job.lookupError = std::current_exception();
+    }
+  };
+  const auto build = [&](AheadJob& job) {
+    PrepareAhead(job, list, settings, state.tables, exporter);
+  };
+  // True when an entry written since job was looked up named its file (ignoring case, as the
+  // look-up does): the file, or the look-up's answer, may have changed under it.
+  const auto replacedSince = [&](const AheadJob& job, int group) {
+    const std::string wanted = ToUpper(job.name);
+    for (int j = job.committedBefore; j < group; ++j) {
+      const std::string& output = recentOutputs[static_cast<std::size_t>(j % window)];
+      if (!output.empty() && ToUpper(output) == wanted) return true;
+    }
+    return false;
+  };
+
+  AheadPool pool(jobs, build);
+  int looked = 0;
+  for (int group = 0; group < summary.groups; ++group) {
+    // The window is refilled once half of it is written, in one push.
+    if (looked - group <= window / 2) {
+      std::vector<AheadJob*> fresh;
+      for (; looked < summary.groups && looked < group + window; ++looked) {
+        AheadJob& job = slot(slots, looked);
+        job.index = 4 * looked;
+        job.name = Trim(list[static_cast<std::size_t>(job.index)]);
+        job.committedBefore = group;
+        job.error = nullptr;
+        lookUp(job);
+        fresh.push_back(&job);
+      }
+      pool.Push(fresh);
+    }
+    AheadJob& job = slot(slots, group);
+    pool.Wait(job);
+    if (replacedSince(job, group)) {
+      lookUp(job);
+      build(job);
+    }
+    if (job.error) std::rethrow_exception(job.error);
+    const bool last = group == summary.groups - 1;
+
+    Translated t;
+    sink.setFile(group + 1, job.name);
+    try {
+      job.messages.ShowTo(sink);
+      if (job.reachedWriter)
+        t = Written(state, exporter.Commit(job.prepared, settings, last, sink));
+    } catch (...) {
+      ReportCurrentException(job.name, sink);
+    }
+    sink.setFile(0, {});
+    recentOutputs[static_cast<std::size_t>(group % window)] = t.outputName;
+    t.exported ? ++summary.exported : ++summary.skipped;
+    if (t.endRun) {
+      summary.aborted = true;
+      break;
+    }
+
+    const RunProgress progress{job.index, summary.groups, job.name, t.outputName, t.exported};
+    if (host.AfterMeasurement(progress) == RunStep::Abort) {
+      summary.aborted = !last;
+      break;
+    }
+  }
+}
+
+// The run's frame: its own copy of the queue, and the exporter's EndRun however it ends.
+template <typename Groups>
+RunSummary RunWith(ProgramState& state, const DofList& queued, RunHost& host, Exporter& exporter,
+                   MessageSink& sink, Groups groups) {
   // The run's own copy: the host may let the window change the queue while the run yields.
   const DofList list = queued;
   state.runState = RunState::Running;
   RunSummary summary;
   ProblemSink problems(sink, host, summary.problems);
   try {
-    RunGroups(state, list, host, exporter, problems, summary);
+    groups(list, problems, summary);
   } catch (...) {
     // Whatever ends the run, the single UFF file is put in place with the datasets it holds.
     exporter.EndRun(problems);
@@ -152,6 +389,25 @@ RunSummary RunTranslation(ProgramState& state, const DofList& queued, RunHost& h
   }
   exporter.EndRun(problems);
   return summary;
+}
+
+}  // namespace
+
+RunSummary RunTranslation(ProgramState& state, const DofList& queued, RunHost& host,
+                          Exporter& exporter, MessageSink& sink) {
+  return RunWith(state, queued, host, exporter, sink,
+                 [&](const DofList& list, ProblemSink& problems, RunSummary& summary) {
+                   RunGroups(state, list, host, exporter, problems, summary);
+                 });
+}
+
+RunSummary RunTranslationAhead(ProgramState& state, const DofList& queued, RunHost& host,
+                               StagedExporter& exporter, MessageSink& sink, int jobs) {
+  if (jobs < 2) return RunTranslation(state, queued, host, exporter, sink);
+  return RunWith(state, queued, host, exporter, sink,
+                 [&](const DofList& list, ProblemSink& problems, RunSummary& summary) {
+                   RunGroupsAhead(state, list, host, exporter, problems, summary, jobs);
+                 });
 }
 
 }  // namespace kt

@@ -25,6 +25,20 @@ class Exporter {
   virtual void EndRun(MessageSink& sink) = 0;
 };
 
+// An exporter whose work splits in two, so that a batch run can build outputs ahead on other
+// threads and write them in queue order: Export(...) is Prepare then Commit.
+class StagedExporter : public Exporter {
+ public:
+  // Builds the output in memory, reporting a measurement it refuses; touches no state of its
+  // own, so calls for different measurements may run at the same time.
+  virtual void Prepare(const Measurement& m, const DofList& list, int groupIndex,
+                       const ExportSettings& settings, const Tables& tables,
+                       PreparedExport& out, MessageSink& sink) const = 0;
+  // Writes it, as Export would have written it after that Prepare.
+  virtual ExportResult Commit(const PreparedExport& prepared, const ExportSettings& settings,
+                              bool lastGroup, MessageSink& sink) = 0;
+};
+
 struct RunProgress {
   int groupIndex = 0;       // first line of the group: 0, 4, 8, ...
   int groupCount = 0;
@@ -65,5 +79,16 @@ struct RunSummary {
 // ends, also when the host throws (the exception then goes on to the caller).
 RunSummary RunTranslation(ProgramState& state, const DofList& queued, RunHost& host,
                           Exporter& exporter, MessageSink& sink);
+
+// The batch translator's run on several threads: up to 4 x jobs measurements are read,
+// converted and built in memory ahead, by jobs threads, and written in queue order, so that
+// the files written, the messages (in their order), the summary and the host's steps are
+// those of RunTranslation. The host's settings are read once, at the start: a batch host
+// returns the same settings each time. An entry that names a file an earlier entry's output
+// has since replaced or made is read again when its turn comes. Abort, or an output failure
+// that ends the run, drops the measurements built ahead; nothing of them was written. jobs
+// below 2 is RunTranslation itself.
+RunSummary RunTranslationAhead(ProgramState& state, const DofList& queued, RunHost& host,
+                               StagedExporter& exporter, MessageSink& sink, int jobs);
 
 }  // namespace kt

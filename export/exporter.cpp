@@ -4,15 +4,39 @@
 
 namespace kt {
 
+namespace {
+
+std::string_view LineOf(const DofList& list, int groupIndex, int offset) {
+  const auto i = static_cast<std::size_t>(groupIndex + offset);
+  return i < list.size() ? std::string_view(list[i]) : std::string_view();
+}
+
+}  // namespace
+
 ExportResult FileExporter::Export(const Measurement& m, const DofList& list, int groupIndex,
                                   const ExportSettings& settings, const Tables& tables,
                                   bool lastGroup, MessageSink& sink) {
-  const auto line = [&](int offset) -> std::string_view {
-    const auto i = static_cast<std::size_t>(groupIndex + offset);
-    return i < list.size() ? std::string_view(list[i]) : std::string_view();
-  };
-  if (settings.exportOrva) return WriteOrvaFile(m, line(1), line(2), settings, tables, sink);
-  return uff_.WriteUffDataset(m, line(1), line(2), settings, tables, lastGroup, sink);
+  const std::string_view lineA = LineOf(list, groupIndex, 1);
+  const std::string_view lineB = LineOf(list, groupIndex, 2);
+  if (settings.exportOrva) return WriteOrvaFile(m, lineA, lineB, settings, tables, sink);
+  return uff_.WriteUffDataset(m, lineA, lineB, settings, tables, lastGroup, sink);
+}
+
+void FileExporter::Prepare(const Measurement& m, const DofList& list, int groupIndex,
+                           const ExportSettings& settings, const Tables& tables,
+                           PreparedExport& out, MessageSink& sink) const {
+  const std::string_view lineA = LineOf(list, groupIndex, 1);
+  const std::string_view lineB = LineOf(list, groupIndex, 2);
+  if (settings.exportOrva)
+    PrepareOrvaFile(m, lineA, lineB, settings, tables, out, sink);
+  else
+    PrepareUffDataset(m, lineA, lineB, settings, tables, out, sink);
+}
+
+ExportResult FileExporter::Commit(const PreparedExport& prepared, const ExportSettings& settings,
+                                  bool lastGroup, MessageSink& sink) {
+  if (prepared.orva) return CommitOrvaFile(prepared, settings, sink);
+  return uff_.CommitDataset(prepared, settings, lastGroup, sink);
 }
 
 void FileExporter::EndRun(MessageSink& sink) { uff_.CloseSingleFile(sink); }

@@ -7,12 +7,18 @@
 
 namespace kt {
 
-class FileExporter : public Exporter {
+class FileExporter : public StagedExporter {
  public:
   ExportResult Export(const Measurement& m, const DofList& list, int groupIndex,
                       const ExportSettings& settings, const Tables& tables, bool lastGroup,
                       MessageSink& sink) override;
   void EndRun(MessageSink& sink) override;
+
+  void Prepare(const Measurement& m, const DofList& list, int groupIndex,
+               const ExportSettings& settings, const Tables& tables, PreparedExport& out,
+               MessageSink& sink) const override;
+  ExportResult Commit(const PreparedExport& prepared, const ExportSettings& settings,
+                      bool lastGroup, MessageSink& sink) override;
 
   bool SingleFileOpen() const { return uff_.SingleFileOpen(); }
 

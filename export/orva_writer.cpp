@@ -28,11 +28,13 @@ std::string OrvaFileName(const FilledRecords& filled, const ExportSettings& sett
   return name + OrvaExtension(filled.kind);
 }
 
-std::string BuildOrvaFile(const FilledRecords& filled, const Measurement& measurement) {
+namespace {
+
+void AppendOrvaFile(const FilledRecords& filled, const Measurement& measurement,
+                    std::string& file) {
   const std::int32_t n = measurement.header.DataLength();
   const std::size_t points = n < 0 ? 0 : static_cast<std::size_t>(n) + 1;
-  std::string file;
-  file.reserve(kRecordSetSize + 8 * points);
+  file.reserve(file.size() + kRecordSetSize + 8 * points);
   AppendRecords(filled.records, file);
 
   const std::size_t start = file.size();
@@ -44,22 +46,39 @@ std::string BuildOrvaFile(const FilledRecords& filled, const Measurement& measur
     StoreLE32f(p, data[i].Re);
     StoreLE32f(p + 4, data[i].Im);
   }
+}
+
+}  // namespace
+
+std::string BuildOrvaFile(const FilledRecords& filled, const Measurement& measurement) {
+  std::string file;
+  AppendOrvaFile(filled, measurement, file);
   return file;
 }
 
-ExportResult WriteOrvaFile(const Measurement& measurement, std::string_view lineA,
-                           std::string_view lineB, const ExportSettings& settings,
-                           const Tables& tables, MessageSink& sink) {
-  ExportResult result;
+void PrepareOrvaFile(const Measurement& measurement, std::string_view lineA,
+                     std::string_view lineB, const ExportSettings& settings,
+                     const Tables& tables, PreparedExport& out, MessageSink& sink) {
+  out.Clear();
+  out.orva = true;
   const FilledRecords filled =
       FillFunctionRecords(measurement, lineA, lineB, settings, tables);
   if (!filled.ok()) {
     ReportFillProblem(filled, measurement, tables, sink);
-    return result;
+    return;
   }
-  result.currentFileName = OrvaFileName(filled, settings);
+  out.fileName = OrvaFileName(filled, settings);
+  AppendOrvaFile(filled, measurement, out.bytes);
+  out.ready = true;
+}
+
+ExportResult CommitOrvaFile(const PreparedExport& prepared, const ExportSettings& settings,
+                            MessageSink& sink) {
+  ExportResult result;
+  if (!prepared.ready) return result;
+  result.currentFileName = prepared.fileName;
   const auto path = OutputPath(settings.DestinationPath, result.currentFileName);
-  const auto failure = path ? WriteFileAtomically(*path, BuildOrvaFile(filled, measurement))
+  const auto failure = path ? WriteFileAtomically(*path, prepared.bytes)
                             : std::optional<Failure>(Failure::PathNotFound);
   if (failure) {
     ReportFileFailure(*failure, result.currentFileName, sink);
@@ -67,6 +86,14 @@ ExportResult WriteOrvaFile(const Measurement& measurement, std::string_view line
   }
   result.written = true;
   return result;
+}
+
+ExportResult WriteOrvaFile(const Measurement& measurement, std::string_view lineA,
+                           std::string_view lineB, const ExportSettings& settings,
+                           const Tables& tables, MessageSink& sink) {
+  PreparedExport prepared;
+  PrepareOrvaFile(measurement, lineA, lineB, settings, tables, prepared, sink);
+  return CommitOrvaFile(prepared, settings, sink);
 }
 
 }  // namespace kt

@@ -25,8 +25,18 @@ std::string OrvaFileName(const FilledRecords& filled, const ExportSettings& sett
 // and Im, 652 + 8 x (DataLength + 1) bytes. Points the measurement lacks are written as 0.
 std::string BuildOrvaFile(const FilledRecords& filled, const Measurement& measurement);
 
-// Fills the records from the measurement and the group's two label lines, and writes the file
-// into settings.DestinationPath whole or not at all. Failures: one message, no file.
+// Fills the records from the measurement and the group's two label lines and builds the file
+// into out (ready unless the records could not be filled, which is reported).
+void PrepareOrvaFile(const Measurement& measurement, std::string_view lineA,
+                     std::string_view lineB, const ExportSettings& settings,
+                     const Tables& tables, PreparedExport& out, MessageSink& sink);
+
+// Writes a prepared file into settings.DestinationPath whole or not at all. Failures: one
+// message, no file. Nothing for a file that is not ready.
+ExportResult CommitOrvaFile(const PreparedExport& prepared, const ExportSettings& settings,
+                            MessageSink& sink);
+
+// Both steps.
 ExportResult WriteOrvaFile(const Measurement& measurement, std::string_view lineA,
                            std::string_view lineB, const ExportSettings& settings,
                            const Tables& tables, MessageSink& sink);

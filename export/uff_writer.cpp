@@ -186,23 +186,37 @@ UffWriter::~UffWriter() {
   if (single_.IsOpen()) single_.Commit();
 }
 
+void PrepareUffDataset(const Measurement& measurement, std::string_view lineA,
+                       std::string_view lineB, const ExportSettings& settings,
+                       const Tables& tables, PreparedExport& out, MessageSink& sink) {
+  out.Clear();
+  const FilledRecords filled = FillFunctionRecords(measurement, lineA, lineB, settings, tables);
+  if (!filled.ok()) {
+    ReportFillProblem(filled, measurement, tables, sink);
+    return;
+  }
+  out.fileName = UffFileName(filled, settings);
+  AppendUffDataset(filled, measurement, tables, out.bytes);
+  out.ready = true;
+}
+
 ExportResult UffWriter::WriteUffDataset(const Measurement& measurement, std::string_view lineA,
                                         std::string_view lineB, const ExportSettings& settings,
                                         const Tables& tables, bool lastGroup,
                                         MessageSink& sink) {
+  PrepareUffDataset(measurement, lineA, lineB, settings, tables, prepared_, sink);
+  return CommitDataset(prepared_, settings, lastGroup, sink);
+}
+
+ExportResult UffWriter::CommitDataset(const PreparedExport& prepared,
+                                      const ExportSettings& settings, bool lastGroup,
+                                      MessageSink& sink) {
   ExportResult result;
   bool intoSingleFile = false;
-  const FilledRecords filled = FillFunctionRecords(measurement, lineA, lineB, settings, tables);
-  if (!filled.ok()) {
-    ReportFillProblem(filled, measurement, tables, sink);
-  } else {
-    // One buffer for the run's datasets: its pages are touched once, not once a file.
-    std::string& dataset = buffer_;
-    dataset.clear();
-    AppendUffDataset(filled, measurement, tables, dataset);
-
+  if (prepared.ready) {
+    const std::string& dataset = prepared.bytes;
     if (!settings.uffSingleFile) {
-      result.currentFileName = UffFileName(filled, settings);
+      result.currentFileName = prepared.fileName;
       const auto path = OutputPath(settings.DestinationPath, result.currentFileName);
       const auto failure = path ? WriteFileAtomically(*path, dataset)
                                 : std::optional<Failure>(Failure::PathNotFound);

@@ -24,6 +24,12 @@ void AppendUffDataset(const FilledRecords& filled, const Measurement& measuremen
 // DofName of A, DofName of B, ".", extension: "001X005Z.asc".
 std::string UffFileName(const FilledRecords& filled, const ExportSettings& settings);
 
+// Fills the records from the measurement and the group's two label lines and builds its
+// dataset into out (ready unless the records could not be filled, which is reported).
+void PrepareUffDataset(const Measurement& measurement, std::string_view lineA,
+                       std::string_view lineB, const ExportSettings& settings,
+                       const Tables& tables, PreparedExport& out, MessageSink& sink);
+
 // Holds the single file of a run. In per-file mode each dataset is written whole into its own
 // file. In single-file mode the file named by settings.uffSingleFileName is opened at the
 // first dataset while none is open (replacing an earlier one only when it is committed), each
@@ -47,6 +53,11 @@ class UffWriter {
                                std::string_view lineB, const ExportSettings& settings,
                                const Tables& tables, bool lastGroup, MessageSink& sink);
 
+  // The second half of WriteUffDataset: writes a prepared dataset as it does (a dataset that
+  // is not ready writes nothing, but the last group still commits the single file).
+  ExportResult CommitDataset(const PreparedExport& prepared, const ExportSettings& settings,
+                             bool lastGroup, MessageSink& sink);
+
   // Renames the single file into place (the run ended or was aborted). Nothing when none is
   // open. False when the commit failed; it was then reported.
   bool CloseSingleFile(MessageSink& sink);
@@ -56,7 +67,7 @@ class UffWriter {
  private:
   AtomicFile single_;
   std::string singleName_;
-  std::string buffer_;
+  PreparedExport prepared_;  // one buffer for the run's datasets: its pages are touched once
 };
 
 }  // namespace kt

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace kt {
 namespace {
 
@@ -76,6 +78,11 @@ TEST(CommandLine, BadCommandLinesAreRefusedWithAReason) {
       {"--setup", "s.txt", "--cal-b", "nan"},
       {"--setup", "s.txt", "--coupling-a", "XC"},
       {"--setup", "s.txt", "a.dat"},
+      {"--setup", "s.txt", "--jobs", "0"},
+      {"--setup", "s.txt", "--jobs", "-2"},
+      {"--setup", "s.txt", "--jobs", "257"},
+      {"--setup", "s.txt", "--jobs", "2x"},
+      {"--setup", "s.txt", "--jobs", ""},
   };
   for (const auto& args : bad) {
     auto p = Parse(args);
@@ -84,6 +91,19 @@ TEST(CommandLine, BadCommandLinesAreRefusedWithAReason) {
   }
   EXPECT_TRUE(Parse({"--help"}).options);
   EXPECT_TRUE(Parse({"--version"}).options);
+}
+
+// One thread per core unless told, never none.
+TEST(CommandLine, JobsDefaultToTheCores) {
+  auto p = Parse({"--setup", "s.txt"});
+  ASSERT_TRUE(p.options);
+  EXPECT_GE(JobsInForce(*p.options), 1);
+  EXPECT_LE(JobsInForce(*p.options), kMaxJobs);
+  for (const char* n : {"1", "4", "256"}) {
+    p = Parse({"--setup", "s.txt", "--jobs", n});
+    ASSERT_TRUE(p.options) << n;
+    EXPECT_EQ(JobsInForce(*p.options), std::stoi(n));
+  }
 }
 
 // The single UFF file is a file name in the destination folder, by the rule queued names follow.

@@ -539,6 +539,138 @@ TEST_F(TranslateTest, ASignalEndsTheRunAsAbortDoes) {
 #endif
 }
 
+struct JobsCase {
+  const char* what;
+  std::vector<std::string> options;
+  bool sourceIsDestination;  // outputs land among the sources: an entry may name one of them
+  std::string writeProtected;  // an output that exists write-protected before the run
+  bool endsEarly = false;      // that output is the single file: the run ends at once
+};
+
+void PrintTo(const JobsCase& c, std::ostream* os) { *os << c.what; }
+
+class TranslateJobs : public TranslateTest, public ::testing::WithParamInterface<JobsCase> {
+ public:
+  struct Result {
+    int status = -1;
+    std::string out;
+    std::vector<std::string> err;
+    std::vector<std::pair<std::string, std::string>> files;  // name and bytes, every file left
+  };
+
+  // The queue in its own folder per run, so that both runs start from the same files.
+  Result Run(const JobsCase& c, const fs::path& setup, const std::string& jobs) const {
+    const fs::path dest = root_ / ("jobs" + jobs);
+    fs::create_directories(dest);
+    fs::path source = src_;
+    if (c.sourceIsDestination) {
+      source = dest;
+      for (const auto& e : fs::directory_iterator(src_))
+        fs::copy_file(e.path(), dest / e.path().filename());
+    }
+    if (!c.writeProtected.empty()) {
+      WriteFileBytes(dest / c.writeProtected, "kept");
+      fs::permissions(dest / c.writeProtected, fs::perms::owner_read);
+    }
+    std::vector<std::string> args = {"--setup", setup.string(), "--source", source.string(),
+                                     "--dest", dest.string(), "--jobs", jobs};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Outcome o = Translate(args);
+    Result r{o.status, o.out, Lines(o.err), {}};
+    for (auto& line : r.err)
+      for (std::size_t at; (at = line.find(source.string())) != std::string::npos;)
+        line.replace(at, source.string().size(), "SOURCE");
+    for (const auto& e : fs::directory_iterator(dest))
+      r.files.emplace_back(e.path().filename().string(), ReadFileBytes(e.path()));
+    std::sort(r.files.begin(), r.files.end());
+    if (!c.writeProtected.empty()) fs::permissions(dest / c.writeProtected, fs::perms::owner_all);
+    return r;
+  }
+};
+
+// Reading and building ahead on several threads changes nothing a user sees: the same files
+// with the same bytes, the same messages in the same order, the same exit status, on a queue
+// with a failure of every kind between files large enough to finish out of order.
+TEST_P(TranslateJobs, SeveralThreadsGiveWhatOneGives) {
+  const JobsCase& c = GetParam();
+  SampleFile cut = Analyser("CUT.DAT", 131, 300, 5);
+  cut.fileSize = 1000;
+  WriteFileBytes(src_ / "CUT.DAT", MakeAnalyserFile(cut));
+  WriteFileBytes(src_ / "ODD.DAT", MakeAnalyserFile(Analyser("ODD.DAT", 150, 4, 2)));
+  std::string setup;
+  auto queue = [&setup](const std::string& name, const std::string& a, const std::string& b) {
+    setup += name + "\r\nChan.A:" + a + "\r\nChan.B:" + b + "\r\n\r\n";
+  };
+  queue("H1.DAT", "1Y", "9Z");
+  for (int k = 1; k <= 12; ++k) {
+    // Large and small files in turn, so that a small one is built before a large one ahead of it.
+    const std::string name = "B" + std::to_string(k) + ".DAT";
+    WriteFileBytes(src_ / name,
+                   MakeAnalyserFile(Analyser(name, k % 3 == 0 ? 121 : 131,
+                                             k % 2 == 1 ? 20000 : 7, 10 + k)));
+    queue(name, std::to_string(10 + k) + "X", "9Z");
+    switch (k) {
+      // H1.DAT's output, named in another case while H1.DAT may not have been written yet.
+      case 1: queue("001y009z.frf", "6X", "9Z"); break;
+      case 2: queue("MISSING.DAT", "2X", "9Z"); break;
+      case 3: queue("ODD.DAT", "3X", "9Z"); break;
+      case 5: queue("C2.DAT", "2Z", "3277Z"); break;    // a label that cannot be encoded
+      case 6: queue("CUT.DAT", "5X", "9Z"); break;
+      case 7: queue("001y009z.frf", "7X", "9Z"); break;  // and long after
+      case 9: queue("H1.DAT", "1Y", "9Z"); break;        // the same output again
+      case 10: queue("C2.DAT", "2Z", "9Z"); break;
+      default: break;
+    }
+  }
+  queue("P3.DAT", "3X", "9Z");
+  WriteFileBytes(root_ / "mixed.txt", setup);
+
+  const Result one = Run(c, root_ / "mixed.txt", "1");
+  const Result four = Run(c, root_ / "mixed.txt", "4");
+  EXPECT_EQ(four.status, one.status);
+  EXPECT_EQ(four.out, one.out);
+  EXPECT_EQ(four.err, one.err);
+  ASSERT_EQ(four.files.size(), one.files.size());
+  for (std::size_t i = 0; i < one.files.size(); ++i) {
+    EXPECT_EQ(four.files[i].first, one.files[i].first);
+    EXPECT_TRUE(four.files[i].second == one.files[i].second) << one.files[i].first;
+  }
+  // What the queue holds went wrong as it should, and once each.
+  EXPECT_EQ(one.status, 1);
+  if (c.endsEarly) {
+    EXPECT_EQ(one.err.back(), "File I/O Error.75 all.uff: permission denied");
+    return;
+  }
+  const auto count = [&one](const std::string& text) {
+    return std::count_if(one.err.begin(), one.err.end(), [&text](const std::string& line) {
+      return line.find(text) != std::string::npos;
+    });
+  };
+  EXPECT_EQ(count("MISSING.DAT: no such file in SOURCE"), 1) << testing::PrintToString(one.err);
+  EXPECT_EQ(count("type code 150"), 1);
+  EXPECT_EQ(count("\"3277Z\""), 1);
+  EXPECT_EQ(count("CUT.DAT: the file ends before its data"), 1);
+  const bool single =
+      std::find(c.options.begin(), c.options.end(), "--uff-single") != c.options.end();
+  EXPECT_EQ(count("warning: "), single ? 0 : 1);  // H1.DAT's output twice
+  EXPECT_EQ(count("001y009z.frf"), 2);  // read as it is when its turn comes, or missing
+  EXPECT_EQ(count("permission denied"), c.writeProtected.empty() ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TranslateJobs,
+    ::testing::Values(
+        JobsCase{"OrvaPerFile", {"--format", "orva"}, false, ""},
+        JobsCase{"OrvaAmongTheSources", {"--format", "orva"}, true, ""},
+        JobsCase{"OrvaWriteProtectedOutput", {"--format", "orva"}, false, "012X009Z.FRF"},
+        JobsCase{"UffPerFile", {"--format", "uff", "--uff-ext", "unv"}, false, "012X009Z.unv"},
+        JobsCase{"UffSingleFile", {"--format", "uff", "--uff-single", "all.uff"}, false, ""},
+        JobsCase{"UffSingleFileAmongTheSources",
+                 {"--format", "uff", "--uff-single", "all.uff"}, true, ""},
+        JobsCase{"UffSingleFileWriteProtected",
+                 {"--format", "uff", "--uff-single", "all.uff"}, false, "all.uff", true}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(TranslateTest, DryRunPrintsTheDofListAndWritesNothing) {
   const Outcome o = Translate({"--source", src_.string(), "--dry-run", "h1.dat", "C2.DAT"});
   EXPECT_EQ(o.status, 0);
