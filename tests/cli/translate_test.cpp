@@ -236,7 +236,12 @@ TEST_P(TranslateStatus, ExitStatusMessagesAndOutputs) {
     std::replace(line.begin(), line.end(), '\\', '/');  // paths joined with Windows' separator
 #endif
   }
-  EXPECT_EQ(err, c.errLines);
+  std::vector<std::string> expected = c.errLines;
+#ifdef _WIN32
+  // The same on the expected side, whose escapes (\x1b, \n) hold backslashes too.
+  for (auto& line : expected) std::replace(line.begin(), line.end(), '\\', '/');
+#endif
+  EXPECT_EQ(err, expected);
   EXPECT_EQ(o.out, "");
   // Whatever the options, the analyser files are never written over.
   EXPECT_EQ(ReadFileBytes(src_ / "C2.DAT"), MakeAnalyserFile(Analyser("C2.DAT", 137, 4, 2)));

@@ -355,19 +355,22 @@ void MainWindow::createStatusLine() {
   statusTimer_->setSingleShot(true);
   statusTimer_->setInterval(0);
   connect(statusTimer_, &QTimer::timeout, this, &MainWindow::updateStatusLine);
-  auto later = [this] { statusTimer_->start(); };
-  for (QLineEdit* box : text0_) connect(box, &QLineEdit::textChanged, this, later);
-  for (QRadioButton* option : option1_) connect(option, &QRadioButton::toggled, this, later);
-  for (QScrollBar* bar1 : hScroll1_) connect(bar1, &QScrollBar::valueChanged, this, later);
-  connect(list1_->model(), &QAbstractItemModel::rowsInserted, this, later);
-  connect(list1_->model(), &QAbstractItemModel::rowsRemoved, this, later);
-  connect(list1_->model(), &QAbstractItemModel::modelReset, this, later);
-  connect(dir1_[1], &DirList::pathChanged, this, later);
+  // The timer, not the window, is the receiver: List1's model still signals while the window's
+  // children are deleted, when the window itself is no longer whole.
+  QTimer* timer = statusTimer_;
+  auto later = [timer] { timer->start(); };
+  for (QLineEdit* box : text0_) connect(box, &QLineEdit::textChanged, timer, later);
+  for (QRadioButton* option : option1_) connect(option, &QRadioButton::toggled, timer, later);
+  for (QScrollBar* bar1 : hScroll1_) connect(bar1, &QScrollBar::valueChanged, timer, later);
+  connect(list1_->model(), &QAbstractItemModel::rowsInserted, timer, later);
+  connect(list1_->model(), &QAbstractItemModel::rowsRemoved, timer, later);
+  connect(list1_->model(), &QAbstractItemModel::modelReset, timer, later);
+  connect(dir1_[1], &DirList::pathChanged, timer, later);
   for (OptionsMenuItem item : {OptionsMenuItem::ExportOrva, OptionsMenuItem::ExportUff})
-    connect(m2item(item), &QAction::toggled, this, later);
-  connect(check1_, &QCheckBox::toggled, this, later);
-  connect(combo1_, &QComboBox::activated, this, later);
-  connect(text1_, &QLineEdit::textChanged, this, later);
+    connect(m2item(item), &QAction::toggled, timer, later);
+  connect(check1_, &QCheckBox::toggled, timer, later);
+  connect(combo1_, &QComboBox::activated, timer, later);
+  connect(text1_, &QLineEdit::textChanged, timer, later);
 }
 
 QString MainWindow::statusText(const QString& destination) const {
