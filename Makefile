@@ -4,6 +4,8 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 KT_WERROR ?= OFF
 SAMPLE_DIR := $(BUILD_DIR)/sample
+# ccache, where installed, spares rebuilds between folders and build kinds.
+CCACHE_FLAG := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 .PHONY: all deps build test run sample bench fuzz sanitize package windows clean
 
@@ -14,7 +16,7 @@ deps:
 
 build: deps
 	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || cmake -S . -B $(BUILD_DIR) -G Ninja \
-	    -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKT_WERROR=$(KT_WERROR)
+	    -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKT_WERROR=$(KT_WERROR) $(CCACHE_FLAG)
 	@cmake --build $(BUILD_DIR)
 
 test: build
@@ -68,7 +70,7 @@ SANITIZE_ENV := \
 sanitize: deps
 	@[ -f $(SANITIZE_DIR)/CMakeCache.txt ] || CC=clang-14 CXX=clang++-14 cmake -S . \
 	    -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKT_SANITIZE=ON \
-	    $$(command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+	    $(CCACHE_FLAG)
 	@$(SANITIZE_ENV) cmake --build $(SANITIZE_DIR)
 	@cd $(SANITIZE_DIR) && $(SANITIZE_ENV) ctest --output-on-failure -j2
 
@@ -84,7 +86,8 @@ windows: build
 	@scripts/install-deps windows
 	@[ -f $(WIN_BUILD_DIR)/CMakeCache.txt ] || cmake -S . -B $(WIN_BUILD_DIR) -G Ninja \
 	    --toolchain cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
-	    -DKT_WERROR=$(KT_WERROR) -DKT_BUILD_UI=OFF -DKT_GTEST_SOURCE=/usr/src/googletest
+	    -DKT_WERROR=$(KT_WERROR) -DKT_BUILD_UI=OFF -DKT_GTEST_SOURCE=/usr/src/googletest \
+	    $(CCACHE_FLAG)
 	@cmake --build $(WIN_BUILD_DIR)
 	@cd $(WIN_BUILD_DIR) && ctest --output-on-failure -j2
 	@scripts/compare-windows $(BUILD_DIR) $(WIN_BUILD_DIR)
