@@ -19,6 +19,7 @@
 #include "ui/main/open_save_dialog.h"
 
 using Lines = std::vector<std::string>;
+using kt::test::Touch;
 
 class QueueCheckTest : public QObject, kt::test::WindowFixture {
   Q_OBJECT
@@ -146,7 +147,7 @@ void QueueCheckTest::setupGroupsAreTakenAsTheyLook() {
   QFETCH(QStringList, list1);
   QFETCH(int, groups);
   QFETCH(QString, message);
-  kt::test::Touch(file(QStringLiteral("s.txt")), setup);
+  Touch(file(QStringLiteral("s.txt")), setup);
 
   window_->m1item(kt::SetupMenuItem::Open)->trigger();
   auto* dialog = qobject_cast<kt::OpenSaveDialog*>(QApplication::activeModalWidget());

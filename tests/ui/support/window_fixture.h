@@ -10,6 +10,7 @@
 
 #include "core/program_state.h"
 #include "tests/support/recording_sink.h"
+#include "tests/ui/support/control.h"
 #include "ui/main/main_window.h"
 
 namespace kt::test {
@@ -49,6 +50,8 @@ class WindowFixture : public ScratchFolder {
     ScratchFolder::leaveScratchFolder();
   }
 
+  DofLabelling& queue() { return window_->dofLabelling(); }
+
   // The analyser's sample set, written once and kept for every test of the class.
   QString sampleSource();
 
@@ -60,9 +63,7 @@ class WindowFixture : public ScratchFolder {
   // The same for a control the test cannot go on without.
   template <typename T>
   T* control(const QString& name) const {
-    T* widget = named<T>(name);
-    if (!widget) qFatal("no control %s", qPrintable(name));
-    return widget;
+    return Control<T>(*window_, name);
   }
 
   ProgramState state_;
