@@ -34,7 +34,7 @@ QStringList Group(const QString& name, const QString& a, const QString& b) {
 
 }  // namespace
 
-class DofBindingTest : public QObject, kt::test::WindowFixture {
+class DofBindingTest : public QObject, private kt::test::WindowFixture {
   Q_OBJECT
 
  private slots:

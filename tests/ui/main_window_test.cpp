@@ -42,7 +42,7 @@ QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
 
 }  // namespace
 
-class MainWindowTest : public QObject, kt::test::WindowFixture {
+class MainWindowTest : public QObject, private kt::test::WindowFixture {
   Q_OBJECT
 
  private slots:

@@ -36,7 +36,7 @@ std::string Utf8(const std::filesystem::path& p) {
 
 }  // namespace
 
-class OpenSaveDialogTest : public QObject, kt::test::ScratchFolder {
+class OpenSaveDialogTest : public QObject, private kt::test::ScratchFolder {
   Q_OBJECT
 
  private slots:

@@ -21,7 +21,7 @@
 using Lines = std::vector<std::string>;
 using kt::test::Touch;
 
-class QueueCheckTest : public QObject, kt::test::WindowFixture {
+class QueueCheckTest : public QObject, private kt::test::WindowFixture {
   Q_OBJECT
 
  private slots:

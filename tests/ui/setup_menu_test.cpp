@@ -42,7 +42,7 @@ QByteArray Joined(const Lines& lines, const char* end) {
 
 }  // namespace
 
-class SetupMenuTest : public QObject, kt::test::WindowFixture {
+class SetupMenuTest : public QObject, private kt::test::WindowFixture {
   Q_OBJECT
 
  private slots:

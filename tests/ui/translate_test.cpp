@@ -79,7 +79,7 @@ std::string ReadAll(const QString& path) {
 
 }  // namespace
 
-class TranslateTest : public QObject, kt::test::WindowFixture {
+class TranslateTest : public QObject, private kt::test::WindowFixture {
   Q_OBJECT
 
  private slots:

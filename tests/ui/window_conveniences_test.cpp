@@ -69,7 +69,7 @@ QString NextLabels(const QString& status) {
 
 }  // namespace
 
-class WindowConveniencesTest : public QObject, kt::test::WindowFixture {
+class WindowConveniencesTest : public QObject, private kt::test::WindowFixture {
   Q_OBJECT
 
  private slots:
