@@ -1,7 +1,6 @@
 // The batch translator queues files with exactly the labels the window's "Add->" gives for the
 // same settings: both run the same labelling model, and this runs both.
 
-#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -13,6 +12,7 @@
 
 #include "core/program_state.h"
 #include "tests/support/recording_sink.h"
+#include "tests/ui/support/window_fixture.h"
 #include "ui/controls/dir_list.h"
 #include "ui/controls/file_list.h"
 #include "ui/main/main_window.h"
@@ -20,6 +20,7 @@
 using kt::MainWindow;
 using kt::Command;
 using kt::DofBox;
+using kt::test::Touch;
 
 class BatchMatchesWindowTest : public QObject {
   Q_OBJECT
@@ -56,10 +57,7 @@ void BatchMatchesWindowTest::sameDofListAsAddInTheWindow() {
   QTemporaryDir source;
   QVERIFY(source.isValid());
   const QStringList files{"a1.dat", "a2.dat", "b1.dat", "b2.dat", "c1.dat", "c2.dat", "c3.dat"};
-  for (const QString& f : files) {
-    QFile file(source.filePath(f));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-  }
+  for (const QString& f : files) Touch(source.filePath(f));
 
   // The window, as a user would: directions, increment, the option, the fixed DOF, the
   // current DOFs, then every source file selected and "Add->".

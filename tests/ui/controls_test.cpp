@@ -3,7 +3,6 @@
 
 #include <QDialog>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -12,6 +11,7 @@
 #include <QTimer>
 
 #include "tests/support/recording_sink.h"
+#include "tests/ui/support/window_fixture.h"
 #include "ui/controls/dir_list.h"
 #include "ui/controls/drive_list.h"
 #include "ui/controls/file_list.h"
@@ -22,13 +22,9 @@ using kt::DirList;
 using kt::DriveList;
 using kt::FileList;
 using kt::test::RecordingSink;
+using kt::test::Touch;
 
 namespace {
-
-void Touch(const QString& path) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-}
 
 QString Canonical(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
 

@@ -4,9 +4,6 @@
 // the model's and are tested there.
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -14,24 +11,16 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
-#include <QTemporaryDir>
 #include <QTest>
-#include <memory>
 
-#include "core/program_state.h"
-#include "tests/support/recording_sink.h"
+#include "tests/ui/support/window_fixture.h"
 #include "ui/controls/file_list.h"
 #include "ui/main/main_window.h"
 
 using kt::FileList;
-using kt::MainWindow;
+using kt::test::Touch;
 
 namespace {
-
-void Touch(const QString& path) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-}
 
 QStringList Items(const QListWidget* list) {
   QStringList items;
@@ -45,7 +34,7 @@ QStringList Group(const QString& name, const QString& a, const QString& b) {
 
 }  // namespace
 
-class DofBindingTest : public QObject {
+class DofBindingTest : public QObject, private kt::test::WindowFixture {
   Q_OBJECT
 
  private slots:
@@ -70,23 +59,17 @@ class DofBindingTest : public QObject {
   void loadedListsShowInTheWidgets();
 
  private:
-  template <typename T>
-  T* named(const QString& name) const {
-    T* widget = window_->findChild<T*>(name);
-    if (!widget) qFatal("no control %s", qPrintable(name));
-    return widget;
-  }
-  QLineEdit* text0(int k) const { return named<QLineEdit>(QStringLiteral("Text0(%1)").arg(k)); }
+  QLineEdit* text0(int k) const { return control<QLineEdit>(QStringLiteral("Text0(%1)").arg(k)); }
   QScrollBar* hScroll1(int i) const {
-    return named<QScrollBar>(QStringLiteral("HScroll1(%1)").arg(i));
+    return control<QScrollBar>(QStringLiteral("HScroll1(%1)").arg(i));
   }
   QRadioButton* option1(int j) const {
-    return named<QRadioButton>(QStringLiteral("Option1(%1)").arg(j));
+    return control<QRadioButton>(QStringLiteral("Option1(%1)").arg(j));
   }
-  QPushButton* cmd0(int c) const { return named<QPushButton>(QStringLiteral("Cmd0(%1)").arg(c)); }
-  FileList* file1() const { return named<FileList>(QStringLiteral("File1")); }
-  QListWidget* list1() const { return named<QListWidget>(QStringLiteral("List1")); }
-  QListWidget* list2() const { return named<QListWidget>(QStringLiteral("List2")); }
+  QPushButton* cmd0(int c) const { return control<QPushButton>(QStringLiteral("Cmd0(%1)").arg(c)); }
+  FileList* file1() const { return control<FileList>(QStringLiteral("File1")); }
+  QListWidget* list1() const { return control<QListWidget>(QStringLiteral("List1")); }
+  QListWidget* list2() const { return control<QListWidget>(QStringLiteral("List2")); }
 
   // Enabled states of Cmd0(1) to Cmd0(4), as "1100".
   QString queueButtons() const {
@@ -133,33 +116,18 @@ class DofBindingTest : public QObject {
     clickRow(file1(), 0);
     clickRow(file1(), file1()->count() - 1, Qt::ShiftModifier);
   }
-
-  std::unique_ptr<QTemporaryDir> dir_;
-  QString savedCurrent_;
-  kt::ProgramState state_;
-  kt::test::RecordingSink sink_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 void DofBindingTest::init() {
-  dir_ = std::make_unique<QTemporaryDir>();
-  const QString root = QFileInfo(dir_->path()).canonicalFilePath();
+  enterScratchFolder();
   for (const char* name : {"a1.dat", "B2.DAT", "c3.dat", "d4.dat", "notes.txt"})
-    Touch(root + QLatin1Char('/') + QLatin1String(name));
-  savedCurrent_ = QDir::currentPath();
-  QVERIFY(QDir::setCurrent(root));
-  state_ = kt::ProgramState{};
-  sink_.clear();
-  window_ = std::make_unique<MainWindow>(state_, sink_);
-  window_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    Touch(file(QLatin1String(name)));
+  openWindow();
   QCOMPARE(file1()->entries(), QStringList({"a1.dat", "B2.DAT", "c3.dat", "d4.dat"}));
 }
 
 void DofBindingTest::cleanup() {
-  window_.reset();
-  QDir::setCurrent(savedCurrent_);
-  dir_.reset();
+  leaveScratchFolder();
   QCOMPARE(sink_.count(), 0);
 }
 
@@ -415,7 +383,7 @@ void DofBindingTest::doubleClickShortcuts() {
 }
 
 void DofBindingTest::emptyFileListDisablesAddingUntilTheNextUpdate() {
-  QLineEdit* filter = named<QLineEdit>(QStringLiteral("Text3"));
+  QLineEdit* filter = control<QLineEdit>(QStringLiteral("Text3"));
   retype(filter, QStringLiteral("*.none"));
   QCOMPARE(file1()->count(), 0);
   QTest::mouseClick(cmd0(2), Qt::LeftButton);

@@ -8,8 +8,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,12 +17,9 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
-#include <memory>
 
-#include "core/program_state.h"
-#include "tests/support/recording_sink.h"
+#include "tests/ui/support/window_fixture.h"
 #include "ui/controls/dir_list.h"
 #include "ui/controls/drive_list.h"
 #include "ui/controls/file_list.h"
@@ -39,19 +34,15 @@ using kt::Command;
 using kt::DofBox;
 using kt::OptionsMenuItem;
 using kt::SetupMenuItem;
+using kt::test::Touch;
 
 namespace {
-
-void Touch(const QString& path) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-}
 
 QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
 
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, private kt::test::WindowFixture {
   Q_OBJECT
 
  private slots:
@@ -84,43 +75,22 @@ class MainWindowTest : public QObject {
   void runInProgressDisablesTranslateQueueAndOpen();
 
  private:
-  template <typename T>
-  T* named(const QString& name) const {
-    return window_->findChild<T*>(name);
-  }
   bool shown(const char* name) const {
     auto* widget = named<QWidget>(QLatin1String(name));
     return widget && widget->isVisibleTo(window_.get());
   }
-
-  std::unique_ptr<QTemporaryDir> dir_;
-  QString root_;  // the window's start directory
-  QString savedCurrent_;
-  kt::ProgramState state_;
-  kt::test::RecordingSink sink_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 void MainWindowTest::init() {
-  dir_ = std::make_unique<QTemporaryDir>();
-  root_ = QFileInfo(dir_->path()).canonicalFilePath();
+  enterScratchFolder();  // the window's start directory
   for (const char* name : {"A001.DAT", "b002.dat", "notes.txt", "README"})
-    Touch(root_ + QLatin1Char('/') + QLatin1String(name));
+    Touch(file(QLatin1String(name)));
   QVERIFY(QDir(root_).mkpath(QStringLiteral("data")));
-  Touch(root_ + QStringLiteral("/data/C003.DAT"));
-
-  savedCurrent_ = QDir::currentPath();
-  QVERIFY(QDir::setCurrent(root_));
-  state_ = kt::ProgramState{};
-  sink_.clear();
-  window_ = std::make_unique<MainWindow>(state_, sink_);
+  Touch(file(QStringLiteral("data/C003.DAT")));
+  createWindow();
 }
 
-void MainWindowTest::cleanup() {
-  window_.reset();
-  QDir::setCurrent(savedCurrent_);
-  dir_.reset();
-}
+void MainWindowTest::cleanup() { leaveScratchFolder(); }
 
 void MainWindowTest::everyControlCarriesItsName() {
   QCOMPARE(window_->objectName(), QStringLiteral("DISK"));

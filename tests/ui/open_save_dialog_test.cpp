@@ -5,34 +5,27 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/support/recording_sink.h"
+#include "tests/ui/support/window_fixture.h"
 #include "ui/controls/dir_list.h"
 #include "ui/controls/drive_list.h"
 #include "ui/controls/file_list.h"
 #include "ui/controls/twips.h"
 
 using kt::OpenSaveDialog;
+using kt::test::Touch;
 
 namespace {
-
-void Touch(const QString& path) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-}
 
 QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -43,7 +36,7 @@ std::string Utf8(const std::filesystem::path& p) {
 
 }  // namespace
 
-class OpenSaveDialogTest : public QObject {
+class OpenSaveDialogTest : public QObject, private kt::test::ScratchFolder {
   Q_OBJECT
 
  private slots:
@@ -75,9 +68,6 @@ class OpenSaveDialogTest : public QObject {
     return Native(root_).toStdString() + QDir::separator().toLatin1() + name.toStdString();
   }
 
-  std::unique_ptr<QTemporaryDir> dir_;
-  QString root_;
-  QString savedCurrent_;
   std::string currentFileName_;
   kt::test::RecordingSink sink_;
   std::vector<std::string> acted_;  // every file handed to the action
@@ -85,14 +75,11 @@ class OpenSaveDialogTest : public QObject {
 };
 
 void OpenSaveDialogTest::init() {
-  dir_ = std::make_unique<QTemporaryDir>();
-  root_ = QFileInfo(dir_->path()).canonicalFilePath();
+  enterScratchFolder();
   for (const char* name : {"a.txt", "B.TXT", "setup.txt", "data.dat"})
-    Touch(root_ + QLatin1Char('/') + QLatin1String(name));
+    Touch(file(QLatin1String(name)));
   QVERIFY(QDir(root_).mkpath(QStringLiteral("sub")));
-  Touch(root_ + QStringLiteral("/sub/inner.txt"));
-  savedCurrent_ = QDir::currentPath();
-  QVERIFY(QDir::setCurrent(root_));
+  Touch(file(QStringLiteral("sub/inner.txt")));
   currentFileName_ = "001X005Z.FRF";
   sink_.clear();
   acted_.clear();
@@ -101,8 +88,7 @@ void OpenSaveDialogTest::init() {
 
 void OpenSaveDialogTest::cleanup() {
   delete dialog_;
-  QDir::setCurrent(savedCurrent_);
-  dir_.reset();
+  leaveScratchFolder();
 }
 
 OpenSaveDialog* OpenSaveDialogTest::makeDialog() {

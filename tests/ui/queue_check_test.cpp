@@ -5,29 +5,23 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "core/program_state.h"
-#include "tests/support/recording_sink.h"
-#include "tools/sample_data.h"
-#include "ui/controls/dir_list.h"
+#include "tests/ui/support/window_fixture.h"
 #include "ui/main/main_window.h"
 #include "ui/main/open_save_dialog.h"
 
-using kt::MainWindow;
 using Lines = std::vector<std::string>;
+using kt::test::Touch;
 
-class QueueCheckTest : public QObject {
+class QueueCheckTest : public QObject, private kt::test::WindowFixture {
   Q_OBJECT
 
  private slots:
@@ -46,39 +40,21 @@ class QueueCheckTest : public QObject {
   // Clicks Translate; if the check's dialog comes up, its lines are kept and button clicked.
   QStringList translate(const QString& button);
   QStringList outputs() const {
-    return QDir(dest_.path()).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(root_).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
   }
-  std::string sourcePath() const { return QDir::toNativeSeparators(source_.path()).toStdString(); }
+  std::string sourcePath() { return QDir::toNativeSeparators(sampleSource()).toStdString(); }
 
-  QTemporaryDir source_;
-  QTemporaryDir dest_;
-  QString savedCurrent_;
-  kt::ProgramState state_;
-  kt::test::RecordingSink sink_;
-  std::unique_ptr<MainWindow> window_;
   QString summary_;  // the problems the summary after the last run listed
 };
 
 void QueueCheckTest::init() {
-  QVERIFY(source_.isValid() && dest_.isValid());
-  for (const QString& name : QDir(dest_.path()).entryList(QDir::Files))
-    QDir(dest_.path()).remove(name);
-  if (QDir(source_.path()).isEmpty()) kt::WriteSampleSet(source_.path().toStdString());
-  savedCurrent_ = QDir::currentPath();
-  QVERIFY(QDir::setCurrent(dest_.path()));
-  state_ = kt::ProgramState{};
-  sink_.clear();
-  window_ = std::make_unique<MainWindow>(state_, sink_);
-  QVERIFY(window_->dir1(0)->setPath(source_.path()));
-  QVERIFY(window_->dir1(1)->setPath(dest_.path()));
-  window_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  enterScratchFolder();  // the destination
+  createWindow();
+  setFolders(sampleSource(), root_);
+  showWindow();
 }
 
-void QueueCheckTest::cleanup() {
-  window_.reset();
-  QDir::setCurrent(savedCurrent_);
-}
+void QueueCheckTest::cleanup() { leaveScratchFolder(); }
 
 void QueueCheckTest::queueProblems() {
   window_->text0(kt::DofBox::Increment)->setText(QStringLiteral("0"));
@@ -171,10 +147,7 @@ void QueueCheckTest::setupGroupsAreTakenAsTheyLook() {
   QFETCH(QStringList, list1);
   QFETCH(int, groups);
   QFETCH(QString, message);
-  QFile file(dest_.filePath(QStringLiteral("s.txt")));
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(setup);
-  file.close();
+  Touch(file(QStringLiteral("s.txt")), setup);
 
   window_->m1item(kt::SetupMenuItem::Open)->trigger();
   auto* dialog = qobject_cast<kt::OpenSaveDialog*>(QApplication::activeModalWidget());

@@ -11,22 +11,18 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "core/program_state.h"
-#include "tests/support/recording_sink.h"
+#include "tests/ui/support/window_fixture.h"
 #include "ui/controls/dir_list.h"
 #include "ui/controls/file_list.h"
 #include "ui/main/main_window.h"
 #include "ui/main/open_save_dialog.h"
 #include "ui/views/factor_dialog.h"
 
-using kt::MainWindow;
 using kt::Command;
 using kt::OptionsMenuItem;
 using kt::OpenSaveDialog;
@@ -46,7 +42,7 @@ QByteArray Joined(const Lines& lines, const char* end) {
 
 }  // namespace
 
-class SetupMenuTest : public QObject {
+class SetupMenuTest : public QObject, private kt::test::WindowFixture {
   Q_OBJECT
 
  private slots:
@@ -75,44 +71,27 @@ class SetupMenuTest : public QObject {
   // The next question box is answered so, once it is shown.
   void answerNextQuestion(QMessageBox::StandardButton answer);
   void queueTwoFiles();
-  QString file(const QString& name) const { return root_ + QLatin1Char('/') + name; }
   QByteArray read(const QString& name) const;
-  void write(const QString& name, const QByteArray& bytes) const;
+  void write(const QString& name, const QByteArray& bytes) const {
+    kt::test::Touch(file(name), bytes);
+  }
   QStringList entries() const {
     return QDir(root_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
   }
   void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-  kt::DofLabelling& queue() { return window_->dofLabelling(); }
 
-  std::unique_ptr<QTemporaryDir> dir_;
-  QString root_;
-  QString savedCurrent_;
-  kt::ProgramState state_;
-  kt::test::RecordingSink sink_;
-  std::unique_ptr<MainWindow> window_;
   int questions_ = 0;
   QString questionText_;
 };
 
 void SetupMenuTest::init() {
-  dir_ = std::make_unique<QTemporaryDir>();
-  root_ = QFileInfo(dir_->path()).canonicalFilePath();
+  enterScratchFolder();
   QVERIFY(QDir(root_).mkpath(QStringLiteral("sub")));
-  savedCurrent_ = QDir::currentPath();
-  QVERIFY(QDir::setCurrent(root_));
-  state_ = kt::ProgramState{};
-  sink_.clear();
   questions_ = 0;
-  window_ = std::make_unique<MainWindow>(state_, sink_);
-  window_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  openWindow();
 }
 
-void SetupMenuTest::cleanup() {
-  window_.reset();
-  QDir::setCurrent(savedCurrent_);
-  dir_.reset();
-}
+void SetupMenuTest::cleanup() { leaveScratchFolder(); }
 
 OpenSaveDialog* SetupMenuTest::open(int item) {
   window_->m1item(static_cast<kt::SetupMenuItem>(item))->trigger();
@@ -147,12 +126,6 @@ QByteArray SetupMenuTest::read(const QString& name) const {
   QFile f(file(name));
   if (!f.open(QIODevice::ReadOnly)) return "(missing)";
   return f.readAll();
-}
-
-void SetupMenuTest::write(const QString& name, const QByteArray& bytes) const {
-  QFile f(file(name));
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  QCOMPARE(f.write(bytes), bytes.size());
 }
 
 void SetupMenuTest::savedQueueOpensAgainAsItWas() {

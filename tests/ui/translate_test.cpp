@@ -14,20 +14,16 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <cmath>
 #include <filesystem>
 #include <functional>
-#include <memory>
 
-#include "core/program_state.h"
 #include "tests/export/dataset58_reader.h"
-#include "tests/support/recording_sink.h"
+#include "tests/ui/support/window_fixture.h"
 #include "tools/sample_data.h"
-#include "ui/controls/dir_list.h"
 #include "ui/controls/file_list.h"
 #include "ui/main/main_window.h"
 #include "ui/main/measurement_windows.h"
@@ -41,6 +37,7 @@ using kt::SetupMenuItem;
 using kt::MeasurementDisplay;
 using kt::ProgressWindow;
 using kt::RunState;
+using kt::test::Touch;
 
 namespace {
 
@@ -67,11 +64,11 @@ struct Labels {
 };
 
 QLabel* ProgressLabel(ProgressWindow* w, int i) {
-  return w ? w->findChild<QLabel*>(QStringLiteral("Label1(%1)").arg(i)) : nullptr;
+  return w ? kt::test::Control<QLabel>(*w, "Label1", i) : nullptr;
 }
 
 QPushButton* ProgressButton(ProgressWindow* w, int i) {
-  return w ? w->findChild<QPushButton*>(QStringLiteral("Command1(%1)").arg(i)) : nullptr;
+  return w ? kt::test::Control<QPushButton>(*w, "Command1", i) : nullptr;
 }
 
 std::string ReadAll(const QString& path) {
@@ -82,7 +79,7 @@ std::string ReadAll(const QString& path) {
 
 }  // namespace
 
-class TranslateTest : public QObject {
+class TranslateTest : public QObject, private kt::test::WindowFixture {
   Q_OBJECT
 
  private slots:
@@ -124,34 +121,20 @@ class TranslateTest : public QObject {
            labels().count == ProgressWindow::CountText(k, 3);
   }
   QStringList outputs() const {
-    return QDir(dest_.path()).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(root_).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
   }
   void translate() { window_->cmd0(Command::Translate)->click(); }
-
-  QTemporaryDir source_;
-  QTemporaryDir dest_;
-  kt::ProgramState state_;
-  kt::test::RecordingSink sink_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 void TranslateTest::init() {
-  QVERIFY(source_.isValid() && dest_.isValid());
-  for (const QString& name : QDir(dest_.path()).entryList(QDir::Files)) QDir(dest_.path()).remove(name);
-  for (const QString& name : QDir(dest_.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-    QDir(dest_.filePath(name)).removeRecursively();
-  if (QDir(source_.path()).isEmpty()) kt::WriteSampleSet(source_.path().toStdString());
-  state_ = kt::ProgramState{};
-  sink_.clear();
-  window_ = std::make_unique<MainWindow>(state_, sink_);
-  QVERIFY(window_->dir1(0)->setPath(source_.path()));
-  QVERIFY(window_->dir1(1)->setPath(dest_.path()));
-  window_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  enterScratchFolder();  // the destination
+  createWindow();
+  setFolders(sampleSource(), root_);
+  showWindow();
 }
 
 void TranslateTest::cleanup() {
-  window_.reset();
+  leaveScratchFolder();
   QCOMPARE(sink_.count(), 0);
 }
 
@@ -180,7 +163,7 @@ void TranslateTest::translatesTheQueueShowingEachFile() {
   QCOMPARE(state_.runState, RunState::Running);
 
   // A second run writes the same files again over the same progress window.
-  for (const QString& name : kOutputs) QVERIFY(QFile::remove(dest_.filePath(name)));
+  for (const QString& name : kOutputs) QVERIFY(QFile::remove(file(name)));
   ProgressWindow* first = progress();
   translate();
   QCOMPARE(outputs(), kOutputs);
@@ -226,7 +209,7 @@ void TranslateTest::abortAfterTheFirstFileReadsNoMore() {
 
   // The next run starts running again with "Abort" on the button.
   watch.stop();
-  QVERIFY(QFile::remove(dest_.filePath(kOutputs[0])));
+  QVERIFY(QFile::remove(file(kOutputs[0])));
   translate();
   QCOMPARE(outputs(), kOutputs);
 }
@@ -244,7 +227,7 @@ void TranslateTest::abortedSingleUffFileHoldsOneDataset() {
   translate();
 
   QCOMPARE(outputs(), QStringList{"run.asc"});
-  const std::string text = ReadAll(dest_.filePath("run.asc"));
+  const std::string text = ReadAll(file("run.asc"));
   kt::test::Dataset58Reader reader(text);
   auto datasets = reader.ReadAll();
   QVERIFY2(datasets, reader.error().c_str());
@@ -254,7 +237,7 @@ void TranslateTest::abortedSingleUffFileHoldsOneDataset() {
   // Closed at the abort: the next run starts the single file afresh.
   abort = false;
   translate();
-  const std::string second = ReadAll(dest_.filePath("run.asc"));
+  const std::string second = ReadAll(file("run.asc"));
   kt::test::Dataset58Reader again(second);
   datasets = again.ReadAll();
   QVERIFY2(datasets, again.error().c_str());
@@ -414,7 +397,7 @@ void TranslateTest::failingFilesAreListedAndSummedUpAfterTheRun() {
     blocked << dof(list[g + 1]) + dof(list[g + 2]) + ".FRF";
   }
   QCOMPARE(blocked.size(), 10);
-  for (const QString& name : blocked) QVERIFY(QDir(dest_.path()).mkpath(name + "/in the way"));
+  for (const QString& name : blocked) QVERIFY(QDir(root_).mkpath(name + "/in the way"));
 
   struct Seen {
     int bar, problems;
@@ -472,12 +455,8 @@ void TranslateTest::aFileNotTranslatedLeavesNothingOnScreen() {
   unknown.dataLength = 8;
   unknown.re.assign(9, 1.0f);
   unknown.im.assign(9, 0.0f);
-  {
-    QFile file(source_.filePath("ODD.DAT"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    const std::string bytes = kt::MakeAnalyserFile(unknown);
-    file.write(bytes.data(), qint64(bytes.size()));
-  }
+  Touch(sampleSource() + "/ODD.DAT",
+                  QByteArray::fromStdString(kt::MakeAnalyserFile(unknown)));
   window_->dofLabelling().addSourceFile("H01X.DAT");
   window_->dofLabelling().addSourceFile("ODD.DAT");
   window_->dofLabelling().addSourceFile("H01Z.DAT");
@@ -630,11 +609,11 @@ void TranslateTest::closingTheMainWindowEndsTheRun() {
   QCOMPARE(closed.count(), 1);
   QVERIFY(!window_->runInProgress());
   // The single file is put in place with the dataset written; no temporary file stays.
-  const QStringList all = QDir(dest_.path()).entryList(
+  const QStringList all = QDir(root_).entryList(
       QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
   if (singleFile) {
     QCOMPARE(all, QStringList{"run.asc"});
-    const std::string text = ReadAll(dest_.filePath("run.asc"));
+    const std::string text = ReadAll(file("run.asc"));
     kt::test::Dataset58Reader reader(text);
     const auto datasets = reader.ReadAll();
     QVERIFY2(datasets, reader.error().c_str());

@@ -8,8 +8,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QDropEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,15 +17,12 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "core/program_state.h"
-#include "tests/support/recording_sink.h"
+#include "tests/ui/support/window_fixture.h"
 #include "ui/controls/dir_list.h"
 #include "ui/controls/file_list.h"
 #include "ui/controls/twips.h"
@@ -37,16 +32,10 @@
 using kt::Channel;
 using kt::Command;
 using kt::DofBox;
-using kt::MainWindow;
+using kt::test::Touch;
 using Lines = std::vector<std::string>;
 
 namespace {
-
-void Write(const QString& path, const QByteArray& bytes = {}) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // The labels of each queued group, as "A/B".
 QStringList QueuedLabels(const kt::DofLabelling& model, int fromGroup) {
@@ -80,7 +69,7 @@ QString NextLabels(const QString& status) {
 
 }  // namespace
 
-class WindowConveniencesTest : public QObject {
+class WindowConveniencesTest : public QObject, private kt::test::WindowFixture {
   Q_OBJECT
 
  private slots:
@@ -102,45 +91,21 @@ class WindowConveniencesTest : public QObject {
   void goToFolderMovesTheLists();
 
  private:
-  template <typename T>
-  T* named(const QString& name) const {
-    return window_->findChild<T*>(name);
-  }
   QString status() {
     QCoreApplication::processEvents();
     return window_->statusLine()->text();
   }
-  QString file(const QString& name) const { return root_ + QLatin1Char('/') + name; }
-  kt::DofLabelling& queue() { return window_->dofLabelling(); }
-
-  std::unique_ptr<QTemporaryDir> dir_;
-  QString root_;
-  QString savedCurrent_;
-  kt::ProgramState state_;
-  kt::test::RecordingSink sink_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 void WindowConveniencesTest::init() {
-  dir_ = std::make_unique<QTemporaryDir>();
-  root_ = QFileInfo(dir_->path()).canonicalFilePath();
+  enterScratchFolder();
   for (const char* name : {"A001.DAT", "A002.DAT", "A003.DAT", "A004.DAT", "notes.txt"})
-    Write(file(QLatin1String(name)));
+    Touch(file(QLatin1String(name)));
   QVERIFY(QDir(root_).mkpath(QStringLiteral("other")));
-  savedCurrent_ = QDir::currentPath();
-  QVERIFY(QDir::setCurrent(root_));
-  state_ = kt::ProgramState{};
-  sink_.clear();
-  window_ = std::make_unique<MainWindow>(state_, sink_);
-  window_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  openWindow();
 }
 
-void WindowConveniencesTest::cleanup() {
-  window_.reset();
-  QDir::setCurrent(savedCurrent_);
-  dir_.reset();
-}
+void WindowConveniencesTest::cleanup() { leaveScratchFolder(); }
 
 void WindowConveniencesTest::statusLineForetellsTheNextAdds_data() {
   QTest::addColumn<int>("option");  // -1: neither channel chosen
@@ -290,8 +255,8 @@ void WindowConveniencesTest::filesFromAnotherFolder() {
   QFETCH(bool, mixed);
   QFETCH(bool, taken);
   const QString other = file(QStringLiteral("other"));
-  Write(other + QStringLiteral("/B001.DAT"));
-  Write(other + QStringLiteral("/B002.DAT"));
+  Touch(other + QStringLiteral("/B001.DAT"));
+  Touch(other + QStringLiteral("/B002.DAT"));
   if (queued) queue().addSourceFile("A001.DAT");
   const Lines before = queue().list2();
   QStringList dropped{other + QStringLiteral("/B002.DAT"), other + QStringLiteral("/B001.DAT")};
@@ -313,7 +278,7 @@ void WindowConveniencesTest::filesFromAnotherFolder() {
 
 void WindowConveniencesTest::droppedSetupFileLoads() {
   queue().addSourceFile("A001.DAT");
-  Write(file(QStringLiteral("setup.txt")), "B7.DAT\r\nChan.A:3Z\r\nChan.B:1X\r\n\r\n");
+  Touch(file(QStringLiteral("setup.txt")), "B7.DAT\r\nChan.A:3Z\r\nChan.B:1X\r\n\r\n");
   QVERIFY(Drop(window_->file1(), {file(QStringLiteral("setup.txt"))}));
   QCOMPARE(queue().list1(), (Lines{"B7.DAT"}));
   QCOMPARE(queue().list2(), (Lines{"B7.DAT", "Chan.A:3Z", "Chan.B:1X", ""}));
@@ -327,7 +292,7 @@ void WindowConveniencesTest::droppedSetupFileLoads() {
 }
 
 void WindowConveniencesTest::dropsAreRefusedDuringARun() {
-  Write(file(QStringLiteral("setup.txt")), "B7.DAT\r\nChan.A:3Z\r\nChan.B:1X\r\n\r\n");
+  Touch(file(QStringLiteral("setup.txt")), "B7.DAT\r\nChan.A:3Z\r\nChan.B:1X\r\n\r\n");
   window_->setRunInProgress(true);
   QVERIFY(!Drop(window_->list1(), {file(QStringLiteral("A001.DAT"))}));
   QVERIFY(!Drop(window_->file1(), {file(QStringLiteral("setup.txt"))}));
@@ -351,7 +316,7 @@ void WindowConveniencesTest::goToFolderMovesTheLists() {
   QFETCH(int, side);
   QFETCH(QString, typed);
   const QString other = file(QStringLiteral("other"));
-  Write(other + QStringLiteral("/B001.DAT"));
+  Touch(other + QStringLiteral("/B001.DAT"));
   QAction* action = window_->goToFolderAction(side);
   QCOMPARE(action->objectName(), side == 0 ? QStringLiteral("GoToSource") : QStringLiteral("GoToDestination"));
   QVERIFY(window_->dir1(side)->actions().contains(action));  // on the list's context menu

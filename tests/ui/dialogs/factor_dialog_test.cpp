@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "core/program_state.h"
+#include "tests/ui/support/control.h"
 
 using kt::FactorDialog;
 using kt::ProgramState;
@@ -24,9 +25,7 @@ class FactorDialogTest : public QObject {
  private:
   template <typename T>
   T* find(const char* name) {
-    auto* w = dialog_->findChild<T*>(QLatin1String(name));
-    if (!w) qFatal("no control %s", name);
-    return w;
+    return kt::test::Control<T>(*dialog_, QLatin1String(name));
   }
   QString text(const char* label) { return find<QLabel>(label)->text(); }
   void type(const char* box, const QString& s) {

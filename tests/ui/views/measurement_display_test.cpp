@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/program_state.h"
+#include "tests/ui/support/control.h"
 #include "tests/ui/views/measurement_fixture.h"
 #include "ui/views/measurement_display.h"
 
@@ -22,11 +23,7 @@ Q_DECLARE_METATYPE(kt::PlotScale)
 namespace kt {
 namespace {
 
-QLabel* Label(QWidget& w, int i) {
-  auto* label = w.findChild<QLabel*>(QString("Label1(%1)").arg(i));
-  if (!label) qFatal("no Label1(%d)", i);
-  return label;
-}
+QLabel* Label(QWidget& w, int i) { return test::Control<QLabel>(w, "Label1", i); }
 
 QComboBox* Combo(QWidget& w) { return w.findChild<QComboBox*>("Combo1"); }
 

@@ -12,22 +12,14 @@
 
 #include "core/problem_list.h"
 #include "core/program_state.h"
+#include "tests/ui/support/control.h"
 #include "ui/views/progress_window.h"
 
 namespace kt {
 namespace {
 
-QPushButton* Button(QWidget& w, int i) {
-  auto* button = w.findChild<QPushButton*>(QString("Command1(%1)").arg(i));
-  if (!button) qFatal("no Command1(%d)", i);
-  return button;
-}
-
-QLabel* Label(QWidget& w, int i) {
-  auto* label = w.findChild<QLabel*>(QString("Label1(%1)").arg(i));
-  if (!label) qFatal("no Label1(%d)", i);
-  return label;
-}
+QPushButton* Button(QWidget& w, int i) { return test::Control<QPushButton>(w, "Command1", i); }
+QLabel* Label(QWidget& w, int i) { return test::Control<QLabel>(w, "Label1", i); }
 
 // The button a click at the shared place of "Stop" and "Continue" reaches.
 QWidget* FrontButton(QWidget& w) {
