@@ -1,7 +1,6 @@
 #pragma once
 // The writers' output names for the check before a run, from the same code the writers use.
 
-#include "core/program_state.h"
 #include "core/queue_check.h"
 
 namespace kt {
