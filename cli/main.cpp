@@ -12,11 +12,11 @@
 #include "core/dof_labelling.h"
 #include "core/file_problem.h"
 #include "core/path.h"
-#include "core/problem_texts.h"
 #include "core/queue_check.h"
 #include "core/setup_file.h"
 #include "core/shown_text.h"
 #include "core/single_file_name.h"
+#include "core/texts.h"
 #include "core/translation_run.h"
 #include "export/exporter.h"
 #include "export/output_namer.h"
@@ -108,8 +108,7 @@ DofList QueueFiles(const CliOptions& o) {
 }
 
 int Main(const std::vector<std::string>& args) {
-  const Tables tables = BuildTables();
-  CliParse parse = ParseCommandLine(args, tables);
+  CliParse parse = ParseCommandLine(args);
   if (!parse.options) {
     std::fprintf(stderr, "kt2710-translate: %s\n%s", ShownText(parse.error).c_str(), UsageText());
     return 2;
@@ -151,7 +150,7 @@ int Main(const std::vector<std::string>& args) {
       return 2;
     }
   }
-  const WriterOutputNamer namer(tables);
+  const WriterOutputNamer namer{};
   if (o.check) {
     // A destination named on the command line would be made, so a missing one is no problem.
     const auto problems = CheckQueue(list, o.settings, namer, true);
@@ -170,8 +169,8 @@ int Main(const std::vector<std::string>& args) {
   const auto destination = PathFromUtf8(o.settings.DestinationPath);
   if (!std::filesystem::is_directory(destination, ec) &&
       (std::filesystem::create_directories(destination, ec), ec)) {
-    sink.Show({"Cannot create the destination folder.", kErrorTitle, MessageIcon::Exclamation,
-               o.settings.DestinationPath,
+    sink.Show({"Cannot create the destination folder.", texts::kErrorTitle,
+               MessageIcon::Exclamation, o.settings.DestinationPath,
                FailureReason(o.settings.DestinationPath, FailureFromError(ec))});
     return 1;
   }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/path.h"
+#include "core/tables.h"
 
 namespace kt {
 
@@ -24,9 +25,9 @@ std::optional<double> StrictNumber(const std::string& text) {
   return value;
 }
 
-std::optional<std::int16_t> UnitOf(const std::string& text, const Tables& tables) {
-  for (std::size_t i = 1; i < tables.UnitNames.size(); ++i)
-    if (text == tables.UnitNames[i]) return static_cast<std::int16_t>(i);
+std::optional<std::int16_t> UnitOf(const std::string& text) {
+  for (std::size_t i = 1; i < UnitNames.size(); ++i)
+    if (text == UnitNames[i]) return static_cast<std::int16_t>(i);
   auto n = StrictNumber(text);
   if (n && *n >= 1 && *n <= 14 && std::floor(*n) == *n) return static_cast<std::int16_t>(*n);
   return std::nullopt;
@@ -75,7 +76,7 @@ int JobsInForce(const CliOptions& options) {
   return static_cast<int>(std::clamp(cores, 1u, static_cast<unsigned>(kMaxJobs)));
 }
 
-CliParse ParseCommandLine(const std::vector<std::string>& args, const Tables& tables) {
+CliParse ParseCommandLine(const std::vector<std::string>& args) {
   CliOptions o;
   o.settings.sourceDirectory = ".";
   o.settings.DestinationPath = ".";
@@ -113,13 +114,13 @@ CliParse ParseCommandLine(const std::vector<std::string>& args, const Tables& ta
        }},
       {"--unit-a",
        [&](const std::string& v) {
-         auto u = UnitOf(v, tables);
+         auto u = UnitOf(v);
          if (u) o.settings.channels[kChannelA].UnitIndex = *u;
          return u.has_value();
        }},
       {"--unit-b",
        [&](const std::string& v) {
-         auto u = UnitOf(v, tables);
+         auto u = UnitOf(v);
          if (u) o.settings.channels[kChannelB].UnitIndex = *u;
          return u.has_value();
        }},

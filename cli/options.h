@@ -39,7 +39,7 @@ struct CliParse {
 };
 
 // argv without the program name. Units are given as 1 to 14 or by name ("m/s2").
-CliParse ParseCommandLine(const std::vector<std::string>& args, const Tables& tables);
+CliParse ParseCommandLine(const std::vector<std::string>& args);
 
 // The most --jobs takes: far more threads than measurements in memory would help nothing.
 inline constexpr int kMaxJobs = 256;

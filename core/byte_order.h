@@ -21,10 +21,6 @@ inline void Put(char* p, int i, std::uint64_t v, int shift) {
 }  // namespace byte_order_detail
 
 // Big-endian loads: the first byte is the most significant.
-inline std::uint16_t LoadBE16u(const char* p) {
-  using byte_order_detail::Byte;
-  return static_cast<std::uint16_t>((Byte(p, 0) << 8) | Byte(p, 1));
-}
 inline std::uint32_t LoadBE32u(const char* p) {
   using byte_order_detail::Byte;
   return (Byte(p, 0) << 24) | (Byte(p, 1) << 16) | (Byte(p, 2) << 8) | Byte(p, 3);
@@ -32,7 +28,6 @@ inline std::uint32_t LoadBE32u(const char* p) {
 inline std::uint64_t LoadBE64u(const char* p) {
   return (std::uint64_t{LoadBE32u(p)} << 32) | LoadBE32u(p + 4);
 }
-inline std::int16_t LoadBE16(const char* p) { return static_cast<std::int16_t>(LoadBE16u(p)); }
 inline std::int32_t LoadBE32(const char* p) { return static_cast<std::int32_t>(LoadBE32u(p)); }
 inline float LoadBE32f(const char* p) { return std::bit_cast<float>(LoadBE32u(p)); }
 inline double LoadBE64f(const char* p) { return std::bit_cast<double>(LoadBE64u(p)); }
@@ -46,20 +41,9 @@ inline std::uint32_t LoadLE32u(const char* p) {
   using byte_order_detail::Byte;
   return Byte(p, 0) | (Byte(p, 1) << 8) | (Byte(p, 2) << 16) | (Byte(p, 3) << 24);
 }
-inline std::uint64_t LoadLE64u(const char* p) {
-  return LoadLE32u(p) | (std::uint64_t{LoadLE32u(p + 4)} << 32);
-}
 inline std::int16_t LoadLE16(const char* p) { return static_cast<std::int16_t>(LoadLE16u(p)); }
-inline std::int32_t LoadLE32(const char* p) { return static_cast<std::int32_t>(LoadLE32u(p)); }
-inline float LoadLE32f(const char* p) { return std::bit_cast<float>(LoadLE32u(p)); }
-inline double LoadLE64f(const char* p) { return std::bit_cast<double>(LoadLE64u(p)); }
 
 // Big-endian stores.
-inline void StoreBE16(char* p, std::int16_t v) {
-  const auto u = static_cast<std::uint16_t>(v);
-  byte_order_detail::Put(p, 0, u, 8);
-  byte_order_detail::Put(p, 1, u, 0);
-}
 inline void StoreBE32u(char* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) byte_order_detail::Put(p, i, v, 24 - 8 * i);
 }
@@ -79,12 +63,7 @@ inline void StoreLE16(char* p, std::int16_t v) {
 inline void StoreLE32u(char* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) byte_order_detail::Put(p, i, v, 8 * i);
 }
-inline void StoreLE64u(char* p, std::uint64_t v) {
-  for (int i = 0; i < 8; ++i) byte_order_detail::Put(p, i, v, 8 * i);
-}
-inline void StoreLE32(char* p, std::int32_t v) { StoreLE32u(p, static_cast<std::uint32_t>(v)); }
 inline void StoreLE32f(char* p, float v) { StoreLE32u(p, std::bit_cast<std::uint32_t>(v)); }
-inline void StoreLE64f(char* p, double v) { StoreLE64u(p, std::bit_cast<std::uint64_t>(v)); }
 
 // The analyser's numbers from their bytes as they lie in its files (most significant first),
 // into the machine's order.

@@ -10,7 +10,7 @@ namespace kt {
 
 namespace {
 
-bool IsDirectionLetter(char c) { return kDirectionLetters.find(c) != std::string_view::npos; }
+bool IsDirectionLetter(char c) { return DirectionLetters.find(c) != std::string_view::npos; }
 
 std::string Entry(std::string_view text, std::size_t at) {
   std::string entry;
@@ -28,7 +28,7 @@ std::string_view EntryAt(const std::vector<std::string>& list, int position) {
 
 DofLabelReading ParseDofLabel(std::string_view label) {
   DofLabelReading r;
-  for (char letter : kDirectionLetters)
+  for (char letter : DirectionLetters)
     if (label.find(letter) != std::string_view::npos) ++r.count;
   if (r.count == 0) return r;
   double point = LeadingNumber(label.substr(0, label.size() - 1));
@@ -43,7 +43,7 @@ std::vector<std::string> DirectionList(std::string_view text, DirectionOrder ord
     for (std::size_t i = 0; i < text.size(); ++i)
       if (IsDirectionLetter(text[i])) list.push_back(Entry(text, i));
   } else {
-    for (char letter : kDirectionLetters) {
+    for (char letter : DirectionLetters) {
       auto at = text.find(letter);
       if (at != std::string_view::npos) list.push_back(Entry(text, at));
     }

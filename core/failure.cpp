@@ -2,24 +2,26 @@
 
 #include <cerrno>
 
+#include "core/texts.h"
+
 namespace kt {
 
 const char* FailureDescription(Failure f) {
   switch (f) {
-    case Failure::InvalidArgument: return "invalid argument";
-    case Failure::Overflow: return "overflow";
-    case Failure::SubscriptOutOfRange: return "index out of range";
-    case Failure::DivisionByZero: return "division by zero";
-    case Failure::BadFileName: return "bad file name";
-    case Failure::FileNotFound: return "file not found";
-    case Failure::DeviceIo: return "device I/O error";
-    case Failure::DiskFull: return "disk full";
-    case Failure::PermissionDenied: return "permission denied";
-    case Failure::PathFileAccess: return "path/file access error";
-    case Failure::PathNotFound: return "path not found";
-    case Failure::WriteProtected: return "permission denied";
+    case Failure::InvalidArgument: return texts::kFailureInvalidArgument;
+    case Failure::Overflow: return texts::kFailureOverflow;
+    case Failure::SubscriptOutOfRange: return texts::kFailureSubscriptOutOfRange;
+    case Failure::DivisionByZero: return texts::kFailureDivisionByZero;
+    case Failure::BadFileName: return texts::kFailureBadFileName;
+    case Failure::FileNotFound: return texts::kFailureFileNotFound;
+    case Failure::DeviceIo: return texts::kFailureDeviceIo;
+    case Failure::DiskFull: return texts::kFailureDiskFull;
+    case Failure::PermissionDenied: return texts::kFailurePermissionDenied;
+    case Failure::PathFileAccess: return texts::kFailurePathFileAccess;
+    case Failure::PathNotFound: return texts::kFailurePathNotFound;
+    case Failure::WriteProtected: return texts::kFailurePermissionDenied;
   }
-  return "unknown failure";
+  return texts::kFailureUnknown;
 }
 
 Failure FailureFromError(std::error_code ec) {

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "core/problem_texts.h"
 #include "core/reader.h"
 #include "core/shown_text.h"
+#include "core/texts.h"
 
 namespace kt {
 

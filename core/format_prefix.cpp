@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/tables.h"
+
 namespace kt {
 namespace {
 
@@ -49,10 +51,10 @@ std::string FormatOneDecimal(double v) {
   return text;
 }
 
-std::string FormatWithPrefix(double v, const Tables& tables) {
+std::string FormatWithPrefix(double v) {
   if (!std::isfinite(v)) return FormatOneDecimal(v);
 
-  const int maxUp = static_cast<int>(tables.SIPrefixes.size()) - 1 - kUnitPrefix;
+  const int maxUp = static_cast<int>(SIPrefixes.size()) - 1 - kUnitPrefix;
   const int maxDown = kUnitPrefix;
   double a = std::fabs(v);
   int index = kUnitPrefix;
@@ -63,8 +65,8 @@ std::string FormatWithPrefix(double v, const Tables& tables) {
       for (int k = 0; a < 1 && k < maxDown; ++k, --index) a *= 1000;
     }
   }
-  return FormatOneDecimal(std::signbit(v) ? -a : a) +
-         tables.SIPrefixes[static_cast<std::size_t>(index)];
+  return FormatOneDecimal(std::signbit(v) ? -a : a).append(
+      SIPrefixes[static_cast<std::size_t>(index)]);
 }
 
 }  // namespace kt

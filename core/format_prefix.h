@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include "core/tables.h"
-
 namespace kt {
 
 // The number in the pattern "###0.0" (at least one digit before the point, exactly one
@@ -15,9 +13,9 @@ std::string FormatOneDecimal(double v);
 
 // v scaled into (1, 1000] by powers of 1000 (a value is divided only while it is above 1000
 // and multiplied only while it is below 1), formatted by FormatOneDecimal and followed by
-// the prefix of that power from tables.SIPrefixes: 5000 gives "5.0K", 0.5 gives "500.0m",
+// the prefix of that power from SIPrefixes: 5000 gives "5.0K", 0.5 gives "500.0m",
 // one million gives "1000.0K". Beyond the ends of the prefix table the scaling stops at the
 // largest or smallest prefix, so 1e20 gives "100000000.0T" and 1e-20 gives "0.0a".
-std::string FormatWithPrefix(double v, const Tables& tables);
+std::string FormatWithPrefix(double v);
 
 }  // namespace kt

@@ -7,8 +7,6 @@
 namespace kt {
 
 inline constexpr const char* kProgramName = "KT2710 Disk Translator";
-// The title of the run's, the writers' and the setup files' messages.
-inline constexpr const char* kErrorTitle = "Error Message";
 
 enum class MessageIcon { None, Exclamation };
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/file_problem.h"
-#include "core/problem_texts.h"
+#include "core/texts.h"
 
 namespace kt {
 

@@ -1,20 +1,19 @@
 #pragma once
-// The program-wide state: the settings in force, the lookup tables, the run and file state
-// and the measurement last read. One object, built at start, passed by reference.
+// The program-wide state: the settings in force, the run and file state and the measurement
+// last read. One object, built at start, passed by reference (the lookup tables are constants,
+// core/tables.h).
 
 #include <cstdint>
 #include <string>
 
 #include "core/measurement.h"
 #include "core/settings.h"
-#include "core/tables.h"
 
 namespace kt {
 
 enum class RunState : std::int16_t { Running = 0, AbortRequested = 1, Paused = 2 };
 
 struct ProgramState {
-  Tables tables = BuildTables();
   // The one settings value: the factor dialog edits its channels, the window keeps its
   // DestinationPath and UffExtension in step with the controls.
   ExportSettings settings;

@@ -6,10 +6,10 @@
 
 #include "core/atomic_file.h"
 #include "core/path.h"
-#include "core/problem_texts.h"
 #include "core/reader.h"
 #include "core/shown_text.h"
 #include "core/text.h"
+#include "core/texts.h"
 
 namespace kt {
 

@@ -13,6 +13,7 @@
 #include "core/path.h"
 #include "core/shown_text.h"
 #include "core/text.h"
+#include "core/texts.h"
 
 namespace kt {
 
@@ -222,8 +223,8 @@ void EncodeHeader(const MeasurementHeader& header, char* bytes320) {
 }
 
 std::string UnsupportedKindText(const Measurement& m) {
-  return "The measurement type of " + ShownName(m.SourceFileName) + " (type code " +
-         std::to_string(m.header.TypeCode()) + ") is not supported.";
+  return FillText(texts::kRefusedKind,
+                  {ShownName(m.SourceFileName), std::to_string(m.header.TypeCode())});
 }
 
 std::optional<double> ScaleOf(MeasurementKind kind, const ExportSettings& settings) {
@@ -338,7 +339,7 @@ ReadOutcome ReadMeasurement(Measurement& m, const DofList& list, int groupIndex,
                             const ExportSettings& settings, MessageSink& sink,
                             SourceLookup& lookup) {
   auto fail = [&sink](std::string subject, std::string reason) {
-    sink.Show(Message{kReadFailedText, "", MessageIcon::Exclamation, std::move(subject),
+    sink.Show(Message{texts::kReadFailed, "", MessageIcon::Exclamation, std::move(subject),
                       std::move(reason)});
     return ReadOutcome::Failed;
   };
@@ -352,7 +353,7 @@ ReadOutcome ReadMeasurement(Measurement& m, const DofList& list, int groupIndex,
 ReadOutcome ReadFoundMeasurement(Measurement& m, const FoundSource& found,
                                  const ExportSettings& settings, MessageSink& sink) {
   auto fail = [&sink](std::string subject, std::string reason) {
-    sink.Show(Message{kReadFailedText, "", MessageIcon::Exclamation, std::move(subject),
+    sink.Show(Message{texts::kReadFailed, "", MessageIcon::Exclamation, std::move(subject),
                       std::move(reason)});
     return ReadOutcome::Failed;
   };

@@ -25,8 +25,6 @@ inline constexpr std::size_t kDataOffset = 512;    // bytes 320 to 511 are not r
 // DataLength, the highest data index, must lie in 0..32766; nothing is sized from it before.
 inline constexpr std::int32_t kMaxDataLength = 32766;
 
-inline constexpr const char* kReadFailedText = "File I/O Error.Please check the path.";
-
 // The one text for a file whose type code selects no kind: its name and the code.
 std::string UnsupportedKindText(const Measurement& m);
 

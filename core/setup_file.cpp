@@ -8,8 +8,8 @@
 #include "core/atomic_file.h"
 #include "core/failure.h"
 #include "core/file_problem.h"
-#include "core/problem_texts.h"
 #include "core/shown_text.h"
+#include "core/texts.h"
 
 namespace kt {
 
@@ -31,7 +31,7 @@ std::string Utf8(const std::filesystem::path& p) {
 
 void Report(MessageSink& sink, const char* text, Failure failure,
             const std::filesystem::path& file) {
-  sink.Show({text + std::to_string(FailureNumber(failure)), kErrorTitle,
+  sink.Show({text + std::to_string(FailureNumber(failure)), texts::kErrorTitle,
              MessageIcon::Exclamation, Utf8(file),
              FailureReason(Utf8(file), failure)});
 }
@@ -180,7 +180,7 @@ std::optional<SetupLists> LoadLists(const std::filesystem::path& file, bool with
                                     MessageSink& sink, std::vector<std::string>* notes) {
   std::string bytes;
   if (auto failure = ReadWholeFile(file, bytes)) {
-    Report(sink, "File Open error.", *failure, file);
+    Report(sink, texts::kFileOpenError, *failure, file);
     return std::nullopt;
   }
   // Built in place, the bytes let go before the second list: no line is held twice over.
@@ -219,7 +219,7 @@ bool SaveSetupFile(const std::filesystem::path& file, const DofList& list2, Mess
   else
     failure = WriteFileAtomically(file, SetupFileBytes(list2));
   if (failure) {
-    Report(sink, "File Close erorr.", *failure, file);
+    Report(sink, texts::kFileCloseError, *failure, file);
     return false;
   }
   return true;

@@ -6,9 +6,9 @@
 #include "core/atomic_file.h"
 #include "core/file_problem.h"
 #include "core/path.h"
-#include "core/problem_texts.h"
 #include "core/shown_text.h"
 #include "core/text.h"
+#include "core/texts.h"
 
 namespace kt {
 

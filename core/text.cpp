@@ -100,22 +100,4 @@ std::string ToUpper(std::string_view text) {
   return out;
 }
 
-bool SplitCommaList(std::string& text, std::span<std::string> items, int last) {
-  text += ',';
-  std::size_t start = 0;
-  std::size_t comma = text.find(',', start);
-  for (int i = 0; i <= last; ++i) {
-    if (static_cast<std::size_t>(i) >= items.size()) return false;
-    items[static_cast<std::size_t>(i)] =
-        comma == std::string::npos ? text.substr(start) : text.substr(start, comma - start);
-    if (comma == std::string::npos) {
-      start = text.size();
-    } else {
-      start = comma + 1;
-      comma = text.find(',', start);
-    }
-  }
-  return true;
-}
-
 }  // namespace kt

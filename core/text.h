@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,10 +25,5 @@ std::string Trim(std::string_view text);
 
 // ASCII letters upper-cased; every other byte unchanged.
 std::string ToUpper(std::string_view text);
-
-// Splits a comma-separated text into items 0 to last; the caller's text keeps the comma
-// appended to it. Returns false when items has fewer than last + 1 slots (the slots before
-// the first missing one stay filled).
-bool SplitCommaList(std::string& text, std::span<std::string> items, int last);
 
 }  // namespace kt

@@ -14,25 +14,27 @@
 #include <vector>
 
 #include "core/failure.h"
-#include "core/path.h"
 #include "core/file_problem.h"
+#include "core/path.h"
 #include "core/reader.h"
 #include "core/text.h"
+#include "core/texts.h"
 
 namespace kt {
 
 namespace {
 
 void ReportUnsupported(const Measurement& m, MessageSink& sink) {
-  sink.Show({UnsupportedKindText(m), kErrorTitle, MessageIcon::Exclamation, m.SourceFileName});
+  sink.Show(
+      {UnsupportedKindText(m), texts::kErrorTitle, MessageIcon::Exclamation, m.SourceFileName});
 }
 
 // A step that failed without reporting it itself: the path/file access failure has its own
 // text, every other failure the reader's.
 void ReportStepFailure(Failure failure, const std::string& file, MessageSink& sink) {
-  sink.Show({FailureNumber(failure) == FailureNumber(Failure::PathFileAccess) ? "Directory is already existing."
-                                                : kReadFailedText,
-             kErrorTitle, MessageIcon::Exclamation, file, FailureReason(file, failure)});
+  const bool access = FailureNumber(failure) == FailureNumber(Failure::PathFileAccess);
+  sink.Show({access ? texts::kDirectoryExisting : texts::kReadFailed, texts::kErrorTitle,
+             MessageIcon::Exclamation, file, FailureReason(file, failure)});
 }
 
 void ReportCurrentException(const std::string& file, MessageSink& sink) {
@@ -113,7 +115,7 @@ Translated TranslateOne(ProgramState& state, const DofList& list, int index, boo
   Measurement& m = state.measurement;
   const ReadOutcome read = ReadMeasurement(m, list, index, settings, sink, lookup);
   if (!ReadyForExport(m, read, sink)) return {};
-  return Written(state, exporter.Export(m, list, index, settings, state.tables, last, sink));
+  return Written(state, exporter.Export(m, list, index, settings, last, sink));
 }
 
 void RunGroups(ProgramState& state, const DofList& list, RunHost& host, Exporter& exporter,
@@ -181,7 +183,7 @@ struct AheadJob {
 
 // Read, extremes, and the writer's first half, into the job alone.
 void PrepareAhead(AheadJob& job, const DofList& list, const ExportSettings& settings,
-                  const Tables& tables, const StagedExporter& exporter) {
+                  const StagedExporter& exporter) {
   job.reachedWriter = false;
   job.prepared.Clear();
   job.messages.Clear();
@@ -192,7 +194,7 @@ void PrepareAhead(AheadJob& job, const DofList& list, const ExportSettings& sett
     const ReadOutcome read = ReadFoundMeasurement(m, job.found, settings, job.messages);
     if (!ReadyForExport(m, read, job.messages)) return;
     job.reachedWriter = true;
-    exporter.Prepare(m, list, job.index, settings, tables, job.prepared, job.messages);
+    exporter.Prepare(m, list, job.index, settings, job.prepared, job.messages);
   } catch (...) {
     job.reachedWriter = false;
     ReportCurrentException(job.name, job.messages);
@@ -306,9 +308,7 @@ void RunGroupsAhead(ProgramState& state, const DofList& list, RunHost& host,
       job.lookupError = std::current_exception();
     }
   };
-  const auto build = [&](AheadJob& job) {
-    PrepareAhead(job, list, settings, state.tables, exporter);
-  };
+  const auto build = [&](AheadJob& job) { PrepareAhead(job, list, settings, exporter); };
   // True when an entry written since job was looked up named its file (ignoring case, as the
   // look-up does): the file, or the look-up's answer, may have changed under it.
   const auto replacedSince = [&](const AheadJob& job, int group) {

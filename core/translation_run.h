@@ -19,8 +19,8 @@ class Exporter {
  public:
   virtual ~Exporter() = default;
   virtual ExportResult Export(const Measurement& m, const DofList& list, int groupIndex,
-                              const ExportSettings& settings, const Tables& tables,
-                              bool lastGroup, MessageSink& sink) = 0;
+                              const ExportSettings& settings, bool lastGroup,
+                              MessageSink& sink) = 0;
   // The run is over (done or aborted): an open single UFF file is put in place.
   virtual void EndRun(MessageSink& sink) = 0;
 };
@@ -32,8 +32,8 @@ class StagedExporter : public Exporter {
   // Builds the output in memory, reporting a measurement it refuses; touches no state of its
   // own, so calls for different measurements may run at the same time.
   virtual void Prepare(const Measurement& m, const DofList& list, int groupIndex,
-                       const ExportSettings& settings, const Tables& tables,
-                       PreparedExport& out, MessageSink& sink) const = 0;
+                       const ExportSettings& settings, PreparedExport& out,
+                       MessageSink& sink) const = 0;
   // Writes it, as Export would have written it after that Prepare.
   virtual ExportResult Commit(const PreparedExport& prepared, const ExportSettings& settings,
                               bool lastGroup, MessageSink& sink) = 0;

@@ -14,23 +14,23 @@ std::string_view LineOf(const DofList& list, int groupIndex, int offset) {
 }  // namespace
 
 ExportResult FileExporter::Export(const Measurement& m, const DofList& list, int groupIndex,
-                                  const ExportSettings& settings, const Tables& tables,
-                                  bool lastGroup, MessageSink& sink) {
+                                  const ExportSettings& settings, bool lastGroup,
+                                  MessageSink& sink) {
   const std::string_view lineA = LineOf(list, groupIndex, 1);
   const std::string_view lineB = LineOf(list, groupIndex, 2);
-  if (settings.exportOrva) return WriteOrvaFile(m, lineA, lineB, settings, tables, sink);
-  return uff_.WriteUffDataset(m, lineA, lineB, settings, tables, lastGroup, sink);
+  if (settings.exportOrva) return WriteOrvaFile(m, lineA, lineB, settings, sink);
+  return uff_.WriteUffDataset(m, lineA, lineB, settings, lastGroup, sink);
 }
 
 void FileExporter::Prepare(const Measurement& m, const DofList& list, int groupIndex,
-                           const ExportSettings& settings, const Tables& tables,
-                           PreparedExport& out, MessageSink& sink) const {
+                           const ExportSettings& settings, PreparedExport& out,
+                           MessageSink& sink) const {
   const std::string_view lineA = LineOf(list, groupIndex, 1);
   const std::string_view lineB = LineOf(list, groupIndex, 2);
   if (settings.exportOrva)
-    PrepareOrvaFile(m, lineA, lineB, settings, tables, out, sink);
+    PrepareOrvaFile(m, lineA, lineB, settings, out, sink);
   else
-    PrepareUffDataset(m, lineA, lineB, settings, tables, out, sink);
+    PrepareUffDataset(m, lineA, lineB, settings, out, sink);
 }
 
 ExportResult FileExporter::Commit(const PreparedExport& prepared, const ExportSettings& settings,

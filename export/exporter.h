@@ -10,12 +10,12 @@ namespace kt {
 class FileExporter : public StagedExporter {
  public:
   ExportResult Export(const Measurement& m, const DofList& list, int groupIndex,
-                      const ExportSettings& settings, const Tables& tables, bool lastGroup,
+                      const ExportSettings& settings, bool lastGroup,
                       MessageSink& sink) override;
   void EndRun(MessageSink& sink) override;
 
   void Prepare(const Measurement& m, const DofList& list, int groupIndex,
-               const ExportSettings& settings, const Tables& tables, PreparedExport& out,
+               const ExportSettings& settings, PreparedExport& out,
                MessageSink& sink) const override;
   ExportResult Commit(const PreparedExport& prepared, const ExportSettings& settings,
                       bool lastGroup, MessageSink& sink) override;

@@ -1,6 +1,5 @@
 #include "export/format.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
@@ -22,13 +21,6 @@ std::string PadLeft(long long value, int width, char fill) {
                  fill);
 }
 
-int FindCodeIndex(std::span<const std::string> list, int value, int last) {
-  const long long end = std::min<long long>(last, static_cast<long long>(list.size()) - 1);
-  for (long long i = 0; i <= end; ++i)
-    if (LeadingNumber(list[static_cast<std::size_t>(i)]) == value) return static_cast<int>(i);
-  return 0;
-}
-
 namespace {
 
 struct LetterMatch {
@@ -36,11 +28,9 @@ struct LetterMatch {
   std::size_t position = 0;
 };
 
-LetterMatch FindDirectionLetter(std::string_view label, const Tables& tables) {
-  for (std::size_t i = 0; i < tables.DirectionLetters.size(); ++i) {
-    const std::string& letter = tables.DirectionLetters[i];
-    if (letter.empty()) continue;
-    const auto position = label.find(letter);
+LetterMatch FindDirectionLetter(std::string_view label) {
+  for (std::size_t i = 0; i < DirectionLetters.size(); ++i) {
+    const auto position = label.find(DirectionLetters[i]);
     if (position != std::string_view::npos) return {static_cast<int>(i), position};
   }
   return {};
@@ -48,8 +38,8 @@ LetterMatch FindDirectionLetter(std::string_view label, const Tables& tables) {
 
 }  // namespace
 
-double DofLabelToCode(std::string_view label, const Tables& tables) {
-  const LetterMatch match = FindDirectionLetter(label, tables);
+double DofLabelToCode(std::string_view label) {
+  const LetterMatch match = FindDirectionLetter(label);
   if (match.index < 0) return 0.0;
   const double v = LeadingNumber(label.substr(0, match.position)) * 10.0;
   const double d = match.index + 1.0;
@@ -61,16 +51,16 @@ DofCodeParts SplitDofCode(std::int16_t code) {
   return {std::abs(c) / 10, c % 10};
 }
 
-std::string DirectionLetterOf(std::int16_t code, const Tables& tables) {
+std::string DirectionLetterOf(std::int16_t code) {
   const int d = std::abs(SplitDofCode(code).direction);
-  if (d < 1 || d > static_cast<int>(tables.DirectionLetters.size())) return {};
-  return tables.DirectionLetters[static_cast<std::size_t>(d - 1)];
+  if (d < 1 || d > static_cast<int>(DirectionLetters.size())) return {};
+  return std::string(1, DirectionLetters[static_cast<std::size_t>(d - 1)]);
 }
 
-std::optional<std::int16_t> EncodeDofLabel(std::string_view label, const Tables& tables) {
-  const LetterMatch match = FindDirectionLetter(label, tables);
+std::optional<std::int16_t> EncodeDofLabel(std::string_view label) {
+  const LetterMatch match = FindDirectionLetter(label);
   if (match.index < 0) return std::nullopt;
-  const auto code = ToInt16(DofLabelToCode(label, tables));
+  const auto code = ToInt16(DofLabelToCode(label));
   if (!code || std::abs(SplitDofCode(*code).direction) != match.index + 1) return std::nullopt;
   return code;
 }

@@ -9,7 +9,9 @@
 #include "core/dof_list.h"
 #include "core/reader.h"
 #include "core/shown_text.h"
+#include "core/tables.h"
 #include "core/text.h"
+#include "core/texts.h"
 #include "export/format.h"
 
 namespace kt {
@@ -69,13 +71,12 @@ const T* At(const std::array<T, N>& table, long long index) {
   return &table[static_cast<std::size_t>(index)];
 }
 
-ChannelRecord FillChannel(const ChannelSettings& channel, std::int16_t dofCode,
-                          const Tables& tables) {
+ChannelRecord FillChannel(const ChannelSettings& channel, std::int16_t dofCode) {
   ChannelRecord r;
   r.DofCode = dofCode;
   r.UnitIndex = channel.UnitIndex;
-  const std::string* name = At(tables.UnitNames, channel.UnitIndex);
-  r.UnitName = BlankFilled(name ? *name : std::string(), ChannelRecord::kUnitName.width);
+  const std::string_view* name = At(UnitNames, channel.UnitIndex);
+  r.UnitName = BlankFilled(name ? *name : std::string_view(), ChannelRecord::kUnitName.width);
   r.Calibration = static_cast<float>(channel.CalibrationFactor);
   r.CouplingCode = channel.Coupling != 0 ? 1 : 0;
   return r;
@@ -146,8 +147,7 @@ std::int16_t OrvaFunctionType(MeasurementKind kind) {
 }
 
 FilledRecords FillFunctionRecords(const Measurement& measurement, std::string_view lineA,
-                                  std::string_view lineB, const ExportSettings& settings,
-                                  const Tables& tables) {
+                                  std::string_view lineB, const ExportSettings& settings) {
   FilledRecords out;
   const MeasurementHeader& h = measurement.header;
   out.kind = KindOfTypeCode(h.TypeCode());
@@ -166,7 +166,7 @@ FilledRecords FillFunctionRecords(const Measurement& measurement, std::string_vi
   for (int c = 0; c < 2; ++c) {
     const auto i = static_cast<std::size_t>(c);
     std::string label = LabelOfLine(lines[i]);
-    if (auto code = EncodeDofLabel(label, tables)) {
+    if (auto code = EncodeDofLabel(label)) {
       codes[i] = *code;
     } else {
       out.problem = FillProblem::UnencodableLabel;
@@ -178,7 +178,7 @@ FilledRecords FillFunctionRecords(const Measurement& measurement, std::string_vi
   FunctionRecordSet& r = out.records;
   for (int c = 0; c < 2; ++c) {
     const auto i = static_cast<std::size_t>(c);
-    r.channels[i] = FillChannel(settings.channels[i], codes[i], tables);
+    r.channels[i] = FillChannel(settings.channels[i], codes[i]);
   }
 
   const int pointA = SplitDofCode(codes[0]).point;
@@ -186,7 +186,7 @@ FilledRecords FillFunctionRecords(const Measurement& measurement, std::string_vi
   const int width = (pointA > 999 || pointB > 999) ? 4 : 3;
   for (std::size_t i = 0; i < 2; ++i)
     out.dofNames[i] = PadLeft(SplitDofCode(codes[i]).point, width, '0') +
-                      DirectionLetterOf(codes[i], tables);
+                      DirectionLetterOf(codes[i]);
 
   const bool time = out.kind == MeasurementKind::Time;
   const double span = h.AbscissaEnd() - h.AbscissaStart();
@@ -213,7 +213,7 @@ FilledRecords FillFunctionRecords(const Measurement& measurement, std::string_vi
 }
 
 void ReportFillProblem(const FilledRecords& filled, const Measurement& measurement,
-                       const Tables& tables, MessageSink& sink) {
+                       MessageSink& sink) {
   const std::string& source = measurement.SourceFileName;
   std::string text;
   switch (filled.problem) {
@@ -222,27 +222,28 @@ void ReportFillProblem(const FilledRecords& filled, const Measurement& measureme
       text = UnsupportedKindText(measurement);
       break;
     case FillProblem::BadDataLength:
-      text = "The data length of " + source + " (" +
-             std::to_string(measurement.header.DataLength()) + ") is outside 0 to " +
-             std::to_string(kMaxDataLength) + ".";
+      text = FillText(texts::kRefusedDataLength,
+                      {source, std::to_string(measurement.header.DataLength()),
+                       std::to_string(kMaxDataLength)});
       break;
     case FillProblem::UnencodableLabel: {
       std::string letters;
-      for (const auto& l : tables.DirectionLetters) letters += (letters.empty() ? "" : ", ") + l;
+      for (char l : DirectionLetters) {
+        if (!letters.empty()) letters += ", ";
+        letters += l;
+      }
       for (int c = 0; c < 2; ++c) {
         const auto& label = filled.badLabels[static_cast<std::size_t>(c)];
         if (!label) continue;
         if (!text.empty()) text += ' ';
-        text += "The DOF label \"" + ShownName(*label) + "\" of channel " + ChannelName(c) +
-                " (" + ShownName(source) +
-                ") cannot be encoded: a label is a whole point number up to 3276 and one of "
-                "the direction letters " + letters + ".";
+        text += FillText(texts::kRefusedLabel,
+                         {ShownName(*label), ChannelName(c), ShownName(source), letters});
       }
-      text += " The file is not translated.";
+      text += texts::kRefusedFile;
       break;
     }
   }
-  sink.Show({text, kErrorTitle, MessageIcon::Exclamation, source});
+  sink.Show({text, texts::kErrorTitle, MessageIcon::Exclamation, source});
 }
 
 }  // namespace kt

@@ -14,7 +14,6 @@
 #include "core/measurement.h"
 #include "core/message_sink.h"
 #include "core/settings.h"
-#include "core/tables.h"
 
 namespace kt {
 
@@ -123,11 +122,10 @@ struct FilledRecords {
 // A label fails when it has no direction letter, its code leaves the signed 16-bit range
 // (3277X), or its last digit names no direction after rounding (0.9X gives 10).
 FilledRecords FillFunctionRecords(const Measurement& measurement, std::string_view lineA,
-                                  std::string_view lineB, const ExportSettings& settings,
-                                  const Tables& tables);
+                                  std::string_view lineB, const ExportSettings& settings);
 
 // The one message for a measurement FillFunctionRecords refused.
 void ReportFillProblem(const FilledRecords& filled, const Measurement& measurement,
-                       const Tables& tables, MessageSink& sink);
+                       MessageSink& sink);
 
 }  // namespace kt

@@ -58,13 +58,12 @@ std::string BuildOrvaFile(const FilledRecords& filled, const Measurement& measur
 
 void PrepareOrvaFile(const Measurement& measurement, std::string_view lineA,
                      std::string_view lineB, const ExportSettings& settings,
-                     const Tables& tables, PreparedExport& out, MessageSink& sink) {
+                     PreparedExport& out, MessageSink& sink) {
   out.Clear();
   out.orva = true;
-  const FilledRecords filled =
-      FillFunctionRecords(measurement, lineA, lineB, settings, tables);
+  const FilledRecords filled = FillFunctionRecords(measurement, lineA, lineB, settings);
   if (!filled.ok()) {
-    ReportFillProblem(filled, measurement, tables, sink);
+    ReportFillProblem(filled, measurement, sink);
     return;
   }
   out.fileName = OrvaFileName(filled, settings);
@@ -90,9 +89,9 @@ ExportResult CommitOrvaFile(const PreparedExport& prepared, const ExportSettings
 
 ExportResult WriteOrvaFile(const Measurement& measurement, std::string_view lineA,
                            std::string_view lineB, const ExportSettings& settings,
-                           const Tables& tables, MessageSink& sink) {
+                           MessageSink& sink) {
   PreparedExport prepared;
-  PrepareOrvaFile(measurement, lineA, lineB, settings, tables, prepared, sink);
+  PrepareOrvaFile(measurement, lineA, lineB, settings, prepared, sink);
   return CommitOrvaFile(prepared, settings, sink);
 }
 

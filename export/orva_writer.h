@@ -8,7 +8,6 @@
 #include "core/measurement.h"
 #include "core/message_sink.h"
 #include "core/settings.h"
-#include "core/tables.h"
 #include "export/function_records.h"
 #include "export/output_file.h"
 
@@ -29,7 +28,7 @@ std::string BuildOrvaFile(const FilledRecords& filled, const Measurement& measur
 // into out (ready unless the records could not be filled, which is reported).
 void PrepareOrvaFile(const Measurement& measurement, std::string_view lineA,
                      std::string_view lineB, const ExportSettings& settings,
-                     const Tables& tables, PreparedExport& out, MessageSink& sink);
+                     PreparedExport& out, MessageSink& sink);
 
 // Writes a prepared file into settings.DestinationPath whole or not at all. Failures: one
 // message, no file. Nothing for a file that is not ready.
@@ -39,6 +38,6 @@ ExportResult CommitOrvaFile(const PreparedExport& prepared, const ExportSettings
 // Both steps.
 ExportResult WriteOrvaFile(const Measurement& measurement, std::string_view lineA,
                            std::string_view lineB, const ExportSettings& settings,
-                           const Tables& tables, MessageSink& sink);
+                           MessageSink& sink);
 
 }  // namespace kt

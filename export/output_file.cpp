@@ -3,6 +3,7 @@
 #include "core/atomic_file.h"
 #include "core/file_problem.h"
 #include "core/path.h"
+#include "core/texts.h"
 
 namespace kt {
 
@@ -14,7 +15,7 @@ std::optional<std::filesystem::path> OutputPath(std::string_view directory,
 }
 
 void ReportFileFailure(Failure failure, const std::string& fileName, MessageSink& sink) {
-  sink.Show({"File I/O Error." + std::to_string(FailureNumber(failure)), kErrorTitle,
+  sink.Show({texts::kFileIoError + std::to_string(FailureNumber(failure)), texts::kErrorTitle,
              MessageIcon::Exclamation, fileName, FailureReason(fileName, failure)});
 }
 

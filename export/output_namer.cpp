@@ -14,7 +14,7 @@ std::vector<FileProblem> WriterOutputNamer::LabelProblems(std::string_view lineA
   const std::string_view lines[] = {lineA, lineB};
   for (std::size_t channel = 0; channel < 2; ++channel) {
     std::string label = LabelOfLine(lines[channel]);
-    if (EncodeDofLabel(label, tables_)) continue;
+    if (EncodeDofLabel(label)) continue;
     FileProblem problem{.kind = FileProblemKind::UnencodableLabel};
     problem.channel = static_cast<int>(channel);
     problem.detail = std::move(label);
@@ -29,7 +29,7 @@ std::string WriterOutputNamer::OutputFileName(const MeasurementHeader& header,
   // The records the writer fills; the data do not take part in the name.
   Measurement m;
   m.header = header;
-  const FilledRecords filled = FillFunctionRecords(m, lineA, lineB, settings, tables_);
+  const FilledRecords filled = FillFunctionRecords(m, lineA, lineB, settings);
   if (!filled.ok()) return {};
   return settings.exportOrva ? OrvaFileName(filled, settings) : UffFileName(filled, settings);
 }

@@ -1,15 +1,12 @@
 #pragma once
 // The writers' output names for the check before a run, from the same code the writers use.
 
-#include "core/program_state.h"
 #include "core/queue_check.h"
 
 namespace kt {
 
 class WriterOutputNamer : public OutputNamer {
  public:
-  explicit WriterOutputNamer(const Tables& tables) : tables_(tables) {}
-
   std::vector<FileProblem> LabelProblems(std::string_view lineA,
                                          std::string_view lineB) const override;
   // ORVA: by the kind, TIME and APS by the roving channel's label only; UFF: both labels and
@@ -17,9 +14,6 @@ class WriterOutputNamer : public OutputNamer {
   std::string OutputFileName(const MeasurementHeader& header, std::string_view lineA,
                              std::string_view lineB,
                              const ExportSettings& settings) const override;
-
- private:
-  const Tables& tables_;
 };
 
 }  // namespace kt

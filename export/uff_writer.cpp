@@ -69,10 +69,10 @@ void PutCharacteristics(Line& line) {
   line.Put(48, "NONE");
 }
 
-std::string DataTypeOf(const ChannelRecord& channel, const Tables& tables) {
+int DataTypeOf(const ChannelRecord& channel) {
   const int index = channel.UnitIndex;
-  if (index < 0 || index >= static_cast<int>(tables.UffDataTypeMap.size())) return "0";
-  return tables.UffDataTypeMap[static_cast<std::size_t>(index)];
+  if (index < 0 || index >= static_cast<int>(UffDataTypeMap.size())) return 0;
+  return UffDataTypeMap[static_cast<std::size_t>(index)];
 }
 
 void AppendDataLines(const FilledRecords& filled, const Measurement& measurement,
@@ -102,7 +102,7 @@ void AppendDataLines(const FilledRecords& filled, const Measurement& measurement
 }  // namespace
 
 void AppendUffDataset(const FilledRecords& filled, const Measurement& measurement,
-                      const Tables& tables, std::string& out) {
+                      std::string& out) {
   const FunctionRecordSet& r = filled.records;
   const auto& h = r.header;
 
@@ -131,7 +131,7 @@ void AppendUffDataset(const FilledRecords& filled, const Measurement& measuremen
   const DofCodeParts a = SplitDofCode(r.channels[0].DofCode);
   const DofCodeParts b = SplitDofCode(r.channels[1].DofCode);
   Line dof;
-  dof.PutRight(1, 5, FindCodeIndex(tables.UffFunctionMap, h.FunctionType, 5) + 1);
+  dof.PutRight(1, 5, UffFunctionType(h.FunctionType));
   dof.PutRight(6, 10, 0);
   dof.PutRight(16, 5, 0);
   dof.PutRight(21, 10, 0);
@@ -163,11 +163,11 @@ void AppendUffDataset(const FilledRecords& filled, const Measurement& measuremen
   characteristics.AppendTo(out);
   Line numerator;
   PutCharacteristics(numerator);
-  numerator.PutRight(1, 10, DataTypeOf(r.channels[1], tables));
+  numerator.PutRight(1, 10, DataTypeOf(r.channels[1]));
   numerator.AppendTo(out);
   Line denominator;
   PutCharacteristics(denominator);
-  denominator.PutRight(1, 10, DataTypeOf(r.channels[0], tables));
+  denominator.PutRight(1, 10, DataTypeOf(r.channels[0]));
   denominator.AppendTo(out);
   Line zAxis;
   PutCharacteristics(zAxis);
@@ -188,23 +188,22 @@ UffWriter::~UffWriter() {
 
 void PrepareUffDataset(const Measurement& measurement, std::string_view lineA,
                        std::string_view lineB, const ExportSettings& settings,
-                       const Tables& tables, PreparedExport& out, MessageSink& sink) {
+                       PreparedExport& out, MessageSink& sink) {
   out.Clear();
-  const FilledRecords filled = FillFunctionRecords(measurement, lineA, lineB, settings, tables);
+  const FilledRecords filled = FillFunctionRecords(measurement, lineA, lineB, settings);
   if (!filled.ok()) {
-    ReportFillProblem(filled, measurement, tables, sink);
+    ReportFillProblem(filled, measurement, sink);
     return;
   }
   out.fileName = UffFileName(filled, settings);
-  AppendUffDataset(filled, measurement, tables, out.bytes);
+  AppendUffDataset(filled, measurement, out.bytes);
   out.ready = true;
 }
 
 ExportResult UffWriter::WriteUffDataset(const Measurement& measurement, std::string_view lineA,
                                         std::string_view lineB, const ExportSettings& settings,
-                                        const Tables& tables, bool lastGroup,
-                                        MessageSink& sink) {
-  PrepareUffDataset(measurement, lineA, lineB, settings, tables, prepared_, sink);
+                                        bool lastGroup, MessageSink& sink) {
+  PrepareUffDataset(measurement, lineA, lineB, settings, prepared_, sink);
   return CommitDataset(prepared_, settings, lastGroup, sink);
 }
 

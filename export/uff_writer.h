@@ -11,6 +11,7 @@
 #include "core/message_sink.h"
 #include "core/settings.h"
 #include "core/tables.h"
+#include "export/format.h"
 #include "export/function_records.h"
 #include "export/output_file.h"
 
@@ -19,7 +20,15 @@ namespace kt {
 // The dataset's text from its "    -1" and "    58" lines to its closing "    -1", every line
 // ended by CR LF, appended to out. Points beyond the stored data are written as 0.
 void AppendUffDataset(const FilledRecords& filled, const Measurement& measurement,
-                      const Tables& tables, std::string& out);
+                      std::string& out);
+
+// The UFF function type of an ORVA function type code: one past the code's first position in
+// UffFunctionMap; 1 for a code found nowhere.
+constexpr int UffFunctionType(int functionTypeCode) {
+  return FindCodeIndex(UffFunctionMap, functionTypeCode,
+                       static_cast<int>(UffFunctionMap.size()) - 1) +
+         1;
+}
 
 // DofName of A, DofName of B, ".", extension: "001X005Z.asc".
 std::string UffFileName(const FilledRecords& filled, const ExportSettings& settings);
@@ -28,7 +37,7 @@ std::string UffFileName(const FilledRecords& filled, const ExportSettings& setti
 // dataset into out (ready unless the records could not be filled, which is reported).
 void PrepareUffDataset(const Measurement& measurement, std::string_view lineA,
                        std::string_view lineB, const ExportSettings& settings,
-                       const Tables& tables, PreparedExport& out, MessageSink& sink);
+                       PreparedExport& out, MessageSink& sink);
 
 // Holds the single file of a run. In per-file mode each dataset is written whole into its own
 // file. In single-file mode the file named by settings.uffSingleFileName is opened at the
@@ -51,7 +60,7 @@ class UffWriter {
   // stays as it was) and the result asks the run to end.
   ExportResult WriteUffDataset(const Measurement& measurement, std::string_view lineA,
                                std::string_view lineB, const ExportSettings& settings,
-                               const Tables& tables, bool lastGroup, MessageSink& sink);
+                               bool lastGroup, MessageSink& sink);
 
   // The second half of WriteUffDataset: writes a prepared dataset as it does (a dataset that
   // is not ready writes nothing, but the last group still commits the single file).

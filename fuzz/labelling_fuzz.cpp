@@ -60,7 +60,7 @@ class CheckingListener : public kt::DofLabellingListener {
   const kt::DofLabelling& model_;
 };
 
-bool IsDirectionLetter(char c) { return kt::kDirectionLetters.find(c) != std::string_view::npos; }
+bool IsDirectionLetter(char c) { return kt::DirectionLetters.find(c) != std::string_view::npos; }
 
 // The free label rules on one text.
 void CheckLabelRules(const std::string& text) {

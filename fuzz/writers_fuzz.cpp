@@ -66,12 +66,12 @@ std::string ChannelLine(const char* prefix, bool wellFormed, Input& in) {
   std::string line = prefix;
   if (direction & 0x80) line += '-';
   line += std::to_string(point);
-  line += kt::kDirectionLetters[direction % kt::kDirectionLetters.size()];
+  line += kt::DirectionLetters[direction % kt::DirectionLetters.size()];
   return line;
 }
 
 bool IsNameCharacter(char c) {
-  return (c >= '0' && c <= '9') || kt::kDirectionLetters.find(c) != std::string_view::npos;
+  return (c >= '0' && c <= '9') || kt::DirectionLetters.find(c) != std::string_view::npos;
 }
 
 // stem + extension, the stem not empty and made of digits and direction letters only.
@@ -115,11 +115,11 @@ void CheckOrva(const kt::FilledRecords& filled, const kt::Measurement& m,
 }
 
 void CheckUff(const kt::FilledRecords& filled, const kt::Measurement& m,
-              const kt::ExportSettings& settings, const kt::Tables& tables) {
+              const kt::ExportSettings& settings) {
   Require(IsOutputName(kt::UffFileName(filled, settings), "." + settings.UffExtension));
 
   std::string text;
-  kt::AppendUffDataset(filled, m, tables, text);
+  kt::AppendUffDataset(filled, m, text);
   std::vector<std::string_view> lines;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -168,7 +168,6 @@ void CheckUff(const kt::FilledRecords& filled, const kt::Measurement& m,
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const kt::Tables tables = kt::BuildTables();
   static constexpr std::array<const char*, 3> kExtensions{"asc", "unv", "uff"};
   Input in(data, size);
   const std::uint8_t flags = in.Byte();
@@ -192,14 +191,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(kt::ComputeExtremes(m));
   }
 
-  const kt::FilledRecords filled = kt::FillFunctionRecords(m, lineA, lineB, settings, tables);
+  const kt::FilledRecords filled = kt::FillFunctionRecords(m, lineA, lineB, settings);
   if (!filled.ok()) {
     CountingSink sink;
-    kt::ReportFillProblem(filled, m, tables, sink);
+    kt::ReportFillProblem(filled, m, sink);
     Require(sink.count == 1);
     return 0;
   }
   CheckOrva(filled, m, settings);
-  CheckUff(filled, m, settings, tables);
+  CheckUff(filled, m, settings);
   return 0;
 }

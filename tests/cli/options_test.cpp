@@ -7,7 +7,7 @@
 namespace kt {
 namespace {
 
-CliParse Parse(std::vector<std::string> args) { return ParseCommandLine(args, BuildTables()); }
+CliParse Parse(std::vector<std::string> args) { return ParseCommandLine(args); }
 
 TEST(CommandLine, DefaultsMatchAFreshWindow) {
   auto p = Parse({"--setup", "run.txt"});

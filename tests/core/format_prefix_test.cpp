@@ -30,7 +30,6 @@ TEST(FormatOneDecimal, RoundsHalfAwayFromZeroOnTheExactBinaryValue) {
 }
 
 TEST(FormatWithPrefix, ScalesByThousandsAndAppendsThePrefix) {
-  const Tables t = BuildTables();
   const FormatCase cases[] = {
       {5000, "5.0K"},        {0.5, "500.0m"},       {1, "1.0"},
       {1000, "1000.0"},      {1e6, "1000.0K"},      {0, "0.0"},
@@ -41,11 +40,10 @@ TEST(FormatWithPrefix, ScalesByThousandsAndAppendsThePrefix) {
       {3e-15, "3.0f"},       {4e-18, "4.0a"},       {2e9, "2.0G"},
       {7e12, "7.0T"},        {1e15, "1000.0T"},     {-0.0, "0.0"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FormatWithPrefix(c.value, t), c.text) << c.value;
+  for (const auto& c : cases) EXPECT_EQ(FormatWithPrefix(c.value), c.text) << c.value;
 }
 
 TEST(FormatWithPrefix, KeepsTheOuterPrefixesBeyondTheTable) {
-  const Tables t = BuildTables();
   const FormatCase cases[] = {
       {1e16, "10000.0T"},
       {1e20, "100000000.0T"},
@@ -56,19 +54,18 @@ TEST(FormatWithPrefix, KeepsTheOuterPrefixesBeyondTheTable) {
       {5e-20, "0.1a"},
       {std::numeric_limits<double>::denorm_min(), "0.0a"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FormatWithPrefix(c.value, t), c.text) << c.value;
+  for (const auto& c : cases) EXPECT_EQ(FormatWithPrefix(c.value), c.text) << c.value;
 
-  const std::string largest = FormatWithPrefix(std::numeric_limits<double>::max(), t);
+  const std::string largest = FormatWithPrefix(std::numeric_limits<double>::max());
   EXPECT_EQ(largest.substr(0, 6), "179769");
   EXPECT_EQ(largest.substr(largest.size() - 3), ".0T");
   EXPECT_EQ(largest.size(), 297u + 3u);
 }
 
 TEST(FormatWithPrefix, NonFiniteValuesHaveTexts) {
-  const Tables t = BuildTables();
-  EXPECT_EQ(FormatWithPrefix(std::numeric_limits<double>::quiet_NaN(), t), "NaN");
-  EXPECT_EQ(FormatWithPrefix(HUGE_VAL, t), "Inf");
-  EXPECT_EQ(FormatWithPrefix(-HUGE_VAL, t), "-Inf");
+  EXPECT_EQ(FormatWithPrefix(std::numeric_limits<double>::quiet_NaN()), "NaN");
+  EXPECT_EQ(FormatWithPrefix(HUGE_VAL), "Inf");
+  EXPECT_EQ(FormatWithPrefix(-HUGE_VAL), "-Inf");
 }
 
 }  // namespace

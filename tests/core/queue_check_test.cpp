@@ -61,8 +61,7 @@ class QueueCheckTest : public ::testing::Test {
 
   fs::path root_, src_, out_;
   ExportSettings settings_;
-  Tables tables_ = BuildTables();
-  WriterOutputNamer namer_{tables_};
+  WriterOutputNamer namer_;
   DofList list_;
 };
 

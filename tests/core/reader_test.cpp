@@ -1,4 +1,4 @@
-#include "core/problem_texts.h"
+#include "core/texts.h"
 #include "core/reader.h"
 
 #include <gtest/gtest.h>

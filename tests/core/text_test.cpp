@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <limits>
 
@@ -68,24 +67,6 @@ TEST(DofList, LabelIsTheTextAfterTheFirstColon) {
   EXPECT_EQ(LabelOfLine("5Z"), "5Z");
   EXPECT_EQ(GroupCount(DofList(9)), 2);
   EXPECT_EQ(GroupCount(DofList(3)), 0);
-}
-
-TEST(SplitCommaList, FillsSlotsAndKeepsTheAppendedComma) {
-  std::array<std::string, 4> items;
-  std::string text = "a,,b";
-  EXPECT_TRUE(SplitCommaList(text, items, 3));
-  EXPECT_EQ(text, "a,,b,");
-  EXPECT_EQ(items, (std::array<std::string, 4>{"a", "", "b", ""}));
-
-  std::array<std::string, 2> few;
-  std::string more = "1,2,3";
-  EXPECT_FALSE(SplitCommaList(more, few, 2));  // fails at the first missing slot
-  EXPECT_EQ(few, (std::array<std::string, 2>{"1", "2"}));
-
-  std::array<std::string, 2> beyond;
-  std::string extra = "1,2,3";
-  EXPECT_TRUE(SplitCommaList(extra, beyond, 1));  // pieces beyond last are ignored
-  EXPECT_EQ(beyond, (std::array<std::string, 2>{"1", "2"}));
 }
 
 }  // namespace

@@ -11,11 +11,6 @@
 namespace kt {
 namespace {
 
-const Tables& T() {
-  static const Tables tables = BuildTables();
-  return tables;
-}
-
 TEST(PadLeft, FillsToWidthAndNeverCuts) {
   EXPECT_EQ(PadLeft(7, 3, '0'), "007");
   EXPECT_EQ(PadLeft(1000, 3, '0'), "1000");
@@ -26,7 +21,7 @@ TEST(PadLeft, FillsToWidthAndNeverCuts) {
 }
 
 TEST(FindCodeIndex, FirstMatchWinsAndNoMatchGivesZero) {
-  const std::vector<std::string> list{"1", "12", "13", "0", "0", "2"};
+  const std::vector<int> list{1, 12, 13, 0, 0, 2};
   EXPECT_EQ(FindCodeIndex(list, 12, 5), 1);
   EXPECT_EQ(FindCodeIndex(list, 0, 5), 3);
   EXPECT_EQ(FindCodeIndex(list, 2, 5), 5);
@@ -34,10 +29,10 @@ TEST(FindCodeIndex, FirstMatchWinsAndNoMatchGivesZero) {
   EXPECT_EQ(FindCodeIndex(list, 2, 4), 0);   // beyond last
   EXPECT_EQ(FindCodeIndex(list, 12, -1), 0);
   EXPECT_EQ(FindCodeIndex(list, 2, 40), 5);  // last beyond the list is not read past its end
-  // The start-up table: FRF's 0 is found at 3, never at 4; COH's 2 at 5.
-  EXPECT_EQ(FindCodeIndex(T().UffFunctionMap, 0, 5), 3);
-  EXPECT_EQ(FindCodeIndex(T().UffFunctionMap, 2, 5), 5);
-  EXPECT_EQ(FindCodeIndex(T().UffFunctionMap, 13, 5), 2);
+  // The program's table: FRF's 0 is found at 3, never at 4; COH's 2 at 5.
+  EXPECT_EQ(FindCodeIndex(UffFunctionMap, 0, 5), 3);
+  EXPECT_EQ(FindCodeIndex(UffFunctionMap, 2, 5), 5);
+  EXPECT_EQ(FindCodeIndex(UffFunctionMap, 13, 5), 2);
 }
 
 struct LabelCase {
@@ -69,8 +64,8 @@ TEST(DofLabel, CodesAndWhatCanBeEncoded) {
       {"1e999X", HUGE_VAL, std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_DOUBLE_EQ(DofLabelToCode(c.label, T()), c.code) << c.label;
-    EXPECT_EQ(EncodeDofLabel(c.label, T()), c.dof) << c.label;
+    EXPECT_DOUBLE_EQ(DofLabelToCode(c.label), c.code) << c.label;
+    EXPECT_EQ(EncodeDofLabel(c.label), c.dof) << c.label;
   }
 }
 
@@ -88,7 +83,7 @@ TEST(DofCode, ReadsBackPointDirectionAndLetter) {
     const DofCodeParts parts = SplitDofCode(c.code);
     EXPECT_EQ(parts.point, c.point) << c.code;
     EXPECT_EQ(parts.direction, c.direction) << c.code;
-    EXPECT_EQ(DirectionLetterOf(c.code, T()), c.letter) << c.code;
+    EXPECT_EQ(DirectionLetterOf(c.code), c.letter) << c.code;
   }
 }
 

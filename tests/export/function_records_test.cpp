@@ -16,11 +16,6 @@ using test::I16At;
 using test::MakeMeasurement;
 using test::RecordingSink;
 
-const Tables& T() {
-  static const Tables tables = BuildTables();
-  return tables;
-}
-
 std::string Bytes(const FunctionRecordSet& set) {
   std::string out;
   AppendRecords(set, out);
@@ -64,7 +59,7 @@ TEST(FunctionRecords, EveryFieldAtItsOffsetForEachKind) {
     SCOPED_TRACE(c.typeCode);
     Measurement m = MakeMeasurement(c.typeCode, c.n, 0.0, c.end);
     m.header.HeaderText1[79] = '\xe9';
-    const FilledRecords f = FillFunctionRecords(m, "Chan.A:1X", "Chan.B:-5Z", settings, T());
+    const FilledRecords f = FillFunctionRecords(m, "Chan.A:1X", "Chan.B:-5Z", settings);
     ASSERT_TRUE(f.ok());
     const std::string b = Bytes(f.records);
     ASSERT_EQ(b.size(), 652u);
@@ -123,7 +118,7 @@ TEST(FunctionRecords, DofNamesAndCodes) {
   };
   for (const auto& c : cases) {
     const FilledRecords f = FillFunctionRecords(MakeMeasurement(131, 8), c.lineA, c.lineB,
-                                                ExportSettings{}, T());
+                                                ExportSettings{});
     ASSERT_TRUE(f.ok()) << c.lineA;
     EXPECT_EQ(f.records.channels[0].DofCode, c.codeA) << c.lineA;
     EXPECT_EQ(f.records.channels[1].DofCode, c.codeB) << c.lineB;
@@ -139,7 +134,7 @@ TEST(FunctionRecords, AZeroDivisorGivesAZeroIncrement) {
   };
   for (const Case c : {Case{131, 0, 1}, Case{101, 1, 1}}) {
     const FilledRecords f = FillFunctionRecords(MakeMeasurement(c.typeCode, c.n, 5, 10),
-                                                "A:1X", "B:2X", ExportSettings{}, T());
+                                                "A:1X", "B:2X", ExportSettings{});
     ASSERT_TRUE(f.ok());
     EXPECT_EQ(f.records.header.NumPoints, c.numPoints);
     EXPECT_EQ(f.records.abscissa.XIncrement, 0.0f);
@@ -147,7 +142,7 @@ TEST(FunctionRecords, AZeroDivisorGivesAZeroIncrement) {
     EXPECT_EQ(f.records.abscissa.XEnd, 10.0f);
   }
   const FilledRecords longest = FillFunctionRecords(MakeMeasurement(131, 32766), "A:1X",
-                                                    "B:2X", ExportSettings{}, T());
+                                                    "B:2X", ExportSettings{});
   ASSERT_TRUE(longest.ok());
   EXPECT_EQ(longest.records.header.NumPoints, 32767);
 }
@@ -156,7 +151,7 @@ TEST(FunctionRecords, UnitNamesOutsideTheTableAreBlank) {
   ExportSettings settings;
   settings.channels = {{{0, 1.0, 0}, {99, 1.0, 0}}};
   const FilledRecords f =
-      FillFunctionRecords(MakeMeasurement(131, 4), "A:1X", "B:2X", settings, T());
+      FillFunctionRecords(MakeMeasurement(131, 4), "A:1X", "B:2X", settings);
   ASSERT_TRUE(f.ok());
   EXPECT_EQ(f.records.channels[0].UnitName, std::string(8, ' '));
   EXPECT_EQ(f.records.channels[1].UnitName, std::string(8, ' '));
@@ -188,10 +183,10 @@ TEST(FunctionRecords, RefusedMeasurementsGetOneMessageEach) {
     const Measurement m = MakeMeasurement(c.typeCode, c.n < 0 ? 0 : 2);
     Measurement bad = m;
     bad.header.IntGroup1[3] = c.n;
-    const FilledRecords f = FillFunctionRecords(bad, c.lineA, c.lineB, ExportSettings{}, T());
+    const FilledRecords f = FillFunctionRecords(bad, c.lineA, c.lineB, ExportSettings{});
     EXPECT_EQ(f.problem, c.problem);
     RecordingSink sink;
-    ReportFillProblem(f, bad, T(), sink);
+    ReportFillProblem(f, bad, sink);
     ASSERT_EQ(sink.messages.size(), 1u);
     EXPECT_EQ(sink.messages[0].title, "Error Message");
     EXPECT_EQ(sink.messages[0].icon, MessageIcon::Exclamation);

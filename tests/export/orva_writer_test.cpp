@@ -21,7 +21,7 @@ using test::MakeMeasurement;
 class OrvaWriterTest : public test::ScratchDir {
  protected:
   ExportResult Write(const Measurement& m, const char* lineA, const char* lineB) {
-    return WriteOrvaFile(m, lineA, lineB, settings_, tables_, sink_);
+    return WriteOrvaFile(m, lineA, lineB, settings_, sink_);
   }
 };
 

@@ -71,7 +71,6 @@ class ScratchDir : public ::testing::Test {
 
   std::filesystem::path dir_;
   ExportSettings settings_;
-  Tables tables_ = BuildTables();
   RecordingSink sink_;
 };
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dataset58_reader.h"
@@ -44,11 +45,24 @@ const std::string kBlankLine(80, ' ');
 const std::string kCharacteristics =
     "    0    0    0 NONE                 NONE                             ";
 
+// Each kind's ORVA code by its first position in UffFunctionMap: FRF's 0 is found at 3 (not at
+// 4, transmissibility), COH's 2 at 5; a code found nowhere reads as position 0.
+TEST(UffFunctionType, EachKindByItsOrvaCode) {
+  const std::pair<MeasurementKind, int> cases[] = {
+      {MeasurementKind::Time, 1}, {MeasurementKind::Aps, 2}, {MeasurementKind::Cps, 3},
+      {MeasurementKind::Frf, 4},  {MeasurementKind::Coh, 6},
+  };
+  for (const auto& [kind, uffType] : cases)
+    EXPECT_EQ(UffFunctionType(OrvaFunctionType(kind)), uffType) << OrvaFunctionType(kind);
+  EXPECT_EQ(UffFunctionType(7), 1);
+  EXPECT_EQ(UffFunctionType(-1), 1);
+}
+
 class UffWriterTest : public test::ScratchDir {
  protected:
   ExportResult Write(const Measurement& m, const char* lineA, const char* lineB,
                      bool lastGroup = false) {
-    return writer_.WriteUffDataset(m, lineA, lineB, settings_, tables_, lastGroup, sink_);
+    return writer_.WriteUffDataset(m, lineA, lineB, settings_, lastGroup, sink_);
   }
   UffWriter writer_;
 };
@@ -120,8 +134,7 @@ TEST_F(UffWriterTest, LineBreaksInHeaderTextsBecomeBlanksInTheIdLinesOnly) {
     EXPECT_EQ(ReadBack(text).size(), 1u);
 
     // ORVA keeps the text as read: its title is a binary field.
-    const FilledRecords filled = FillFunctionRecords(m, "Chan.A:1X", "Chan.B:2Y", settings_,
-                                                     tables_);
+    const FilledRecords filled = FillFunctionRecords(m, "Chan.A:1X", "Chan.B:2Y", settings_);
     const std::string orva = BuildOrvaFile(filled, m);
     EXPECT_EQ(orva.substr(FilePreamble::kSize + FunctionHeader::kTitle.offset, 80), c.text1);
   }
@@ -330,8 +343,7 @@ TEST_F(UffSingleFileTest, AnEndedRunKeepsItsDatasetsAndTheNextRunReplacesTheFile
 TEST_F(UffSingleFileTest, TheWriterGoingAwayCommitsAnOpenFile) {
   {
     UffWriter writer;
-    writer.WriteUffDataset(MakeMeasurement(131, 4), "A:1X", "B:2X", settings_, tables_, false,
-                           sink_);
+    writer.WriteUffDataset(MakeMeasurement(131, 4), "A:1X", "B:2X", settings_, false, sink_);
   }
   EXPECT_EQ(ReferenceNodes("run.uff"), std::vector<int>{1});
 }

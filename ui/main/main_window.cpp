@@ -29,12 +29,12 @@
 
 #include "core/atomic_file.h"
 #include "core/message_sink.h"
-#include "core/problem_texts.h"
 #include "core/program_state.h"
 #include "core/queue_check.h"
 #include "core/reader.h"
 #include "core/setup_file.h"
 #include "core/single_file_name.h"
+#include "core/texts.h"
 #include "core/translation_run.h"
 #include "export/exporter.h"
 #include "export/output_namer.h"
@@ -503,7 +503,7 @@ void MainWindow::translate() {
   views_->endRun();
   updateQueueButtons();
   // Nothing may escape into the event loop; the run has already put the single file in place.
-  if (failed) sink_.Show({kReadFailedText, kErrorTitle, MessageIcon::Exclamation, {}});
+  if (failed) sink_.Show({texts::kReadFailed, texts::kErrorTitle, MessageIcon::Exclamation, {}});
   if (!summary.problems.empty() && !host.endRequested()) showRunSummary(summary);
 }
 
@@ -520,13 +520,13 @@ bool MainWindow::singleFileNameSound() {
   const auto problem = SingleFileNameProblem(settings.uffSingleFileName, settings.sourceDirectory,
                                              settings.DestinationPath, dofLabelling_.list2());
   if (!problem) return true;
-  sink_.Show({*problem, kErrorTitle, MessageIcon::Exclamation, settings.uffSingleFileName});
+  sink_.Show({*problem, texts::kErrorTitle, MessageIcon::Exclamation, settings.uffSingleFileName});
   return false;
 }
 
 bool MainWindow::confirmQueue() {
   // The destination list shows a directory that exists; one that is gone is a problem.
-  const WriterOutputNamer namer(state_.tables);
+  const WriterOutputNamer namer{};
   const auto problems = CheckQueue(dofLabelling_.list2(), currentSettings(), namer, false);
   if (problems.empty()) return true;
   QueueCheckDialog dialog(problems, this);
@@ -731,7 +731,7 @@ void MainWindow::saveSetup(const std::filesystem::path& file) {
 
 void MainWindow::showFactorDialog() {
   if (!factorDialog_) {
-    factorDialog_ = new FactorDialog(state_.settings.channels, state_.tables, this);
+    factorDialog_ = new FactorDialog(state_.settings.channels, this);
     factorDialog_->show();
     return;
   }

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/problem_texts.h"
+#include "core/texts.h"
 #include "ui/controls/display_text.h"
 
 namespace kt {

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/problem_list.h"
-#include "core/problem_texts.h"
+#include "core/texts.h"
 #include "ui/controls/display_text.h"
 
 namespace kt {

@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "core/number_text.h"
+#include "core/tables.h"
 #include "core/text.h"
 #include "ui/controls/control_font.h"
 #include "ui/controls/screen_place.h"
@@ -40,9 +41,8 @@ QLabel* MakeLabel(const QString& text, int index, QWidget* parent) {
 
 }  // namespace
 
-FactorDialog::FactorDialog(std::array<ChannelSettings, 2>& channels, const Tables& tables,
-                           QWidget* parent)
-    : QDialog(parent), channels_(channels), tables_(tables) {
+FactorDialog::FactorDialog(std::array<ChannelSettings, 2>& channels, QWidget* parent)
+    : QDialog(parent), channels_(channels) {
   setObjectName(QStringLiteral("frmFact"));
   setWindowTitle(QStringLiteral("Measurement Factor"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -77,7 +77,7 @@ void FactorDialog::createControls() {
   const QFontMetrics metrics(font());
   for (int i = kFirstUnit; i <= kLastUnit; ++i)
     nameWidth = std::max(nameWidth, metrics.horizontalAdvance(QString::fromLatin1(
-                                        tables_.UnitNames[static_cast<std::size_t>(i)])));
+                                        UnitNames[static_cast<std::size_t>(i)])));
 
   const std::array<int, 2> unitCaption{0, 1}, unitName{2, 3}, factorCaption{4, 5},
       couplingCaption{6, 8};
@@ -161,7 +161,7 @@ void FactorDialog::Refill() {
     unitBars_[c]->setValue(channels_[c].UnitIndex);
     channels_[c].UnitIndex = static_cast<std::int16_t>(unitBars_[c]->value());
     unitLabels_[c]->setText(
-        QString::fromLatin1(tables_.UnitNames[static_cast<std::size_t>(channels_[c].UnitIndex)]));
+        QString::fromLatin1(UnitNames[static_cast<std::size_t>(channels_[c].UnitIndex)]));
   }
   for (std::size_t c = 0; c < 2; ++c) {
     factorTexts_[c]->setText(QString::fromLatin1(ShortestDecimal(channels_[c].CalibrationFactor)));
@@ -186,7 +186,7 @@ void FactorDialog::showEvent(QShowEvent* e) {
 void FactorDialog::unitChanged(int channel, int index) {
   const auto c = static_cast<std::size_t>(channel);
   channels_[c].UnitIndex = static_cast<std::int16_t>(index);
-  unitLabels_[c]->setText(QString::fromLatin1(tables_.UnitNames[static_cast<std::size_t>(index)]));
+  unitLabels_[c]->setText(QString::fromLatin1(UnitNames[static_cast<std::size_t>(index)]));
 }
 
 void FactorDialog::confirm() {

@@ -5,7 +5,6 @@
 #include <array>
 
 #include "core/settings.h"
-#include "core/tables.h"
 
 class QEvent;
 class QLabel;
@@ -23,9 +22,8 @@ class FactorDialog : public QDialog {
   Q_OBJECT
 
  public:
-  // channels and tables must outlive the dialog.
-  FactorDialog(std::array<ChannelSettings, 2>& channels, const Tables& tables,
-               QWidget* parent = nullptr);
+  // channels must outlive the dialog.
+  FactorDialog(std::array<ChannelSettings, 2>& channels, QWidget* parent = nullptr);
 
   // Every control from the settings, as each activation does.
   void Refill();
@@ -41,7 +39,6 @@ class FactorDialog : public QDialog {
   void confirm();
 
   std::array<ChannelSettings, 2>& channels_;
-  const Tables& tables_;
 
   std::array<QScrollBar*, 2> unitBars_{};
   std::array<QLabel*, 2> unitLabels_{};

@@ -20,8 +20,9 @@
 
 #include "core/format_prefix.h"
 #include "core/message_sink.h"
-#include "core/problem_texts.h"
 #include "core/program_state.h"
+#include "core/tables.h"
+#include "core/texts.h"
 #include "ui/controls/control_font.h"
 #include "ui/controls/display_text.h"
 #include "ui/controls/message_box_sink.h"
@@ -166,7 +167,7 @@ MeasurementDisplay::MeasurementDisplay(const ProgramState& state, QWidget* paren
   setPalette(pal);
   setAutoFillBackground(true);
 
-  plot_ = new PlotArea(state_.tables, this);
+  plot_ = new PlotArea(this);
   plot_->setObjectName("Picture1");
   savePlot_ = new QAction(tr("Save plot..."), plot_);
   savePlot_->setObjectName("SavePlot");
@@ -230,9 +231,8 @@ void MeasurementDisplay::RedrawMeasurement() {
   if (n < 1) return;
 
   plot_->Clear();
-  const Tables& tables = state_.tables;
-  labels_[2]->setText(QString::fromStdString(FormatWithPrefix(m.header.AbscissaStart(), tables)));
-  labels_[3]->setText(QString::fromStdString(FormatWithPrefix(m.header.AbscissaEnd(), tables)));
+  labels_[2]->setText(QString::fromStdString(FormatWithPrefix(m.header.AbscissaStart())));
+  labels_[3]->setText(QString::fromStdString(FormatWithPrefix(m.header.AbscissaEnd())));
   setWindowTitle(" " + DisplayText(m.SourceFileName) + " : " + DisplayText(state_.CurrentFileName));
   plot_->setPenColor(QColor(255, 0, 0));
   labels_[5]->setText(m.KindName == "TIME" ? "Sec" : "Hz");
@@ -241,15 +241,15 @@ void MeasurementDisplay::RedrawMeasurement() {
   double bottom = 0;
   const int view = viewIndex();
   if (view >= Real && view <= Phase) {
-    const ViewTrace v = ComputeViewTrace(m, view, n, tables.DecibelFactor);
+    const ViewTrace v = ComputeViewTrace(m, view, n, DecibelFactor);
     plot_->SetPlotScale(v.scale.xLeft, v.scale.yBottom, v.scale.xRight, v.scale.yTop);
     plot_->DrawPolylines(v.runs);
     top = v.top;
     bottom = v.bottom;
   }
   showAxes();
-  labels_[0]->setText(QString::fromStdString(FormatWithPrefix(top, tables)));
-  labels_[1]->setText(QString::fromStdString(FormatWithPrefix(bottom, tables)));
+  labels_[0]->setText(QString::fromStdString(FormatWithPrefix(top)));
+  labels_[1]->setText(QString::fromStdString(FormatWithPrefix(bottom)));
   // Placed again with their new texts, so a longer number never runs into the plot.
   placeLabels();
   plot_->update();

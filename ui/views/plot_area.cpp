@@ -56,7 +56,7 @@ QByteArray NumberText(double v) {
 
 }  // namespace
 
-PlotArea::PlotArea(const Tables& tables, QWidget* parent) : QWidget(parent), tables_(tables) {
+PlotArea::PlotArea(QWidget* parent) : QWidget(parent) {
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::Base);
   setMouseTracking(true);
@@ -138,7 +138,7 @@ void PlotArea::paintAxes(QPainter& painter) const {
     painter.drawLine(QPointF(0, y), QPointF(w, y));
     painter.setPen(kAxisColour);
     painter.drawLine(QPointF(0, y), QPointF(kTickLength, y));
-    const QString text = TickText(v, yStep, tables_);
+    const QString text = TickText(v, yStep);
     const int top = static_cast<int>(std::lround(y)) - metrics.height() / 2;
     if (top < 1 || top + metrics.height() > h - metrics.height() - 2) continue;
     painter.drawText(QRect(kTickLength + 2, top, w, metrics.height()),
@@ -160,7 +160,7 @@ void PlotArea::paintAxes(QPainter& painter) const {
     painter.drawLine(QPointF(x, 0), QPointF(x, h));
     painter.setPen(kAxisColour);
     painter.drawLine(QPointF(x, h - 1 - kTickLength), QPointF(x, h - 1));
-    const QString text = TickText(v, xStep, tables_);
+    const QString text = TickText(v, xStep);
     const int textWidth = metrics.horizontalAdvance(text);
     const int left = static_cast<int>(std::lround(x)) - textWidth / 2;
     if (left <= labelColumn + 4 || left + textWidth >= w - 2) continue;
@@ -215,9 +215,9 @@ bool PlotArea::pointAt(int index, QPointF& point) const {
 QString PlotArea::readoutText() const {
   QPointF point;
   if (readoutIndex_ < 0 || !pointAt(readoutIndex_, point)) return {};
-  QString x = ReadoutText(abscissaAt(point.x()), tables_);
+  QString x = ReadoutText(abscissaAt(point.x()));
   if (!axes_.xUnit.isEmpty()) x += QLatin1Char(' ') + axes_.xUnit;
-  QString y = ReadoutText(point.y(), tables_);
+  QString y = ReadoutText(point.y());
   if (!axes_.yUnit.isEmpty()) y += QLatin1Char(' ') + axes_.yUnit;
   return x + QStringLiteral("   ") + axes_.yName + QStringLiteral(" ") + y;
 }

@@ -9,8 +9,6 @@
 
 namespace kt {
 
-struct Tables;
-
 // The user coordinate system of a plot area: x runs from xLeft at the left edge to xRight at
 // the right edge, y from yBottom at the bottom edge to yTop at the top edge.
 struct PlotScale {
@@ -38,7 +36,7 @@ struct PlotAxes {
 // the mouse is read out.
 class PlotArea : public QWidget {
  public:
-  explicit PlotArea(const Tables& tables, QWidget* parent = nullptr);
+  explicit PlotArea(QWidget* parent = nullptr);
 
   void SetPlotScale(double xLeft, double yBottom, double xRight, double yTop);
   const PlotScale& plotScale() const { return scale_; }
@@ -83,7 +81,6 @@ class PlotArea : public QWidget {
   bool pointAt(int index, QPointF& point) const;
   void followMouse(const QPointF& pixel);
 
-  const Tables& tables_;
   PlotScale scale_;
   QColor penColor_ = Qt::black;
   QList<QPolygonF> runs_;

@@ -13,8 +13,8 @@ namespace {
 constexpr int kUnitPrefix = 6;  // the entry of SIPrefixes without a prefix
 
 // The value scaled into (1, 1000] as FormatWithPrefix scales it, and its prefix.
-double Scaled(double v, const Tables& tables, QString& prefix) {
-  const int maxUp = static_cast<int>(tables.SIPrefixes.size()) - 1 - kUnitPrefix;
+double Scaled(double v, QString& prefix) {
+  const int maxUp = static_cast<int>(SIPrefixes.size()) - 1 - kUnitPrefix;
   double a = std::fabs(v);
   int index = kUnitPrefix;
   if (a != 0.0) {
@@ -24,7 +24,7 @@ double Scaled(double v, const Tables& tables, QString& prefix) {
       for (int k = 0; a < 1 && k < kUnitPrefix; ++k, --index) a *= 1000;
     }
   }
-  prefix = QString::fromStdString(tables.SIPrefixes[static_cast<std::size_t>(index)]);
+  prefix = QString::fromLatin1(SIPrefixes[static_cast<std::size_t>(index)]);
   return std::signbit(v) ? -a : a;
 }
 
@@ -50,21 +50,21 @@ std::vector<double> NiceTicks(double lo, double hi, int maxCount) {
   return ticks;
 }
 
-QString TickText(double value, double step, const Tables& tables) {
+QString TickText(double value, double step) {
   QString prefix;
-  const double scaled = Scaled(value, tables, prefix);
+  const double scaled = Scaled(value, prefix);
   const double scale = value != 0.0 ? scaled / value : 1.0;
   const double scaledStep = std::fabs(step * scale);
   if (value == 0.0 || scaledStep >= 0.1 || !std::isfinite(scaledStep))
-    return QString::fromStdString(FormatWithPrefix(value, tables));
+    return QString::fromStdString(FormatWithPrefix(value));
   const int decimals = std::clamp(static_cast<int>(std::ceil(-std::log10(scaledStep))), 1, 9);
   return QString::number(scaled, 'f', decimals) + prefix;
 }
 
-QString ReadoutText(double value, const Tables& tables) {
-  if (!std::isfinite(value)) return QString::fromStdString(FormatWithPrefix(value, tables));
+QString ReadoutText(double value) {
+  if (!std::isfinite(value)) return QString::fromStdString(FormatWithPrefix(value));
   QString prefix;
-  const double scaled = Scaled(value, tables, prefix);
+  const double scaled = Scaled(value, prefix);
   const double a = std::fabs(scaled);
   const int decimals = a < 10 ? 3 : (a < 100 ? 2 : 1);
   return QString::number(scaled, 'f', decimals) + prefix;

@@ -12,10 +12,10 @@
 
 #include "core/file_problem.h"
 #include "core/problem_list.h"
-#include "core/problem_texts.h"
 #include "core/program_state.h"
 #include "core/shown_text.h"
 #include "core/text.h"
+#include "core/texts.h"
 #include "ui/controls/control_font.h"
 #include "ui/controls/display_text.h"
 #include "ui/controls/screen_place.h"

@@ -51,7 +51,7 @@ class FactorDialogTest : public QObject {
  private slots:
   void init() {
     state_ = std::make_unique<ProgramState>();
-    dialog_ = new FactorDialog(state_->settings.channels, state_->tables);
+    dialog_ = new FactorDialog(state_->settings.channels);
   }
   void cleanup() { delete dialog_; }
 

@@ -152,8 +152,7 @@ void PlotToolsTest::texts() {
   QFETCH(double, value);
   QFETCH(double, step);
   QFETCH(QString, text);
-  QCOMPARE(step == 0 ? ReadoutText(value, state_->tables) : TickText(value, step, state_->tables),
-           text);
+  QCOMPARE(step == 0 ? ReadoutText(value) : TickText(value, step), text);
 }
 
 void PlotToolsTest::axesAndGridUnderTheTrace() {
@@ -174,8 +173,7 @@ void PlotToolsTest::readoutFollowsTheMouse() {
   const QPoint at = plot_->toPixels(point).toPoint();
   QTest::mouseMove(plot_, at);
   QTRY_VERIFY(!plot_->readoutText().isEmpty());
-  const QString expected = ReadoutText(2500, state_->tables) + " Hz   Mag " +
-                           ReadoutText(point.y(), state_->tables);
+  const QString expected = ReadoutText(2500) + " Hz   Mag " + ReadoutText(point.y());
   QCOMPARE(plot_->readoutText(), expected);
 
   // The log-magnitude view reads decibels.

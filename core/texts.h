@@ -1,9 +1,43 @@
 #pragma once
-// The texts that say why a file was not translated or what a check found, in one place. The
-// program's own messages ("File I/O Error.Please check the path.", ...) stay where they are;
-// these are the plain words added to them.
+// The texts of the core and the writers in one table: the program's own messages, the
+// messages about a measurement the writers refuse, and the plain words added to them. All are
+// kept byte for byte: odd spellings ("erorr"), missing blanks ("Error.Please") and trailing
+// blanks are the program's own, kept on purpose. %1, %2, ... are filled by FillText.
 
 namespace kt::texts {
+
+// The program's own messages. The writers, the run and the setup files title theirs
+// kErrorTitle; the reader's has no title of its own.
+inline constexpr const char* kErrorTitle = "Error Message";
+inline constexpr const char* kReadFailed = "File I/O Error.Please check the path.";
+inline constexpr const char* kDirectoryExisting = "Directory is already existing.";  // failure 75
+// Each followed directly by the failure number: "File I/O Error.61".
+inline constexpr const char* kFileIoError = "File I/O Error.";  // writers
+inline constexpr const char* kFileOpenError = "File Open error.";  // loading a setup file
+inline constexpr const char* kFileCloseError = "File Close erorr.";  // saving a setup file
+
+// A measurement that is read but not translated: the file, then why.
+inline constexpr const char* kRefusedKind =
+    "The measurement type of %1 (type code %2) is not supported.";
+inline constexpr const char* kRefusedDataLength = "The data length of %1 (%2) is outside 0 to %3.";
+inline constexpr const char* kRefusedLabel =
+    "The DOF label \"%1\" of channel %2 (%3) cannot be encoded: a label is a whole point "
+    "number up to 3276 and one of the direction letters %4.";
+inline constexpr const char* kRefusedFile = " The file is not translated.";
+
+// Failures in plain words, after the file they concern ("001X001X.FRF: disk full").
+inline constexpr const char* kFailureInvalidArgument = "invalid argument";
+inline constexpr const char* kFailureOverflow = "overflow";
+inline constexpr const char* kFailureSubscriptOutOfRange = "index out of range";
+inline constexpr const char* kFailureDivisionByZero = "division by zero";
+inline constexpr const char* kFailureBadFileName = "bad file name";
+inline constexpr const char* kFailureFileNotFound = "file not found";
+inline constexpr const char* kFailureDeviceIo = "device I/O error";
+inline constexpr const char* kFailureDiskFull = "disk full";
+inline constexpr const char* kFailurePermissionDenied = "permission denied";
+inline constexpr const char* kFailurePathFileAccess = "path/file access error";
+inline constexpr const char* kFailurePathNotFound = "path not found";
+inline constexpr const char* kFailureUnknown = "unknown failure";
 
 // Reasons, each after "NAME: ".
 inline constexpr const char* kNoFileName = "the line holds no file name";
