@@ -466,7 +466,7 @@ void MainWindowTest::sourceDirectoryMovesTheFileList() {
 
 void MainWindowTest::sourceDriveMovesDirectoryAndFiles() {
   const QString volume = root_ + QStringLiteral("/data");
-  const QString systemRoot = DriveList::SystemDrives().first();
+  const QString systemRoot = DriveList::systemDrives().first();
   DriveList* drive = window_->drive1(0);
   drive->setDrives({systemRoot, volume});
 

@@ -599,7 +599,7 @@ bool MainWindow::dropFiles(const QStringList& paths) {
   const QString pattern = file1_->pattern();
   QStringList matching;
   for (const QString& path : files)
-    if (FileList::MatchesPattern(QFileInfo(path).fileName(), pattern)) matching << path;
+    if (FileList::matchesPattern(QFileInfo(path).fileName(), pattern)) matching << path;
   if (matching.isEmpty()) {
     if (files.size() == 1) {
       const bool loaded = loadSetup(PathFromUtf8(files.front().toStdString()));
@@ -616,9 +616,9 @@ bool MainWindow::dropFiles(const QStringList& paths) {
   const QString folder = QFileInfo(matching.front()).canonicalPath();
   bool oneFolder = true;
   for (const QString& path : matching)
-    oneFolder = oneFolder && DirList::SamePath(QFileInfo(path).canonicalPath(), folder);
+    oneFolder = oneFolder && DirList::samePath(QFileInfo(path).canonicalPath(), folder);
   const QString source = QFileInfo(file1_->path()).canonicalFilePath();
-  if (!oneFolder || !DirList::SamePath(folder, source)) {
+  if (!oneFolder || !DirList::samePath(folder, source)) {
     if (!oneFolder || !dofLabelling_.list1().empty()) {
       Message message;
       message.text = tr("Files can be queued only from the source folder %1, or from any one "

@@ -28,7 +28,7 @@ class FactorDialog : public QDialog {
                QWidget* parent = nullptr);
 
   // Every control from the settings, as each activation does.
-  void Refill();
+  void refill();
 
  protected:
   bool event(QEvent* e) override;
