@@ -25,6 +25,7 @@
 #include "ui/main/open_save_dialog.h"
 
 using kt::MainWindow;
+using kt::Side;
 using Lines = std::vector<std::string>;
 
 class QueueCheckTest : public QObject {
@@ -69,8 +70,8 @@ void QueueCheckTest::init() {
   state_ = kt::ProgramState{};
   sink_.clear();
   window_ = std::make_unique<MainWindow>(state_, sink_);
-  QVERIFY(window_->dir1(0)->setPath(source_.path()));
-  QVERIFY(window_->dir1(1)->setPath(dest_.path()));
+  QVERIFY(window_->dir1(Side::Source)->setPath(source_.path()));
+  QVERIFY(window_->dir1(Side::Destination)->setPath(dest_.path()));
   window_->show();
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }

@@ -35,6 +35,7 @@
 #include "ui/views/progress_window.h"
 
 using kt::MainWindow;
+using kt::Side;
 using kt::Command;
 using kt::OptionsMenuItem;
 using kt::SetupMenuItem;
@@ -144,8 +145,8 @@ void TranslateTest::init() {
   state_ = kt::ProgramState{};
   sink_.clear();
   window_ = std::make_unique<MainWindow>(state_, sink_);
-  QVERIFY(window_->dir1(0)->setPath(source_.path()));
-  QVERIFY(window_->dir1(1)->setPath(dest_.path()));
+  QVERIFY(window_->dir1(Side::Source)->setPath(source_.path()));
+  QVERIFY(window_->dir1(Side::Destination)->setPath(dest_.path()));
   window_->show();
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }

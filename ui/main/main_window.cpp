@@ -102,8 +102,8 @@ MainWindow::MainWindow(ProgramState& state, MessageSink& sink, QWidget* parent)
 
   // The load step: the source files follow the source directory, the destination path the
   // destination directory; the UFF options start at "asc" and "file.asc".
-  file1_->setPath(dir1_[0]->path());
-  state_.settings.DestinationPath = NativePath(dir1_[1]->path());
+  file1_->setPath(dir1(Side::Source)->path());
+  state_.settings.DestinationPath = NativePath(dir1(Side::Destination)->path());
   combo1_->addItems({QStringLiteral("asc"), QStringLiteral("unv"), QStringLiteral("uff")});
   combo1_->setCurrentIndex(0);
   state_.settings.UffExtension = "asc";
@@ -221,9 +221,9 @@ void MainWindow::createControls() {
   text1_->hide();
 
   const QFont regular = ControlFont(false);
-  for (int i = 0; i < 2; ++i) {
-    drive1_[i]->setFont(regular);
-    dir1_[i]->setFont(regular);
+  for (Side side : {Side::Source, Side::Destination}) {
+    drive1(side)->setFont(regular);
+    dir1(side)->setFont(regular);
   }
 }
 
@@ -273,16 +273,16 @@ void MainWindow::createActions() {
   connect(m2item(ExportUff), &QAction::triggered, this, [this] { chooseExportFormat(ExportUff); });
   connect(m2item(Version), &QAction::triggered, this, &MainWindow::showVersion);
 
-  const std::array<QKeySequence, 2> keys{QKeySequence(Qt::CTRL | Qt::Key_L),
+  const std::array<QKeySequence, kSideCount> keys{QKeySequence(Qt::CTRL | Qt::Key_L),
                                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)};
-  for (int side = 0; side < 2; ++side) {
+  for (Side side : {Side::Source, Side::Destination}) {
     auto* action = new QAction(tr("Go to folder..."), this);
-    action->setObjectName(side == 0 ? QStringLiteral("GoToSource")
-                                    : QStringLiteral("GoToDestination"));
-    action->setShortcut(keys[static_cast<std::size_t>(side)]);
+    action->setObjectName(side == Side::Source ? QStringLiteral("GoToSource")
+                                               : QStringLiteral("GoToDestination"));
+    action->setShortcut(keys[IndexOf(side)]);
     addAction(action);  // the shortcut works wherever the focus is in the window
     connect(action, &QAction::triggered, this, [this, side] { goToFolder(side); });
-    goToFolder_[static_cast<std::size_t>(side)] = action;
+    goToFolder_[IndexOf(side)] = action;
   }
 }
 
@@ -298,14 +298,14 @@ void MainWindow::createMenus() {
 }
 
 void MainWindow::connectControls() {
-  for (int side = 0; side < 2; ++side) {
-    connect(drive1_[side], &DriveList::driveChanged, this,
+  for (Side side : {Side::Source, Side::Destination}) {
+    connect(drive1(side), &DriveList::driveChanged, this,
             [this, side](const QString& root) { followDrive(side, root); });
-    connect(dir1_[side], &DirList::pathChanged, drive1_[side],
-            [this, side](const QString& path) { drive1_[side]->setDrive(path); });
+    connect(dir1(side), &DirList::pathChanged, drive1(side),
+            [this, side](const QString& path) { drive1(side)->setDrive(path); });
   }
-  connect(dir1_[0], &DirList::pathChanged, file1_, &FileList::setPath);
-  connect(dir1_[1], &DirList::pathChanged, this,
+  connect(dir1(Side::Source), &DirList::pathChanged, file1_, &FileList::setPath);
+  connect(dir1(Side::Destination), &DirList::pathChanged, this,
           [this](const QString& path) { state_.settings.DestinationPath = NativePath(path); });
 
   connect(text3_, &QLineEdit::textChanged, file1_, &FileList::setPattern);
@@ -314,9 +314,9 @@ void MainWindow::connectControls() {
   connect(cmd0(Command::Translate), &QPushButton::clicked, this, &MainWindow::translate);
   connect(check1_, &QCheckBox::toggled, this, &MainWindow::applySingleFileChoice);
 
-  for (int side = 0; side < 2; ++side) {
-    dir1_[side]->setContextMenuPolicy(Qt::ActionsContextMenu);
-    dir1_[side]->addAction(goToFolder_[static_cast<std::size_t>(side)]);
+  for (Side side : {Side::Source, Side::Destination}) {
+    dir1(side)->setContextMenuPolicy(Qt::ActionsContextMenu);
+    dir1(side)->addAction(goToFolderAction(side));
   }
   acceptDrops(file1_);
   acceptDrops(list1_);
@@ -365,7 +365,7 @@ void MainWindow::createStatusLine() {
   connect(list1_->model(), &QAbstractItemModel::rowsInserted, timer, later);
   connect(list1_->model(), &QAbstractItemModel::rowsRemoved, timer, later);
   connect(list1_->model(), &QAbstractItemModel::modelReset, timer, later);
-  connect(dir1_[1], &DirList::pathChanged, timer, later);
+  connect(dir1(Side::Destination), &DirList::pathChanged, timer, later);
   for (OptionsMenuItem item : {OptionsMenuItem::ExportOrva, OptionsMenuItem::ExportUff})
     connect(m2item(item), &QAction::toggled, timer, later);
   connect(check1_, &QCheckBox::toggled, timer, later);
@@ -396,7 +396,7 @@ QString MainWindow::statusText(const QString& destination) const {
 
 void MainWindow::updateStatusLine() {
   if (!statusLine_) return;
-  const QString destination = QDir::toNativeSeparators(dir1_[1]->path());
+  const QString destination = QDir::toNativeSeparators(dir1(Side::Destination)->path());
   const QString full = statusText(destination);
   statusLine_->setToolTip(full);
   // A long destination gives way in its middle, so the labels at the end stay in view.
@@ -628,7 +628,7 @@ bool MainWindow::dropFiles(const QStringList& paths) {
       sink_.Show(message);
       return false;
     }
-    if (!dir1_[0]->setPath(folder)) return false;
+    if (!dir1(Side::Source)->setPath(folder)) return false;
   }
   QStringList names;
   for (const QString& path : matching) names << QFileInfo(path).fileName();
@@ -636,16 +636,17 @@ bool MainWindow::dropFiles(const QStringList& paths) {
   return true;
 }
 
-void MainWindow::goToFolder(int side) {
-  DirList* dirs = dir1_[side];
+void MainWindow::goToFolder(Side side) {
+  DirList* dirs = dir1(side);
   auto* dialog = new GoToFolderDialog(
-      side == 0 ? tr("Go to source folder") : tr("Go to destination folder"), dirs->path(), this);
+      side == Side::Source ? tr("Go to source folder") : tr("Go to destination folder"),
+      dirs->path(), this);
   connect(dialog, &QDialog::accepted, this, [dirs, dialog] { dirs->setPath(dialog->folder()); });
   dialog->open();
 }
 
-void MainWindow::followDrive(int side, const QString& root) {
-  FollowDrive(*drive1_[side], *dir1_[side], root);
+void MainWindow::followDrive(Side side, const QString& root) {
+  FollowDrive(*drive1(side), *dir1(side), root);
 }
 
 void MainWindow::chooseExportFormat(OptionsMenuItem item) {
