@@ -1,0 +1,92 @@
+#include "ui/controls/control_table.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+#include "ui/controls/dir_list.h"
+#include "ui/controls/drive_list.h"
+#include "ui/controls/file_list.h"
+#include "ui/controls/twips.h"
+
+namespace kt {
+
+namespace {
+
+QWidget* MakeControl(ControlKind kind, const QString& caption, QWidget* parent,
+                     MessageSink& sink) {
+  switch (kind) {
+    case ControlKind::Frame: {
+      auto* frame = new QGroupBox(parent);
+      frame->setTitle(caption);
+      return frame;
+    }
+    case ControlKind::Shape: {
+      auto* shape = new QFrame(parent);
+      shape->setFrameStyle(QFrame::Box | QFrame::Plain);
+      return shape;
+    }
+    case ControlKind::Label: {
+      auto* label = new QLabel(parent);
+      label->setTextFormat(Qt::PlainText);
+      label->setText(caption);
+      return label;
+    }
+    case ControlKind::TextBox: {
+      auto* box = new QLineEdit(parent);
+      box->setText(caption);
+      return box;
+    }
+    case ControlKind::OptionButton: {
+      auto* option = new QRadioButton(parent);
+      option->setText(caption);
+      return option;
+    }
+    case ControlKind::CheckBox: {
+      auto* check = new QCheckBox(parent);
+      check->setText(caption);
+      return check;
+    }
+    case ControlKind::CommandButton: {
+      auto* button = new QPushButton(parent);
+      button->setText(caption);
+      return button;
+    }
+    case ControlKind::HScrollBar: {
+      auto* bar = new QScrollBar(parent);
+      bar->setOrientation(Qt::Horizontal);
+      return bar;
+    }
+    case ControlKind::ListBox:
+      return new QListWidget(parent);
+    case ControlKind::ComboBox:
+      return new QComboBox(parent);
+    case ControlKind::DriveListBox:
+      return new DriveList(sink, parent);
+    case ControlKind::DirListBox:
+      return new DirList(sink, parent);
+    case ControlKind::FileListBox:
+      return new FileList(parent);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void MakeControls(std::span<const PlacedControl> rows, QWidget* client, MessageSink& sink) {
+  for (const PlacedControl& row : rows) {
+    QWidget* parent = client;
+    if (row.frame) TakeControl(parent, client, row.frame);
+    QWidget* control = MakeControl(row.kind, QString::fromLatin1(row.caption), parent, sink);
+    Place(control, QString::fromLatin1(row.name), row.left, row.top, row.width, row.height);
+  }
+}
+
+}  // namespace kt
