@@ -20,14 +20,17 @@ namespace kt {
 
 namespace {
 
+template <typename W>
+W* WithText(W* control, const QString& caption) {
+  control->setText(caption);
+  return control;
+}
+
 QWidget* MakeControl(ControlKind kind, const QString& caption, QWidget* parent,
                      MessageSink& sink) {
   switch (kind) {
-    case ControlKind::Frame: {
-      auto* frame = new QGroupBox(parent);
-      frame->setTitle(caption);
-      return frame;
-    }
+    case ControlKind::Frame:
+      return new QGroupBox(caption, parent);
     case ControlKind::Shape: {
       auto* shape = new QFrame(parent);
       shape->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -36,34 +39,18 @@ QWidget* MakeControl(ControlKind kind, const QString& caption, QWidget* parent,
     case ControlKind::Label: {
       auto* label = new QLabel(parent);
       label->setTextFormat(Qt::PlainText);
-      label->setText(caption);
-      return label;
+      return WithText(label, caption);
     }
-    case ControlKind::TextBox: {
-      auto* box = new QLineEdit(parent);
-      box->setText(caption);
-      return box;
-    }
-    case ControlKind::OptionButton: {
-      auto* option = new QRadioButton(parent);
-      option->setText(caption);
-      return option;
-    }
-    case ControlKind::CheckBox: {
-      auto* check = new QCheckBox(parent);
-      check->setText(caption);
-      return check;
-    }
-    case ControlKind::CommandButton: {
-      auto* button = new QPushButton(parent);
-      button->setText(caption);
-      return button;
-    }
-    case ControlKind::HScrollBar: {
-      auto* bar = new QScrollBar(parent);
-      bar->setOrientation(Qt::Horizontal);
-      return bar;
-    }
+    case ControlKind::TextBox:
+      return WithText(new QLineEdit(parent), caption);
+    case ControlKind::OptionButton:
+      return WithText(new QRadioButton(parent), caption);
+    case ControlKind::CheckBox:
+      return WithText(new QCheckBox(parent), caption);
+    case ControlKind::CommandButton:
+      return WithText(new QPushButton(parent), caption);
+    case ControlKind::HScrollBar:
+      return new QScrollBar(Qt::Horizontal, parent);
     case ControlKind::ListBox:
       return new QListWidget(parent);
     case ControlKind::ComboBox:
