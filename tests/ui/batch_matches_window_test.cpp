@@ -18,6 +18,7 @@
 #include "ui/main/main_window.h"
 
 using kt::MainWindow;
+using kt::Side;
 using kt::Command;
 using kt::DofBox;
 using kt::test::Touch;
@@ -66,7 +67,7 @@ void BatchMatchesWindowTest::sameDofListAsAddInTheWindow() {
   MainWindow window(state, sink);
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
-  QVERIFY(window.dir1(0)->setPath(source.path()));
+  QVERIFY(window.dir1(Side::Source)->setPath(source.path()));
   const auto type = [](QLineEdit* box, const QString& text) {
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Delete);

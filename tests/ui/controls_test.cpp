@@ -123,7 +123,7 @@ void ControlsTest::patternMatching() {
   QFETCH(QString, name);
   QFETCH(QString, pattern);
   QFETCH(bool, matches);
-  QCOMPARE(FileList::MatchesPattern(name, pattern), matches);
+  QCOMPARE(FileList::matchesPattern(name, pattern), matches);
 }
 
 void ControlsTest::fileListListsPlainFilesByPattern() {
@@ -205,14 +205,14 @@ void ControlsTest::dirListShowsAncestorsThenSortedSubdirectories() {
   const int depth = static_cast<int>(ancestors.size());
   QCOMPARE(list.count(), depth + 3);
   for (int i = 0; i < depth; ++i) {
-    QCOMPARE(list.item(i)->data(DirList::PathRole).toString(), ancestors[i]);
-    QCOMPARE(list.item(i)->data(DirList::LevelRole).toInt(), i);
+    QCOMPARE(list.item(i)->data(DirList::kPathRole).toString(), ancestors[i]);
+    QCOMPARE(list.item(i)->data(DirList::kLevelRole).toInt(), i);
   }
   QCOMPARE(list.currentRow(), depth - 1);
   QCOMPARE(Texts(list).mid(depth - 1),
            (QStringList{QFileInfo(root).fileName(), "Alpha", "beta", "gamma"}));
-  QCOMPARE(list.item(depth)->data(DirList::LevelRole).toInt(), depth);
-  QCOMPARE(list.item(depth + 1)->data(DirList::PathRole).toString(), root + "/beta");
+  QCOMPARE(list.item(depth)->data(DirList::kLevelRole).toInt(), depth);
+  QCOMPARE(list.item(depth + 1)->data(DirList::kPathRole).toString(), root + "/beta");
   QCOMPARE(sink.count(), 0);
 }
 
@@ -230,7 +230,7 @@ void ControlsTest::dirListOpensAnEntryByDoubleClickOrEnter() {
 
   QString seenInHandler;
   connect(&list, &DirList::pathChanged, this,
-          [&] { seenInHandler = list.currentItem()->data(DirList::PathRole).toString(); });
+          [&] { seenInHandler = list.currentItem()->data(DirList::kPathRole).toString(); });
   QSignalSpy spy(&list, &DirList::pathChanged);
 
   QListWidgetItem* outer = list.item(list.count() - 1);
@@ -279,7 +279,7 @@ void ControlsTest::dirListKeepsItsPathWhenADirectoryCannotBeRead() {
 }
 
 void ControlsTest::driveListPutsTheRootFirstAndSkipsSystemAreas() {
-  const QStringList drives = DriveList::SystemDrives();
+  const QStringList drives = DriveList::systemDrives();
   QVERIFY(!drives.isEmpty());
 #ifdef Q_OS_WIN
   for (const QString& drive : drives) QVERIFY(drive.endsWith(QLatin1String(":/")));
@@ -307,7 +307,7 @@ void ControlsTest::driveListChoosesTheDriveHoldingAPath() {
 
   RecordingSink sink;
   DriveList list(sink);
-  const QString systemRoot = DriveList::SystemDrives().first();
+  const QString systemRoot = DriveList::systemDrives().first();
   list.setDrives({systemRoot, volume});
   list.setDrive(systemRoot);
 

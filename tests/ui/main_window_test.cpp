@@ -29,6 +29,7 @@ using kt::DirList;
 using kt::DriveList;
 using kt::FileList;
 using kt::MainWindow;
+using kt::Side;
 using kt::Channel;
 using kt::Command;
 using kt::DofBox;
@@ -109,8 +110,8 @@ void MainWindowTest::everyControlCarriesItsName() {
   for (int i = 0; i < 8; ++i)
     QVERIFY(named<QAction>(QStringLiteral("m2item(%1)").arg(i)) ==
             window_->m2item(static_cast<OptionsMenuItem>(i)));
-  QVERIFY(named<DriveList>(QStringLiteral("Drive1(1)")) == window_->drive1(1));
-  QVERIFY(named<DirList>(QStringLiteral("Dir1(0)")) == window_->dir1(0));
+  QVERIFY(named<DriveList>(QStringLiteral("Drive1(1)")) == window_->drive1(Side::Destination));
+  QVERIFY(named<DirList>(QStringLiteral("Dir1(0)")) == window_->dir1(Side::Source));
   QVERIFY(named<FileList>(QStringLiteral("File1")) == window_->file1());
 }
 
@@ -166,8 +167,8 @@ void MainWindowTest::startsAsTheLoadStepLeavesIt() {
     QVERIFY2(!shown(hidden), hidden);
 
   // Both pickers at the start directory; the source files follow it, filtered by "*.dat".
-  QCOMPARE(window_->dir1(0)->path(), root_);
-  QCOMPARE(window_->dir1(1)->path(), root_);
+  QCOMPARE(window_->dir1(Side::Source)->path(), root_);
+  QCOMPARE(window_->dir1(Side::Destination)->path(), root_);
   QCOMPARE(window_->file1()->path(), root_);
   QCOMPARE(window_->file1()->pattern(), QStringLiteral("*.dat"));
   QCOMPARE(window_->text3()->text(), QStringLiteral("*.dat"));
@@ -176,7 +177,7 @@ void MainWindowTest::startsAsTheLoadStepLeavesIt() {
   QCOMPARE(window_->list1()->selectionMode(), QAbstractItemView::ExtendedSelection);
   QCOMPARE(window_->list1()->count(), 0);
   QCOMPARE(window_->list2()->count(), 0);
-  QCOMPARE(window_->drive1(0)->drive(), window_->drive1(0)->driveOf(root_));
+  QCOMPARE(window_->drive1(Side::Source)->drive(), window_->drive1(Side::Source)->driveOf(root_));
 
   QCOMPARE(QString::fromStdString(state_.settings.DestinationPath), Native(root_));
   QCOMPARE(state_.settings.UffExtension, std::string("asc"));
@@ -192,8 +193,8 @@ void MainWindowTest::startsAsTheLoadStepLeavesIt() {
   QVERIFY(window_->cmd0(Command::Translate)->font().bold());
   QCOMPARE(window_->cmd0(Command::Translate)->font().pointSizeF(), 8.25);
   QVERIFY(window_->file1()->font().bold());
-  QVERIFY(!window_->dir1(0)->font().bold());
-  QVERIFY(!window_->drive1(1)->font().bold());
+  QVERIFY(!window_->dir1(Side::Source)->font().bold());
+  QVERIFY(!window_->drive1(Side::Destination)->font().bold());
   QCOMPARE(sink_.count(), 0);
 }
 
@@ -415,58 +416,58 @@ void MainWindowTest::filterBoxSelectsAllOnFocus() {
 
 void MainWindowTest::sourceDirectoryMovesTheFileList() {
   QStringList filesSeenInHandler;
-  connect(window_->dir1(0), &DirList::pathChanged, this,
+  connect(window_->dir1(Side::Source), &DirList::pathChanged, this,
           [&] { filesSeenInHandler = window_->file1()->entries(); });
 
-  window_->dir1(0)->setPath(root_ + QStringLiteral("/data"));
+  window_->dir1(Side::Source)->setPath(root_ + QStringLiteral("/data"));
   QCOMPARE(window_->file1()->path(), root_ + QStringLiteral("/data"));
   QCOMPARE(window_->file1()->entries(), QStringList{"C003.DAT"});
   QCOMPARE(window_->currentSettings().sourceDirectory, Native(root_ + "/data").toStdString());
 
   // Opening the parent from the list: the file list follows before the change returns.
-  DirList* dir = window_->dir1(0);
+  DirList* dir = window_->dir1(Side::Source);
   dir->setCurrentRow(dir->count() - 2);
   QTest::keyClick(dir, Qt::Key_Return);
   QCOMPARE(dir->path(), root_);
   QCOMPARE(window_->file1()->entries(), (QStringList{"A001.DAT", "b002.dat"}));
   QCOMPARE(filesSeenInHandler, (QStringList{"A001.DAT", "b002.dat"}));
-  QCOMPARE(window_->dir1(1)->path(), root_);  // the destination stays
+  QCOMPARE(window_->dir1(Side::Destination)->path(), root_);  // the destination stays
   QCOMPARE(sink_.count(), 0);
 }
 
 void MainWindowTest::sourceDriveMovesDirectoryAndFiles() {
   const QString volume = root_ + QStringLiteral("/data");
-  const QString systemRoot = DriveList::SystemDrives().first();
-  DriveList* drive = window_->drive1(0);
+  const QString systemRoot = DriveList::systemDrives().first();
+  DriveList* drive = window_->drive1(Side::Source);
   drive->setDrives({systemRoot, volume});
 
   drive->setCurrentIndex(1);  // the user picks the second drive
-  QCOMPARE(window_->dir1(0)->path(), volume);
+  QCOMPARE(window_->dir1(Side::Source)->path(), volume);
   QCOMPARE(window_->file1()->path(), volume);
   QCOMPARE(window_->file1()->entries(), QStringList{"C003.DAT"});
 
   drive->setCurrentIndex(0);
-  QCOMPARE(window_->dir1(0)->path(), QDir::cleanPath(systemRoot));
+  QCOMPARE(window_->dir1(Side::Source)->path(), QDir::cleanPath(systemRoot));
   QCOMPARE(window_->file1()->path(), QDir::cleanPath(systemRoot));
 
   // Opening a directory on another drive moves the drive list along, not the directory back.
-  window_->dir1(0)->setPath(volume);
+  window_->dir1(Side::Source)->setPath(volume);
   QCOMPARE(drive->drive(), volume);
-  QCOMPARE(window_->dir1(0)->path(), volume);
+  QCOMPARE(window_->dir1(Side::Source)->path(), volume);
 
   drive->setDrives({systemRoot, volume, root_ + QStringLiteral("/unplugged")});
   drive->setCurrentIndex(2);
   QCOMPARE(sink_.count(), 1);
   QCOMPARE(drive->drive(), volume);
-  QCOMPARE(window_->dir1(0)->path(), volume);
+  QCOMPARE(window_->dir1(Side::Source)->path(), volume);
 }
 
 void MainWindowTest::destinationPathFollowsTheDirectoryList() {
   QString pathSeenInHandler;
-  connect(window_->dir1(1), &DirList::pathChanged, this,
+  connect(window_->dir1(Side::Destination), &DirList::pathChanged, this,
           [&] { pathSeenInHandler = QString::fromStdString(state_.settings.DestinationPath); });
 
-  DirList* dir = window_->dir1(1);
+  DirList* dir = window_->dir1(Side::Destination);
   dir->setCurrentRow(dir->count() - 1);  // "data"
   QTest::keyClick(dir, Qt::Key_Return);
   const QString data = Native(root_ + QStringLiteral("/data"));
@@ -477,9 +478,9 @@ void MainWindowTest::destinationPathFollowsTheDirectoryList() {
 }
 
 void MainWindowTest::unreadableDirectoryKeepsThePathWithOneMessage() {
-  QVERIFY(!window_->dir1(1)->setPath(root_ + QStringLiteral("/missing")));
+  QVERIFY(!window_->dir1(Side::Destination)->setPath(root_ + QStringLiteral("/missing")));
   QCOMPARE(sink_.count(), 1);
-  QCOMPARE(window_->dir1(1)->path(), root_);
+  QCOMPARE(window_->dir1(Side::Destination)->path(), root_);
   QCOMPARE(QString::fromStdString(state_.settings.DestinationPath), Native(root_));
 }
 

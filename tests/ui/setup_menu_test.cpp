@@ -23,6 +23,7 @@
 #include "ui/main/open_save_dialog.h"
 #include "ui/views/factor_dialog.h"
 
+using kt::Side;
 using kt::Command;
 using kt::OptionsMenuItem;
 using kt::OpenSaveDialog;
@@ -384,7 +385,7 @@ void SetupMenuTest::nextUseStartsInTheLastDirectory() {
   QCOMPARE(read(QStringLiteral("sub/setup.txt")), Joined(queue().list2(), "\r\n"));
   QVERIFY(!QFileInfo::exists(file(QStringLiteral("setup.txt"))));
   // The main window's own pickers do not follow the dialog.
-  QCOMPARE(window_->dir1(0)->path(), root_);
+  QCOMPARE(window_->dir1(Side::Source)->path(), root_);
 }
 
 void SetupMenuTest::factorItemOpensOneDialog() {

@@ -21,6 +21,7 @@
 
 using kt::Command;
 using kt::MainWindow;
+using kt::Side;
 using kt::OptionsMenuItem;
 
 class SingleFileNameTest : public QObject {
@@ -64,8 +65,8 @@ void SingleFileNameTest::refusedNamesStartNoRun() {
   kt::ProgramState state;
   kt::test::RecordingSink sink;
   MainWindow window(state, sink);
-  QVERIFY(window.dir1(0)->setPath(source.path()));
-  QVERIFY(window.dir1(1)->setPath(intoSource ? source.path() : dest.path()));
+  QVERIFY(window.dir1(Side::Source)->setPath(source.path()));
+  QVERIFY(window.dir1(Side::Destination)->setPath(intoSource ? source.path() : dest.path()));
   window.m2item(OptionsMenuItem::ExportUff)->trigger();
   window.check1()->setChecked(true);
   window.text1()->setText(name);

@@ -118,7 +118,7 @@ class TranslateTest : public QObject, private kt::test::WindowFixture {
   // True while the progress window is shown with the k-th of the three files (1-based).
   bool showing(int k) const {
     return progress() && progress()->isVisible() &&
-           labels().count == ProgressWindow::CountText(k, 3);
+           labels().count == ProgressWindow::countText(k, 3);
   }
   QStringList outputs() const {
     return QDir(root_).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);

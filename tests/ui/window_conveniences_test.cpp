@@ -29,10 +29,13 @@
 #include "ui/main/go_to_folder_dialog.h"
 #include "ui/main/main_window.h"
 
+Q_DECLARE_METATYPE(kt::Side)
+
 using kt::Channel;
 using kt::Command;
 using kt::DofBox;
 using kt::test::Touch;
+using kt::Side;
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -167,7 +170,7 @@ void WindowConveniencesTest::statusLineShowsQueueFormatAndDestination() {
   QVERIFY(status().contains(QStringLiteral("UFF files .asc")));
   window_->check1()->click();
   QVERIFY(status().contains(QStringLiteral("UFF into file.asc")));
-  QVERIFY(window_->dir1(1)->setPath(file(QStringLiteral("other"))));
+  QVERIFY(window_->dir1(Side::Destination)->setPath(file(QStringLiteral("other"))));
   // A long destination is cut short in its middle; the tooltip holds all of it.
   QVERIFY(status().endsWith(QStringLiteral("next: 2Z/1X, 3X/1X, 3Y/1X")));
   QVERIFY(window_->statusLine()->toolTip().contains(
@@ -264,12 +267,12 @@ void WindowConveniencesTest::filesFromAnotherFolder() {
 
   QCOMPARE(Drop(window_->list1(), dropped), taken);
   if (taken) {
-    QCOMPARE(window_->dir1(0)->path(), other);
+    QCOMPARE(window_->dir1(Side::Source)->path(), other);
     QCOMPARE(window_->file1()->path(), other);
     QCOMPARE(queue().list1(), (Lines{"B002.DAT", "B001.DAT"}));
     QCOMPARE(sink_.count(), 0);
   } else {
-    QCOMPARE(window_->dir1(0)->path(), root_);
+    QCOMPARE(window_->dir1(Side::Source)->path(), root_);
     QCOMPARE(queue().list2(), before);
     QCOMPARE(sink_.count(), 1);
     QVERIFY(QString::fromStdString(sink_.messages[0].text).contains(QDir::toNativeSeparators(root_)));
@@ -304,27 +307,28 @@ void WindowConveniencesTest::dropsAreRefusedDuringARun() {
 }
 
 void WindowConveniencesTest::goToFolderMovesTheLists_data() {
-  QTest::addColumn<int>("side");
+  QTest::addColumn<Side>("side");
   QTest::addColumn<QString>("typed");  // {root} stands for the start folder
-  QTest::newRow("source, full path") << 0 << "{root}/other";
-  QTest::newRow("source, pasted in quotes") << 0 << "  \"{root}/other\" ";
-  QTest::newRow("source, relative") << 0 << "other";
-  QTest::newRow("destination, a file names its folder") << 1 << "{root}/other/B001.DAT";
+  QTest::newRow("source, full path") << Side::Source << "{root}/other";
+  QTest::newRow("source, pasted in quotes") << Side::Source << "  \"{root}/other\" ";
+  QTest::newRow("source, relative") << Side::Source << "other";
+  QTest::newRow("destination, a file names its folder") << Side::Destination
+                                                        << "{root}/other/B001.DAT";
 }
 
 void WindowConveniencesTest::goToFolderMovesTheLists() {
-  QFETCH(int, side);
+  QFETCH(Side, side);
   QFETCH(QString, typed);
   const QString other = file(QStringLiteral("other"));
   Touch(other + QStringLiteral("/B001.DAT"));
   QAction* action = window_->goToFolderAction(side);
-  QCOMPARE(action->objectName(), side == 0 ? QStringLiteral("GoToSource") : QStringLiteral("GoToDestination"));
+  QCOMPARE(action->objectName(), side == Side::Source ? QStringLiteral("GoToSource") : QStringLiteral("GoToDestination"));
   QVERIFY(window_->dir1(side)->actions().contains(action));  // on the list's context menu
 
   window_->activateWindow();
   window_->text0(DofBox::Fixed)->setFocus();
   QTest::keyClick(window_.get(), Qt::Key_L,
-                  side == 0 ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+                  side == Side::Source ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
   auto* dialog = qobject_cast<kt::GoToFolderDialog*>(QApplication::activeModalWidget());
   QVERIFY(dialog);
   QCOMPARE(dialog->txtFolder()->text(), QDir::toNativeSeparators(root_));
@@ -333,11 +337,11 @@ void WindowConveniencesTest::goToFolderMovesTheLists() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
   QCOMPARE(window_->dir1(side)->path(), other);
-  if (side == 0) {
+  if (side == Side::Source) {
     QCOMPARE(window_->file1()->entries(), QStringList{"B001.DAT"});
   } else {
     QCOMPARE(QString::fromStdString(state_.settings.DestinationPath), QDir::toNativeSeparators(other));
-    QCOMPARE(window_->dir1(0)->path(), root_);
+    QCOMPARE(window_->dir1(Side::Source)->path(), root_);
   }
   QVERIFY(window_->findChildren<kt::GoToFolderDialog*>().isEmpty());
   QCOMPARE(sink_.count(), 0);

@@ -22,12 +22,12 @@ class IndentDelegate : public QStyledItemDelegate {
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
     QStyledItemDelegate::initStyleOption(option, index);
     const int indent = option->fontMetrics.height() * 3 / 4;
-    option->rect.setLeft(option->rect.left() + index.data(DirList::LevelRole).toInt() * indent);
+    option->rect.setLeft(option->rect.left() + index.data(DirList::kLevelRole).toInt() * indent);
   }
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    size.rwidth() += index.data(DirList::LevelRole).toInt() * option.fontMetrics.height() * 3 / 4;
+    size.rwidth() += index.data(DirList::kLevelRole).toInt() * option.fontMetrics.height() * 3 / 4;
     return size;
   }
 };
@@ -50,12 +50,12 @@ DirList::DirList(MessageSink& sink, QWidget* parent)
   fill();
 }
 
-bool DirList::IsReadableDirectory(const QString& path) {
+bool DirList::isReadableDirectory(const QString& path) {
   const QFileInfo info(path);
   return info.exists() && info.isDir() && info.isReadable() && info.isExecutable();
 }
 
-bool DirList::SamePath(const QString& a, const QString& b) {
+bool DirList::samePath(const QString& a, const QString& b) {
 #ifdef Q_OS_WIN
   return a.compare(b, Qt::CaseInsensitive) == 0;
 #else
@@ -65,8 +65,8 @@ bool DirList::SamePath(const QString& a, const QString& b) {
 
 bool DirList::setPath(const QString& path) {
   const QString target = CleanAbsolute(path);
-  if (SamePath(target, path_)) return true;
-  if (!IsReadableDirectory(target)) {
+  if (samePath(target, path_)) return true;
+  if (!isReadableDirectory(target)) {
     Message message;
     message.text =
         "Cannot open the directory " + QDir::toNativeSeparators(target).toStdString() + ".";
@@ -81,7 +81,7 @@ bool DirList::setPath(const QString& path) {
 }
 
 void DirList::openEntry(QListWidgetItem* item) {
-  if (item) setPath(item->data(PathRole).toString());
+  if (item) setPath(item->data(kPathRole).toString());
 }
 
 void DirList::fill() {
@@ -94,8 +94,8 @@ void DirList::fill() {
   const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
   auto add = [this](const QString& entryPath, int level, const QIcon& icon) {
     auto* item = new QListWidgetItem(icon, EntryName(entryPath), this);
-    item->setData(PathRole, entryPath);
-    item->setData(LevelRole, level);
+    item->setData(kPathRole, entryPath);
+    item->setData(kLevelRole, level);
     return item;
   };
 

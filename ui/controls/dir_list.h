@@ -14,8 +14,8 @@ class DirList : public QListWidget {
   Q_OBJECT
 
  public:
-  static constexpr int PathRole = Qt::UserRole;       // absolute path of an entry
-  static constexpr int LevelRole = Qt::UserRole + 1;  // indentation depth of an entry
+  static constexpr int kPathRole = Qt::UserRole;       // absolute path of an entry
+  static constexpr int kLevelRole = Qt::UserRole + 1;  // indentation depth of an entry
 
   // Starts at the process's current directory.
   explicit DirList(MessageSink& sink, QWidget* parent = nullptr);
@@ -27,8 +27,8 @@ class DirList : public QListWidget {
   // was (returns false). pathChanged is raised at once, and only when the path changes.
   bool setPath(const QString& path);
 
-  static bool IsReadableDirectory(const QString& path);
-  static bool SamePath(const QString& a, const QString& b);
+  static bool isReadableDirectory(const QString& path);
+  static bool samePath(const QString& a, const QString& b);
 
  signals:
   void pathChanged(const QString& path);

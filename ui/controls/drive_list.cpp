@@ -59,11 +59,11 @@ QString DisplayName(const QString& root) {
 
 DriveList::DriveList(MessageSink& sink, QWidget* parent) : QComboBox(parent), sink_(sink) {
   connect(this, &QComboBox::currentIndexChanged, this, &DriveList::onIndexChanged);
-  setDrives(SystemDrives());
+  setDrives(systemDrives());
   setDrive(QDir::currentPath());
 }
 
-QStringList DriveList::SystemDrives() {
+QStringList DriveList::systemDrives() {
   QStringList roots;
 #ifdef Q_OS_WIN
   for (const QFileInfo& drive : QDir::drives()) roots << drive.absolutePath();
@@ -92,7 +92,7 @@ QString DriveList::driveOf(const QString& path) const {
     const Qt::CaseSensitivity cs = Qt::CaseSensitive;
 #endif
     const bool holds =
-        DirList::SamePath(target, root) || (target + QLatin1Char('/')).startsWith(rootDir, cs);
+        DirList::samePath(target, root) || (target + QLatin1Char('/')).startsWith(rootDir, cs);
     if (holds && root.size() > best.size()) best = root;
   }
   return best;
@@ -118,7 +118,7 @@ void DriveList::setDrives(const QStringList& roots) {
 void DriveList::onIndexChanged(int index) {
   if (index == chosen_) return;
   const QString root = itemData(index).toString();
-  if (!DirList::IsReadableDirectory(root)) {
+  if (!DirList::isReadableDirectory(root)) {
     Message message;
     message.text = "Drive " + QDir::toNativeSeparators(root).toStdString() + " is not ready.";
     message.subject = root.toStdString();

@@ -33,7 +33,7 @@ class DriveList : public QComboBox {
   void setDrives(const QStringList& roots);
 
   // The system's drives, in list order.
-  static QStringList SystemDrives();
+  static QStringList systemDrives();
 
  signals:
   void driveChanged(const QString& root);

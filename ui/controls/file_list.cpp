@@ -43,7 +43,7 @@ FileList::FileList(QWidget* parent)
   fill();
 }
 
-bool FileList::MatchesPattern(const QString& name, const QString& pattern) {
+bool FileList::matchesPattern(const QString& name, const QString& pattern) {
   bool any = false;
   for (const QString& piece : pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
     const QString glob = piece.trimmed();
@@ -96,7 +96,7 @@ void FileList::fill() {
   clear();
   const QStringList names = QDir(path_).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
   for (const QString& name : names)
-    if (MatchesPattern(name, pattern_)) addItem(name);
+    if (matchesPattern(name, pattern_)) addItem(name);
 }
 
 }  // namespace kt

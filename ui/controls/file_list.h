@@ -30,7 +30,7 @@ class FileList : public QListWidget {
   // "*" and "?" wildcards, several patterns separated by ';', compared case-insensitively as
   // on the analyser's FAT disks; "*.*" (any pattern ending in ".*") also takes names without a
   // dot, and an empty pattern takes every name.
-  static bool MatchesPattern(const QString& name, const QString& pattern);
+  static bool matchesPattern(const QString& name, const QString& pattern);
 
  signals:
   void pathChanged(const QString& path);

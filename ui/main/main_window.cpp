@@ -40,6 +40,7 @@
 #include "export/output_namer.h"
 #include "kt2710/version.h"
 #include "ui/controls/control_font.h"
+#include "ui/controls/control_table.h"
 #include "ui/controls/dir_list.h"
 #include "ui/controls/drive_list.h"
 #include "ui/controls/file_list.h"
@@ -58,19 +59,6 @@
 namespace kt {
 
 namespace {
-
-
-template <typename W>
-W* Make(QWidget* parent, const QString& name, int left, int top, int width, int height) {
-  return Place(new W(parent), name, left, top, width, height);
-}
-
-QLineEdit* MakeTextBox(QWidget* parent, const QString& name, const char* text, int left, int top,
-                       int width, int height) {
-  auto* box = Make<QLineEdit>(parent, name, left, top, width, height);
-  box->setText(QString::fromLatin1(text));
-  return box;
-}
 
 std::string NativePath(const QString& path) { return QDir::toNativeSeparators(path).toStdString(); }
 
@@ -102,8 +90,8 @@ MainWindow::MainWindow(ProgramState& state, MessageSink& sink, QWidget* parent)
 
   // The load step: the source files follow the source directory, the destination path the
   // destination directory; the UFF options start at "asc" and "file.asc".
-  file1_->setPath(dir1_[0]->path());
-  state_.settings.DestinationPath = NativePath(dir1_[1]->path());
+  file1_->setPath(dir1(Side::Source)->path());
+  state_.settings.DestinationPath = NativePath(dir1(Side::Destination)->path());
   combo1_->addItems({QStringLiteral("asc"), QStringLiteral("unv"), QStringLiteral("uff")});
   combo1_->setCurrentIndex(0);
   state_.settings.UffExtension = "asc";
@@ -128,41 +116,92 @@ void MainWindow::createControls() {
   client->setFont(ControlFont(true));
   setCentralWidget(client);
 
-  // Left column: how DOFs are labelled, and the current DOFs.
-  frame1_ = Make<QGroupBox>(client, QStringLiteral("Frame1"), 90, 60, 2145, 2475);
-  frame1_->setTitle(QStringLiteral("DOF Labelling Method"));
-  shape1_ = Make<QFrame>(frame1_, QStringLiteral("Shape1"), 90, 315, 1950, 1215);
-  shape1_->setFrameStyle(QFrame::Box | QFrame::Plain);
-  dofLabel_[0] = PlaceLabel(frame1_, Indexed("dofLabel", 0), "Fixed DOF:", 180, 495, 990, 255);
-  text0_[0] = MakeTextBox(frame1_, Indexed("Text0", 0), "1X", 1215, 480, 690, 315);
-  option1_[0] = Make<QRadioButton>(frame1_, Indexed("Option1", 0), 240, 855, 1575, 255);
-  option1_[0]->setText(QStringLiteral("Channel A"));
-  option1_[1] = Make<QRadioButton>(frame1_, Indexed("Option1", 1), 240, 1170, 1545, 240);
-  option1_[1]->setText(QStringLiteral("Channel B"));
+  // The client area's controls in the order they are made, which is the order overlapping
+  // controls stack in: objectName, kind, holding frame, left, top, width, height, caption.
+  using enum ControlKind;
+  static constexpr PlacedControl kControls[] = {
+      // Left column: how DOFs are labelled, and the current DOFs.
+      {"Frame1",      Frame,         nullptr,    90,   60, 2145, 2475, "DOF Labelling Method"},
+      {"Shape1",      Shape,         "Frame1",   90,  315, 1950, 1215, nullptr},
+      {"dofLabel(0)", Label,         "Frame1",  180,  495,  990,  255, "Fixed DOF:"},
+      {"Text0(0)",    TextBox,       "Frame1", 1215,  480,  690,  315, "1X"},
+      {"Option1(0)",  OptionButton,  "Frame1",  240,  855, 1575,  255, "Channel A"},
+      {"Option1(1)",  OptionButton,  "Frame1",  240, 1170, 1545,  240, "Channel B"},
+      {"dofLabel(1)", Label,         "Frame1",  135, 1710,  975,  255, "Point inc. :"},
+      {"Text0(1)",    TextBox,       "Frame1", 1125, 1665,  825,  285, "1"},
+      {"dofLabel(2)", Label,         "Frame1",  135, 2040,  975,  255, "Direction :"},
+      {"Text0(2)",    TextBox,       "Frame1", 1125, 2040,  825,  285, "XYZ"},
+      {"Frame2",      Frame,         nullptr,    90, 2655, 2130, 1950, "Current DOF"},
+      {"dofLabel(3)", Label,         "Frame2",  135,  315, 1500,  255, "Channel A:"},
+      {"Text0(3)",    TextBox,       "Frame2",  180,  585,  795,  285, "1X"},
+      {"HScroll1(0)", HScrollBar,    "Frame2", 1080,  585,  870,  285, nullptr},
+      {"dofLabel(4)", Label,         "Frame2",  135, 1080, 1500,  255, "Channel B:"},
+      {"Text0(4)",    TextBox,       "Frame2",  180, 1395,  780,  285, "1X"},
+      {"HScroll1(1)", HScrollBar,    "Frame2", 1080, 1395,  870,  285, nullptr},
+      // Middle column: the source pickers, "Translate" and the queue buttons.
+      {"Label1(0)",   Label,         nullptr,  2385,  135,  915,  195, "Source :"},
+      {"Drive1(0)",   DriveListBox,  nullptr,  3375,   90, 1410,  300, nullptr},
+      {"Dir1(0)",     DirListBox,    nullptr,  2340,  405, 2445, 1380, nullptr},
+      {"Label6",      Label,         nullptr,  2385, 1845, 1065,  195, "Source Files"},
+      {"File1",       FileListBox,   nullptr,  2340, 2070, 1635, 2175, nullptr},
+      {"Label7",      Label,         nullptr,  2385, 4365,  555,  195, "Filter:"},
+      {"Text3",       TextBox,       nullptr,  3015, 4320,  945,  285, "*.dat"},
+      {"Cmd0(0)",     CommandButton, nullptr,  4950,  810, 1275,  360, "Translate"},
+      {"Cmd0(1)",     CommandButton, nullptr,  4095, 2115, 1275,  360, "Add->"},
+      {"Cmd0(2)",     CommandButton, nullptr,  4095, 2655, 1275,  360, "Add All->"},
+      {"Cmd0(3)",     CommandButton, nullptr,  4095, 3330, 1275,  360, "<-Remove"},
+      {"Cmd0(4)",     CommandButton, nullptr,  4095, 3825, 1275,  360, "<-Remove All"},
+      {"Check1",      CheckBox,      nullptr,  4095, 4365, 1635,  195, "UFF Single File"},
+      // Right column: the destination pickers and the queue.
+      {"Label1(1)",   Label,         nullptr,  6435,  135, 1095,  195, "Destination :"},
+      {"Drive1(1)",   DriveListBox,  nullptr,  7560,   90, 1320,  300, nullptr},
+      {"Dir1(1)",     DirListBox,    nullptr,  6435,  405, 2445, 1380, nullptr},
+      {"Label8",      Label,         nullptr,  5490, 1845, 1635,  195, "Files to Translate"},
+      {"List1",       ListBox,       nullptr,  5490, 2070, 1635, 2175, nullptr},
+      {"Label9",      Label,         nullptr,  7290, 1845, 1590,  195, "DOF List"},
+      {"List2",       ListBox,       nullptr,  7245, 2070, 1635, 2175, nullptr},
+      // Bottom row: the UFF options, hidden until the UFF format is chosen.
+      {"Label2",      Label,         nullptr,  5895, 4365, 1320,  240, "File Extention:"},
+      {"Combo1",      ComboBox,      nullptr,  7290, 4320, 1590,  315, nullptr},
+      {"Text1",       TextBox,       nullptr,  7290, 4320, 1590,  285, nullptr},
+  };
+  MakeControls(kControls, client, sink_);
+  auto take = [client](auto& member, const char* name) { TakeControl(member, client, name); };
+  take(frame1_, "Frame1");
+  take(shape1_, "Shape1");
+  take(dofLabel_, "dofLabel");
+  take(text0_, "Text0");
+  take(option1_, "Option1");
+  take(frame2_, "Frame2");
+  take(hScroll1_, "HScroll1");
+  take(label1_, "Label1");
+  take(drive1_, "Drive1");
+  take(dir1_, "Dir1");
+  take(label6_, "Label6");
+  take(file1_, "File1");
+  take(label7_, "Label7");
+  take(text3_, "Text3");
+  take(cmd0_, "Cmd0");
+  take(check1_, "Check1");
+  take(label8_, "Label8");
+  take(list1_, "List1");
+  take(label9_, "Label9");
+  take(list2_, "List2");
+  take(label2_, "Label2");
+  take(combo1_, "Combo1");
+  take(text1_, "Text1");
+
   option1Group_ = new QButtonGroup(this);
   option1Group_->setExclusive(true);
-  option1Group_->addButton(option1_[0], 0);
-  option1Group_->addButton(option1_[1], 1);
-  dofLabel_[1] = PlaceLabel(frame1_, Indexed("dofLabel", 1), "Point inc. :", 135, 1710, 975, 255);
-  text0_[1] = MakeTextBox(frame1_, Indexed("Text0", 1), "1", 1125, 1665, 825, 285);
-  dofLabel_[2] = PlaceLabel(frame1_, Indexed("dofLabel", 2), "Direction :", 135, 2040, 975, 255);
-  text0_[2] = MakeTextBox(frame1_, Indexed("Text0", 2), "XYZ", 1125, 2040, 825, 285);
-  text0_[2]->setMaxLength(DofLabelling::kDirectionTextLimit);
+  option1Group_->addButton(option1(Channel::A), 0);
+  option1Group_->addButton(option1(Channel::B), 1);
+  text0(DofBox::Directions)->setMaxLength(DofLabelling::kDirectionTextLimit);
   shape1_->lower();
 
-  frame2_ = Make<QGroupBox>(client, QStringLiteral("Frame2"), 90, 2655, 2130, 1950);
-  frame2_->setTitle(QStringLiteral("Current DOF"));
-  dofLabel_[3] = PlaceLabel(frame2_, Indexed("dofLabel", 3), "Channel A:", 135, 315, 1500, 255);
-  text0_[3] = MakeTextBox(frame2_, Indexed("Text0", 3), "1X", 180, 585, 795, 285);
-  hScroll1_[0] = Make<QScrollBar>(frame2_, Indexed("HScroll1", 0), 1080, 585, 870, 285);
-  dofLabel_[4] = PlaceLabel(frame2_, Indexed("dofLabel", 4), "Channel B:", 135, 1080, 1500, 255);
-  text0_[4] = MakeTextBox(frame2_, Indexed("Text0", 4), "1X", 180, 1395, 780, 285);
-  hScroll1_[1] = Make<QScrollBar>(frame2_, Indexed("HScroll1", 1), 1080, 1395, 870, 285);
   auto* thumbStyle = new ThumbStyle();
   thumbStyle->setParent(this);
   for (QScrollBar* bar : hScroll1_) {
     bar->setStyle(thumbStyle);
-    bar->setOrientation(Qt::Horizontal);
     bar->setRange(DofLabelling::kScrollMin, DofLabelling::kScrollMax);
     bar->setValue(1);
     bar->setSingleStep(1);
@@ -171,59 +210,24 @@ void MainWindow::createControls() {
     bar->setFocusPolicy(Qt::StrongFocus);
   }
 
-  // Middle column: the source pickers, "Translate" and the queue buttons.
-  label1_[0] = PlaceLabel(client, Indexed("Label1", 0), "Source :", 2385, 135, 915, 195);
-  drive1_[0] = Place(new DriveList(sink_, client), Indexed("Drive1", 0), 3375, 90, 1410, 300);
-  dir1_[0] = Place(new DirList(sink_, client), Indexed("Dir1", 0), 2340, 405, 2445, 1380);
-  label6_ = PlaceLabel(client, QStringLiteral("Label6"), "Source Files", 2385, 1845, 1065, 195);
-  file1_ = Make<FileList>(client, QStringLiteral("File1"), 2340, 2070, 1635, 2175);
   file1_->setPattern(QStringLiteral("*.dat"));
-  label7_ = PlaceLabel(client, QStringLiteral("Label7"), "Filter:", 2385, 4365, 555, 195);
-  text3_ = MakeTextBox(client, QStringLiteral("Text3"), "*.dat", 3015, 4320, 945, 285);
-
-  cmd0_[0] = Make<QPushButton>(client, Indexed("Cmd0", 0), 4950, 810, 1275, 360);
-  const std::array<int, kCommandCount> tops{810, 2115, 2655, 3330, 3825};
-  const std::array<const char*, kCommandCount> captions{"Translate", "Add->", "Add All->",
-                                                        "<-Remove", "<-Remove All"};
-  for (std::size_t i = 1; i < kCommandCount; ++i)
-    cmd0_[i] = Make<QPushButton>(client, Indexed("Cmd0", static_cast<int>(i)), 4095, tops[i], 1275,
-                                 360);
-  for (std::size_t i = 0; i < kCommandCount; ++i) {
-    cmd0_[i]->setText(QString::fromLatin1(captions[i]));
-    cmd0_[i]->setAutoDefault(false);
-  }
-
-  check1_ = Make<QCheckBox>(client, QStringLiteral("Check1"), 4095, 4365, 1635, 195);
-  check1_->setText(QStringLiteral("UFF Single File"));
-  check1_->hide();
-
-  // Right column: the destination pickers and the queue.
-  label1_[1] = PlaceLabel(client, Indexed("Label1", 1), "Destination :", 6435, 135, 1095, 195);
-  drive1_[1] = Place(new DriveList(sink_, client), Indexed("Drive1", 1), 7560, 90, 1320, 300);
-  dir1_[1] = Place(new DirList(sink_, client), Indexed("Dir1", 1), 6435, 405, 2445, 1380);
-  label8_ =
-      PlaceLabel(client, QStringLiteral("Label8"), "Files to Translate", 5490, 1845, 1635, 195);
-  list1_ = Make<QListWidget>(client, QStringLiteral("List1"), 5490, 2070, 1635, 2175);
+  for (QPushButton* button : cmd0_) button->setAutoDefault(false);
   list1_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  label9_ = PlaceLabel(client, QStringLiteral("Label9"), "DOF List", 7290, 1845, 1590, 195);
-  list2_ = Make<QListWidget>(client, QStringLiteral("List2"), 7245, 2070, 1635, 2175);
 
-  // Bottom row: the UFF options, hidden until the UFF format is chosen.
-  label2_ = PlaceLabel(client, QStringLiteral("Label2"), "File Extention:", 5895, 4365, 1320, 240);
+  // The UFF options stay hidden until the UFF format is chosen.
+  check1_->hide();
   label2_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   label2_->hide();
-  combo1_ = Make<QComboBox>(client, QStringLiteral("Combo1"), 7290, 4320, 1590, 315);
   combo1_->setEditable(true);
   combo1_->setInsertPolicy(QComboBox::NoInsert);  // typed text is read, never added as an item
   combo1_->setCompleter(nullptr);
   combo1_->hide();
-  text1_ = Make<QLineEdit>(client, QStringLiteral("Text1"), 7290, 4320, 1590, 285);
   text1_->hide();
 
   const QFont regular = ControlFont(false);
-  for (int i = 0; i < 2; ++i) {
-    drive1_[i]->setFont(regular);
-    dir1_[i]->setFont(regular);
+  for (Side side : {Side::Source, Side::Destination}) {
+    drive1(side)->setFont(regular);
+    dir1(side)->setFont(regular);
   }
 }
 
@@ -273,16 +277,16 @@ void MainWindow::createActions() {
   connect(m2item(ExportUff), &QAction::triggered, this, [this] { chooseExportFormat(ExportUff); });
   connect(m2item(Version), &QAction::triggered, this, &MainWindow::showVersion);
 
-  const std::array<QKeySequence, 2> keys{QKeySequence(Qt::CTRL | Qt::Key_L),
+  const std::array<QKeySequence, kSideCount> keys{QKeySequence(Qt::CTRL | Qt::Key_L),
                                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)};
-  for (int side = 0; side < 2; ++side) {
+  for (Side side : {Side::Source, Side::Destination}) {
     auto* action = new QAction(tr("Go to folder..."), this);
-    action->setObjectName(side == 0 ? QStringLiteral("GoToSource")
-                                    : QStringLiteral("GoToDestination"));
-    action->setShortcut(keys[static_cast<std::size_t>(side)]);
+    action->setObjectName(side == Side::Source ? QStringLiteral("GoToSource")
+                                               : QStringLiteral("GoToDestination"));
+    action->setShortcut(keys[IndexOf(side)]);
     addAction(action);  // the shortcut works wherever the focus is in the window
     connect(action, &QAction::triggered, this, [this, side] { goToFolder(side); });
-    goToFolder_[static_cast<std::size_t>(side)] = action;
+    goToFolder_[IndexOf(side)] = action;
   }
 }
 
@@ -298,14 +302,14 @@ void MainWindow::createMenus() {
 }
 
 void MainWindow::connectControls() {
-  for (int side = 0; side < 2; ++side) {
-    connect(drive1_[side], &DriveList::driveChanged, this,
+  for (Side side : {Side::Source, Side::Destination}) {
+    connect(drive1(side), &DriveList::driveChanged, this,
             [this, side](const QString& root) { followDrive(side, root); });
-    connect(dir1_[side], &DirList::pathChanged, drive1_[side],
-            [this, side](const QString& path) { drive1_[side]->setDrive(path); });
+    connect(dir1(side), &DirList::pathChanged, drive1(side),
+            [this, side](const QString& path) { drive1(side)->setDrive(path); });
   }
-  connect(dir1_[0], &DirList::pathChanged, file1_, &FileList::setPath);
-  connect(dir1_[1], &DirList::pathChanged, this,
+  connect(dir1(Side::Source), &DirList::pathChanged, file1_, &FileList::setPath);
+  connect(dir1(Side::Destination), &DirList::pathChanged, this,
           [this](const QString& path) { state_.settings.DestinationPath = NativePath(path); });
 
   connect(text3_, &QLineEdit::textChanged, file1_, &FileList::setPattern);
@@ -314,9 +318,9 @@ void MainWindow::connectControls() {
   connect(cmd0(Command::Translate), &QPushButton::clicked, this, &MainWindow::translate);
   connect(check1_, &QCheckBox::toggled, this, &MainWindow::applySingleFileChoice);
 
-  for (int side = 0; side < 2; ++side) {
-    dir1_[side]->setContextMenuPolicy(Qt::ActionsContextMenu);
-    dir1_[side]->addAction(goToFolder_[static_cast<std::size_t>(side)]);
+  for (Side side : {Side::Source, Side::Destination}) {
+    dir1(side)->setContextMenuPolicy(Qt::ActionsContextMenu);
+    dir1(side)->addAction(goToFolderAction(side));
   }
   acceptDrops(file1_);
   acceptDrops(list1_);
@@ -365,7 +369,7 @@ void MainWindow::createStatusLine() {
   connect(list1_->model(), &QAbstractItemModel::rowsInserted, timer, later);
   connect(list1_->model(), &QAbstractItemModel::rowsRemoved, timer, later);
   connect(list1_->model(), &QAbstractItemModel::modelReset, timer, later);
-  connect(dir1_[1], &DirList::pathChanged, timer, later);
+  connect(dir1(Side::Destination), &DirList::pathChanged, timer, later);
   for (OptionsMenuItem item : {OptionsMenuItem::ExportOrva, OptionsMenuItem::ExportUff})
     connect(m2item(item), &QAction::toggled, timer, later);
   connect(check1_, &QCheckBox::toggled, timer, later);
@@ -396,7 +400,7 @@ QString MainWindow::statusText(const QString& destination) const {
 
 void MainWindow::updateStatusLine() {
   if (!statusLine_) return;
-  const QString destination = QDir::toNativeSeparators(dir1_[1]->path());
+  const QString destination = QDir::toNativeSeparators(dir1(Side::Destination)->path());
   const QString full = statusText(destination);
   statusLine_->setToolTip(full);
   // A long destination gives way in its middle, so the labels at the end stay in view.
@@ -599,7 +603,7 @@ bool MainWindow::dropFiles(const QStringList& paths) {
   const QString pattern = file1_->pattern();
   QStringList matching;
   for (const QString& path : files)
-    if (FileList::MatchesPattern(QFileInfo(path).fileName(), pattern)) matching << path;
+    if (FileList::matchesPattern(QFileInfo(path).fileName(), pattern)) matching << path;
   if (matching.isEmpty()) {
     if (files.size() == 1) {
       const bool loaded = loadSetup(PathFromUtf8(files.front().toStdString()));
@@ -616,9 +620,9 @@ bool MainWindow::dropFiles(const QStringList& paths) {
   const QString folder = QFileInfo(matching.front()).canonicalPath();
   bool oneFolder = true;
   for (const QString& path : matching)
-    oneFolder = oneFolder && DirList::SamePath(QFileInfo(path).canonicalPath(), folder);
+    oneFolder = oneFolder && DirList::samePath(QFileInfo(path).canonicalPath(), folder);
   const QString source = QFileInfo(file1_->path()).canonicalFilePath();
-  if (!oneFolder || !DirList::SamePath(folder, source)) {
+  if (!oneFolder || !DirList::samePath(folder, source)) {
     if (!oneFolder || !dofLabelling_.list1().empty()) {
       Message message;
       message.text = tr("Files can be queued only from the source folder %1, or from any one "
@@ -628,7 +632,7 @@ bool MainWindow::dropFiles(const QStringList& paths) {
       sink_.Show(message);
       return false;
     }
-    if (!dir1_[0]->setPath(folder)) return false;
+    if (!dir1(Side::Source)->setPath(folder)) return false;
   }
   QStringList names;
   for (const QString& path : matching) names << QFileInfo(path).fileName();
@@ -636,16 +640,17 @@ bool MainWindow::dropFiles(const QStringList& paths) {
   return true;
 }
 
-void MainWindow::goToFolder(int side) {
-  DirList* dirs = dir1_[side];
+void MainWindow::goToFolder(Side side) {
+  DirList* dirs = dir1(side);
   auto* dialog = new GoToFolderDialog(
-      side == 0 ? tr("Go to source folder") : tr("Go to destination folder"), dirs->path(), this);
+      side == Side::Source ? tr("Go to source folder") : tr("Go to destination folder"),
+      dirs->path(), this);
   connect(dialog, &QDialog::accepted, this, [dirs, dialog] { dirs->setPath(dialog->folder()); });
   dialog->open();
 }
 
-void MainWindow::followDrive(int side, const QString& root) {
-  FollowDrive(*drive1_[side], *dir1_[side], root);
+void MainWindow::followDrive(Side side, const QString& root) {
+  FollowDrive(*drive1(side), *dir1(side), root);
 }
 
 void MainWindow::chooseExportFormat(OptionsMenuItem item) {

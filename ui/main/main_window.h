@@ -54,6 +54,10 @@ enum class OptionsMenuItem {
   Version
 };
 inline constexpr std::size_t kOptionsMenuItemCount = 8;
+// The source and the destination pickers: Label1(i), Drive1(i), Dir1(i) and their
+// "Go to folder..." action, by i.
+enum class Side { Source, Destination };
+inline constexpr std::size_t kSideCount = 2;
 
 // The main window DISK: the source and destination pickers, the DOF labelling controls with
 // the queue, the UFF options and the two menus. Controls carry their classic names as
@@ -107,9 +111,9 @@ class MainWindow : public QMainWindow {
   // that does not match is opened as a setup file. Refused during a run. True when taken.
   bool dropFiles(const QStringList& paths);
 
-  // "Go to folder..." for the source (0, Ctrl+L) and the destination (1, Ctrl+Shift+L).
-  QAction* goToFolderAction(int side) const { return goToFolder_.at(static_cast<std::size_t>(side)); }
-  void goToFolder(int side);
+  // "Go to folder..." for the source (Ctrl+L) and the destination (Ctrl+Shift+L).
+  QAction* goToFolderAction(Side side) const { return goToFolder_.at(IndexOf(side)); }
+  void goToFolder(Side side);
 
   // Controls, by their names.
   QGroupBox* frame1() const { return frame1_; }
@@ -120,9 +124,8 @@ class MainWindow : public QMainWindow {
   QButtonGroup* option1Group() const { return option1Group_; }
   QScrollBar* hScroll1(Channel c) const { return hScroll1_.at(IndexOf(c)); }
   QPushButton* cmd0(Command c) const { return cmd0_.at(IndexOf(c)); }
-  // 0 source, 1 destination
-  DriveList* drive1(int i) const { return drive1_.at(static_cast<std::size_t>(i)); }
-  DirList* dir1(int i) const { return dir1_.at(static_cast<std::size_t>(i)); }
+  DriveList* drive1(Side side) const { return drive1_.at(IndexOf(side)); }
+  DirList* dir1(Side side) const { return dir1_.at(IndexOf(side)); }
   FileList* file1() const { return file1_; }
   QLineEdit* text3() const { return text3_; }
   QListWidget* list1() const { return list1_; }
@@ -163,7 +166,7 @@ class MainWindow : public QMainWindow {
   bool handleDrag(QEvent* event);
   QString statusText(const QString& destination) const;
 
-  void followDrive(int side, const QString& root);
+  void followDrive(Side side, const QString& root);
   void chooseExportFormat(OptionsMenuItem item);  // ExportOrva or ExportUff
   void applySingleFileChoice();
   void takeExtensionFromCombo();
@@ -202,9 +205,9 @@ class MainWindow : public QMainWindow {
   std::array<QRadioButton*, 2> option1_{};
   QButtonGroup* option1Group_ = nullptr;
   std::array<QScrollBar*, 2> hScroll1_{};
-  std::array<QLabel*, 2> label1_{};
-  std::array<DriveList*, 2> drive1_{};
-  std::array<DirList*, 2> dir1_{};
+  std::array<QLabel*, kSideCount> label1_{};
+  std::array<DriveList*, kSideCount> drive1_{};
+  std::array<DirList*, kSideCount> dir1_{};
   QLabel* label6_ = nullptr;
   FileList* file1_ = nullptr;
   QLabel* label7_ = nullptr;
@@ -222,7 +225,7 @@ class MainWindow : public QMainWindow {
   QMenu* m2_ = nullptr;
   std::array<QAction*, kSetupMenuItemCount> m1item_{};
   std::array<QAction*, kOptionsMenuItemCount> m2item_{};
-  std::array<QAction*, 2> goToFolder_{};
+  std::array<QAction*, kSideCount> goToFolder_{};
   QLabel* statusLine_ = nullptr;
   QTimer* statusTimer_ = nullptr;  // one update for a burst of changes
 };

@@ -64,7 +64,7 @@ void MeasurementWindows::beginRun() {
   clock_.start();
 }
 
-void MeasurementWindows::showMeasurement() { displayCreated().ShowMeasurement(); }
+void MeasurementWindows::showMeasurement() { displayCreated().showMeasurement(); }
 
 void MeasurementWindows::showProgress(const RunProgress& progress) {
   ProgressWindow& window = progressWindowCreated();
@@ -93,7 +93,7 @@ void MeasurementWindows::closeAll() {
 
 void MeasurementWindows::displayItemTriggered(bool checked) {
   if (checked)
-    displayCreated().ShowMeasurement();
+    displayCreated().showMeasurement();
   else if (display_)
     display_->hide();
 }

@@ -155,7 +155,7 @@ void FactorDialog::placeOnScreen() {
   CentreOnScreen(*this, screen);
 }
 
-void FactorDialog::Refill() {
+void FactorDialog::refill() {
   for (std::size_t c = 0; c < 2; ++c) {
     // The bar keeps the index within the table even if the setting ever left it.
     unitBars_[c]->setValue(channels_[c].UnitIndex);
@@ -174,12 +174,12 @@ void FactorDialog::Refill() {
 }
 
 bool FactorDialog::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate) Refill();
+  if (e->type() == QEvent::WindowActivate) refill();
   return QDialog::event(e);
 }
 
 void FactorDialog::showEvent(QShowEvent* e) {
-  if (!e->spontaneous()) Refill();
+  if (!e->spontaneous()) refill();
   QDialog::showEvent(e);
 }
 

@@ -26,7 +26,7 @@ class FactorDialog : public QDialog {
   FactorDialog(std::array<ChannelSettings, 2>& channels, QWidget* parent = nullptr);
 
   // Every control from the settings, as each activation does.
-  void Refill();
+  void refill();
 
  protected:
   bool event(QEvent* e) override;

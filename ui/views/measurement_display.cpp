@@ -230,11 +230,11 @@ void MeasurementDisplay::RedrawMeasurement() {
   const int n = m.header.DataLength();
   if (n < 1) return;
 
-  plot_->Clear();
+  plot_->clear();
   labels_[2]->setText(QString::fromStdString(FormatWithPrefix(m.header.AbscissaStart())));
   labels_[3]->setText(QString::fromStdString(FormatWithPrefix(m.header.AbscissaEnd())));
   setWindowTitle(" " + DisplayText(m.SourceFileName) + " : " + DisplayText(state_.CurrentFileName));
-  plot_->setPenColor(QColor(255, 0, 0));
+  plot_->setDrawingColor(QColor(255, 0, 0));
   labels_[5]->setText(m.KindName == "TIME" ? "Sec" : "Hz");
 
   double top = 0;
@@ -243,7 +243,7 @@ void MeasurementDisplay::RedrawMeasurement() {
   if (view >= Real && view <= Phase) {
     const ViewTrace v = ComputeViewTrace(m, view, n, DecibelFactor);
     plot_->SetPlotScale(v.scale.xLeft, v.scale.yBottom, v.scale.xRight, v.scale.yTop);
-    plot_->DrawPolylines(v.runs);
+    plot_->drawPolylines(v.runs);
     top = v.top;
     bottom = v.bottom;
   }
@@ -257,7 +257,7 @@ void MeasurementDisplay::RedrawMeasurement() {
 
 void MeasurementDisplay::showNotTranslated() {
   // What the state holds may be partly an earlier file's: nothing of it is drawn or labelled.
-  plot_->Clear();
+  plot_->clear();
   plot_->clearAxes();
   setWindowTitle(" " + DisplayText(state_.measurement.SourceFileName) + " : " +
                  QString::fromLatin1(texts::kNotTranslated));
@@ -359,7 +359,7 @@ bool MeasurementDisplay::savePlot(const QString& path) {
 
 bool MeasurementDisplay::saveData(const QString& path) { return writeWhole(path, plot_->csvBytes()); }
 
-void MeasurementDisplay::ShowMeasurement() {
+void MeasurementDisplay::showMeasurement() {
   show();
   raise();
   activateWindow();

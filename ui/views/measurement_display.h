@@ -41,7 +41,7 @@ class MeasurementDisplay : public QWidget {
   void LayoutDisplay();
   // Shows the window (if hidden), brings it to the front and redraws it with the
   // measurement just read: what the translation run calls after each file.
-  void ShowMeasurement();
+  void showMeasurement();
 
   // The selected entry of Combo1 (View), or -1 when none is selected.
   int viewIndex() const;

@@ -84,13 +84,13 @@ void PlotArea::SetPlotScale(double xLeft, double yBottom, double xRight, double 
   update();
 }
 
-void PlotArea::Clear() {
+void PlotArea::clear() {
   runs_.clear();
   readoutIndex_ = -1;
   update();
 }
 
-void PlotArea::DrawPolylines(const QList<QPolygonF>& runs) {
+void PlotArea::drawPolylines(const QList<QPolygonF>& runs) {
   runs_.append(runs);
   update();
 }
@@ -192,7 +192,7 @@ void PlotArea::paintTrace(QPainter& painter) const {
   }
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  QPen pen(penColor_);
+  QPen pen(drawingColor_);
   pen.setCosmetic(true);
   painter.setPen(pen);
   painter.drawLines(lines.data(), static_cast<int>(lines.size()));

@@ -41,12 +41,12 @@ class PlotArea : public QWidget {
   void SetPlotScale(double xLeft, double yBottom, double xRight, double yTop);
   const PlotScale& plotScale() const { return scale_; }
 
-  void setPenColor(const QColor& color) { penColor_ = color; }
+  void setDrawingColor(const QColor& color) { drawingColor_ = color; }
 
   // Removes the drawing (the axes stay until they are named again).
-  void Clear();
-  // Adds connected polylines to the drawing, in plot coordinates, in the pen colour.
-  void DrawPolylines(const QList<QPolygonF>& runs);
+  void clear();
+  // Adds connected polylines to the drawing, in plot coordinates, in the drawing colour.
+  void drawPolylines(const QList<QPolygonF>& runs);
   const QList<QPolygonF>& polylines() const { return runs_; }
 
   void setAxes(const PlotAxes& axes);
@@ -82,7 +82,7 @@ class PlotArea : public QWidget {
   void followMouse(const QPointF& pixel);
 
   PlotScale scale_;
-  QColor penColor_ = Qt::black;
+  QColor drawingColor_ = Qt::black;
   QList<QPolygonF> runs_;
   PlotAxes axes_;
   bool hasAxes_ = false;

@@ -124,14 +124,14 @@ void ProgressWindow::setThirdButtonCaption(const QString& caption) { third_->set
 
 QString ProgressWindow::thirdButtonCaption() const { return third_->text(); }
 
-QString ProgressWindow::CountText(int position, int total) {
+QString ProgressWindow::countText(int position, int total) {
   return WithSignPlace(position) + " / " + WithSignPlace(total);
 }
 
 void ProgressWindow::showProgress(const std::string& sourceName, int groupIndex,
                                   int groupCount, const std::string& outputName) {
   labels_[1]->setText(DisplayText(ShownName(Trim(sourceName))));
-  labels_[3]->setText(CountText(groupIndex + 1, groupCount));
+  labels_[3]->setText(countText(groupIndex + 1, groupCount));
   labels_[5]->setText(DisplayText(ShownName(outputName)));
   bar_->setRange(0, std::max(groupCount, 1));
   bar_->setValue(std::clamp(groupIndex + 1, 0, std::max(groupCount, 1)));

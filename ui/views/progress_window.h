@@ -55,7 +55,7 @@ class ProgressWindow : public QWidget {
   int problemCount() const;
 
   // The text of Label1(3): each number with a leading blank for its sign.
-  static QString CountText(int position, int total);
+  static QString countText(int position, int total);
 
   // Whether "Stop" (Command1(0)) rather than "Continue" (Command1(2)) is in front.
   bool isStopInFront() const;

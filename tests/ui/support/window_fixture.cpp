@@ -41,8 +41,8 @@ void WindowFixture::showWindow() {
 }
 
 void WindowFixture::setFolders(const QString& source, const QString& destination) {
-  QVERIFY(window_->dir1(0)->setPath(source));
-  QVERIFY(window_->dir1(1)->setPath(destination));
+  QVERIFY(window_->dir1(Side::Source)->setPath(source));
+  QVERIFY(window_->dir1(Side::Destination)->setPath(destination));
 }
 
 QString WindowFixture::sampleSource() {

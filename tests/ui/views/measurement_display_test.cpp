@@ -273,7 +273,7 @@ void MeasurementDisplayTest::viewKeptWhileHiddenAndResetAfterClose() {
   d->show();
   Combo(*d)->setCurrentIndex(MeasurementDisplay::Phase);
   d->hide();
-  d->ShowMeasurement();
+  d->showMeasurement();
   QCOMPARE(d->viewIndex(), int(MeasurementDisplay::Phase));
   QCOMPARE(Label(*d, 4)->text(), QString("Phase"));
 

@@ -88,7 +88,7 @@ void PlotToolsTest::init() {
   display_->setAttribute(Qt::WA_DeleteOnClose, false);
   display_->setMessageSink(&sink_);
   display_->resize(700, 400);
-  display_->ShowMeasurement();
+  display_->showMeasurement();
   QVERIFY(QTest::qWaitForWindowExposed(display_.get()));
   plot_ = display_->findChild<PlotArea*>("Picture1");
   QVERIFY(plot_);

@@ -109,7 +109,7 @@ void ProgressWindowTest::countText_data() {
 void ProgressWindowTest::countText() {
   QFETCH(int, position);
   QFETCH(int, total);
-  QTEST(ProgressWindow::CountText(position, total), "text");
+  QTEST(ProgressWindow::countText(position, total), "text");
 }
 
 void ProgressWindowTest::showProgress() {
