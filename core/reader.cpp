@@ -233,7 +233,8 @@ std::optional<double> ScaleOf(MeasurementKind kind, const ExportSettings& settin
   switch (kind) {
     case MeasurementKind::Time:
     case MeasurementKind::Aps: {
-      const double roving = settings.channels[settings.RovingChannel()].CalibrationFactor;
+      const double roving = settings.channels[static_cast<std::size_t>(settings.RovingChannel())]
+                                  .CalibrationFactor;
       if (roving == 0) return std::nullopt;
       return 1 / roving;
     }
@@ -393,14 +394,14 @@ bool ComputeExtremes(Measurement& m) {
     const double s = square(p);
     if (s < minSquare) {
       const double mag = std::sqrt(s);
-      if (mag < minMag) {
+      if (mag < static_cast<double>(minMag)) {
         minMag = static_cast<float>(mag);
         minSquare = squareOf(minMag);
       }
     }
     if (s > maxSquare) {
       const double mag = std::sqrt(s);
-      if (mag > maxMag) {
+      if (mag > static_cast<double>(maxMag)) {
         maxMag = static_cast<float>(mag);
         maxSquare = squareOf(maxMag);
       }

@@ -149,7 +149,7 @@ TEST_F(UffWriterTest, EveryValueReadsBack) {
                                std::to_string(static_cast<int>(k % 70) - 40);
       float v = 0;
       std::from_chars(text.data(), text.data() + text.size(), v);
-      return sign * v;
+      return static_cast<float>(sign) * v;
     };
     m.MeasurementData[i] = {value(i, 1), value(i + 1000, i % 2 ? -1 : 1)};
   }
@@ -234,7 +234,7 @@ TEST_F(UffWriterTest, KindsAndShortRecords) {
 // blanks to column 80, and zeros for points the measurement lacks.
 TEST_F(UffWriterTest, DataLinesHoldEveryPointInOrderThenZeros) {
   for (std::int32_t n = 0; n <= 8; ++n) {
-    for (int missing : {0, 1, 4}) {
+    for (std::size_t missing : {0u, 1u, 4u}) {
       SCOPED_TRACE("N " + std::to_string(n) + ", missing " + std::to_string(missing));
       Measurement m = MakeMeasurement(131, n);
       for (std::size_t i = 0; i < m.MeasurementData.size(); ++i)
