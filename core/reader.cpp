@@ -373,7 +373,7 @@ bool ComputeExtremes(Measurement& m) {
   if (static_cast<std::int64_t>(m.MeasurementData.size()) < last + 1) return false;
 
   auto square = [](const DataPoint& p) {
-    const double re = p.Re, im = p.Im;
+    const double re = static_cast<double>(p.Re), im = static_cast<double>(p.Im);
     return re * re + im * im;
   };
   // The square of a float is exact in double.

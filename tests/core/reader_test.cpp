@@ -454,7 +454,7 @@ TEST(ComputeExtremes, TiesKeepTheEarlierPointAndMagnitudesUseDoublePrecision) {
 // The plain definition: every magnitude's root, compared as it comes.
 std::array<float, 6> DirectExtremes(const std::vector<DataPoint>& points) {
   auto magnitude = [](const DataPoint& p) {
-    const double re = p.Re, im = p.Im;
+    const double re = static_cast<double>(p.Re), im = static_cast<double>(p.Im);
     return std::sqrt(re * re + im * im);
   };
   float minRe = points[0].Re, maxRe = minRe, minIm = points[0].Im, maxIm = minIm;

@@ -247,7 +247,7 @@ TEST_F(UffWriterTest, DataLinesHoldEveryPointInOrderThenZeros) {
       const auto points = static_cast<std::size_t>(n) + 1;
       for (std::size_t i = 0; i < points; ++i) {
         const DataPoint p = i < m.MeasurementData.size() ? m.MeasurementData[i] : DataPoint{};
-        expected += FormatE13(p.Re) + FormatE13(p.Im);
+        expected += FormatE13(static_cast<double>(p.Re)) + FormatE13(static_cast<double>(p.Im));
         if (i % 3 == 2 || i + 1 == points) {
           expected.resize(expected.size() + 80 - (i % 3 + 1) * 26, ' ');
           expected += "\r\n";
