@@ -47,7 +47,7 @@ FUZZ_MAX_LEN_labelling := 4096
 FUZZ_MAX_LEN_writers := 263000
 fuzz: deps
 	@[ -f build-fuzz/CMakeCache.txt ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
-	    -DKT_FUZZ=ON -DKT_BUILD_UI=OFF
+	    -DKT_FUZZ=ON -DKT_BUILD_UI=OFF -DKT_WERROR=$(KT_WERROR)
 	@cmake --build build-fuzz --target $(FUZZ_TARGETS:%=kt2710-%-fuzz)
 	@set -e; for t in $(FUZZ_TARGETS); do \
 	    mkdir -p build-fuzz/found/$$t; \
@@ -70,7 +70,7 @@ SANITIZE_ENV := \
 sanitize: deps
 	@[ -f $(SANITIZE_DIR)/CMakeCache.txt ] || CC=clang-14 CXX=clang++-14 cmake -S . \
 	    -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKT_SANITIZE=ON \
-	    $(CCACHE_FLAG)
+	    -DKT_WERROR=$(KT_WERROR) $(CCACHE_FLAG)
 	@$(SANITIZE_ENV) cmake --build $(SANITIZE_DIR)
 	@cd $(SANITIZE_DIR) && $(SANITIZE_ENV) ctest --output-on-failure -j2
 

@@ -4,7 +4,8 @@ function(kt_warnings target)
     target_compile_options(${target} PRIVATE /W4 $<$<BOOL:${KT_WERROR}>:/WX>)
   else()
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
-                           $<$<BOOL:${KT_WERROR}>:-Werror>)
+                           -Wconversion -Wsign-conversion -Wshadow -Wold-style-cast
+                           -Wdouble-promotion $<$<BOOL:${KT_WERROR}>:-Werror>)
   endif()
 endfunction()
 

@@ -233,7 +233,8 @@ std::optional<double> ScaleOf(MeasurementKind kind, const ExportSettings& settin
   switch (kind) {
     case MeasurementKind::Time:
     case MeasurementKind::Aps: {
-      const double roving = settings.channels[settings.RovingChannel()].CalibrationFactor;
+      const double roving = settings.channels[static_cast<std::size_t>(settings.RovingChannel())]
+                                  .CalibrationFactor;
       if (roving == 0) return std::nullopt;
       return 1 / roving;
     }
@@ -372,7 +373,7 @@ bool ComputeExtremes(Measurement& m) {
   if (static_cast<std::int64_t>(m.MeasurementData.size()) < last + 1) return false;
 
   auto square = [](const DataPoint& p) {
-    const double re = p.Re, im = p.Im;
+    const double re = static_cast<double>(p.Re), im = static_cast<double>(p.Im);
     return re * re + im * im;
   };
   // The square of a float is exact in double.
@@ -393,14 +394,14 @@ bool ComputeExtremes(Measurement& m) {
     const double s = square(p);
     if (s < minSquare) {
       const double mag = std::sqrt(s);
-      if (mag < minMag) {
+      if (mag < static_cast<double>(minMag)) {
         minMag = static_cast<float>(mag);
         minSquare = squareOf(minMag);
       }
     }
     if (s > maxSquare) {
       const double mag = std::sqrt(s);
-      if (mag > maxMag) {
+      if (mag > static_cast<double>(maxMag)) {
         maxMag = static_cast<float>(mag);
         maxSquare = squareOf(maxMag);
       }

@@ -53,7 +53,7 @@ const E13Tables& TablesForE13() {
   static const E13Tables tables = [] {
     E13Tables t;
     for (int e = 0; e <= kMaxPow10; ++e) t.pow10[static_cast<std::size_t>(e)] = PowerOfTen(e);
-    auto scaleFor = [&t](int e) {
+    auto scaleFor = [](int e) {
       if (e < -kMaxShortExponent || e > kMaxShortExponent) return 0.0;
       return PowerOfTen(5 - e);
     };

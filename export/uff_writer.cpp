@@ -152,8 +152,8 @@ void AppendUffDataset(const FilledRecords& filled, const Measurement& measuremen
   form.PutRight(1, 10, 5);
   form.PutRight(11, 10, numPoints);
   form.PutRight(21, 10, 1);
-  form.PutE13(31, r.abscissa.XStart);
-  form.PutE13(44, increment);
+  form.PutE13(31, static_cast<double>(r.abscissa.XStart));
+  form.PutE13(44, static_cast<double>(increment));
   form.PutE13(57, 0.0);
   form.AppendTo(out);
 

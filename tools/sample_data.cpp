@@ -213,7 +213,8 @@ std::vector<SampleFile> SampleSet() {
 
   for (int point = 0; point < 4; ++point) {
     for (int direction = 0; direction < 3; ++direction) {
-      Noise noise(0x4B54323731300000ull + static_cast<std::uint64_t>(point * 3 + direction));
+      Noise noise(std::uint64_t{0x4B54323731300000} +
+                  static_cast<std::uint64_t>(point * 3 + direction));
       const Modes excitation = Participation(point, direction);
       const std::string dofs = "A:" + DofText(point, direction) + " B:" + fixed;
 

@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"001Y009Z.unv", UffSize(8)},
                     {"002Z009Z.unv", UffSize(4)},
                     {"003X009Z.unv", UffSize(10)}}}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& testInfo) { return std::string(testInfo.param.what); });
 
 TEST_F(TranslateTest, SingleFileModeWritesEveryDatasetInOrderIntoOneFile) {
   const Outcome o = Translate({"--setup", WriteSetup().string(), "--source", src_.string(),
@@ -351,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "--source DIR",
                     "USAGE"},
                    {}}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& testInfo) { return std::string(testInfo.param.what); });
 
 // --check on a queue holding one of every problem: each listed with its position, on stderr,
 // and nothing written.
@@ -674,7 +674,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--format", "uff", "--uff-single", "all.uff"}, true, ""},
         JobsCase{"UffSingleFileWriteProtected",
                  {"--format", "uff", "--uff-single", "all.uff"}, false, "all.uff", true}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& testInfo) { return std::string(testInfo.param.what); });
 
 TEST_F(TranslateTest, DryRunPrintsTheDofListAndWritesNothing) {
   const Outcome o = Translate({"--source", src_.string(), "--dry-run", "h1.dat", "C2.DAT"});
@@ -781,7 +781,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--fixed", "B", "--dof-b", "8R"},
                   {"1X", "1Y", "1Z", "2X"},
                   {"8R", "8R", "8R", "8R"}}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& testInfo) { return std::string(testInfo.param.what); });
 
 }  // namespace
 }  // namespace kt

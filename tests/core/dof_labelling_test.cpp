@@ -245,9 +245,9 @@ INSTANTIATE_TEST_SUITE_P(
         QueueCase{"empty direction box", 0, "1", "", {"1X", "1X", "1X", "1X"}},
         QueueCase{"neither option: A roves", -1, "1", "XYZ", {"1X", "1Y", "1Z", "2X"}},
         QueueCase{"channel B fixed", 1, "1", "XYZ", {"1X", "1Y", "1Z", "2X"}}),
-    [](const testing::TestParamInfo<QueueCase>& info) {
+    [](const testing::TestParamInfo<QueueCase>& testInfo) {
       std::string name;
-      for (const char* p = info.param.what; *p; ++p)
+      for (const char* p = testInfo.param.what; *p; ++p)
         name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
       return name;
     });
@@ -282,7 +282,7 @@ TEST(DofLabelling, RovingAdvanceStaysInsideTheScrollRange) {
   Recorder rec(m);
   for (int f = 0; f < 4; ++f) m.addSourceFile("f.dat");
   Strings recorded;
-  for (int g = 0; g < 4; ++g) recorded.push_back(LabelOfLine(m.list2()[4 * g + 2]));
+  for (std::size_t g = 0; g < 4; ++g) recorded.push_back(LabelOfLine(m.list2()[4 * g + 2]));
   EXPECT_EQ(recorded, (Strings{"2995Z", "3000X", "3000Y", "3000Z"}));
   EXPECT_EQ(m.text(DofBox::ChannelB), "3000X");
   EXPECT_EQ(m.scrollValue(Channel::B), 3000);

@@ -13,8 +13,8 @@ namespace {
 
 TEST(ProgramState, DefaultsAfterStart) {
   ProgramState s;
-  EXPECT_EQ(UnitNames[s.settings.channels[kChannelA].UnitIndex], "N");
-  EXPECT_EQ(UnitNames[s.settings.channels[kChannelB].UnitIndex], "m/s2");
+  EXPECT_EQ(UnitNames[static_cast<std::size_t>(s.settings.channels[kChannelA].UnitIndex)], "N");
+  EXPECT_EQ(UnitNames[static_cast<std::size_t>(s.settings.channels[kChannelB].UnitIndex)], "m/s2");
   EXPECT_EQ(s.settings.channels[kChannelA].CalibrationFactor, 1.0);
   EXPECT_EQ(s.settings.channels[kChannelB].CalibrationFactor, 1.0);
   EXPECT_EQ(s.settings.channels[kChannelA].Coupling, 0);

@@ -84,11 +84,11 @@ TEST(DecodeHeader, TakesEveryFieldFromItsOffsetInFileOrder) {
   std::string b(kHeaderSize, '\0');
   b.replace(0, 80, std::string(79, 'a') + '\xE9');
   b.replace(80, 48, std::string(47, 'b') + '\0');
-  for (int i = 0; i < 5; ++i) StoreBE32(&b[128 + 4 * i], 1000 + i);
+  for (int i = 0; i < 5; ++i) StoreBE32(b.data() + 128 + 4 * i, 1000 + i);
   StoreBE32f(&b[148], 1.5f);
   StoreBE32f(&b[152], -2.5f);
-  for (int i = 0; i < 5; ++i) StoreBE32(&b[156 + 4 * i], -2000 - i);
-  for (int i = 0; i < 3; ++i) StoreBE64f(&b[176 + 8 * i], 0.125 * (i + 1));
+  for (int i = 0; i < 5; ++i) StoreBE32(b.data() + 156 + 4 * i, -2000 - i);
+  for (int i = 0; i < 3; ++i) StoreBE64f(b.data() + 176 + 8 * i, 0.125 * (i + 1));
   StoreBE32f(&b[200], 3.5f);
   StoreBE32f(&b[204], 4.5f);
   b.replace(208, 8, "SHORT1\t ");
@@ -96,7 +96,7 @@ TEST(DecodeHeader, TakesEveryFieldFromItsOffsetInFileOrder) {
   StoreBE32f(&b[224], 5.5f);
   StoreBE32f(&b[228], 6.5f);
   b.replace(232, 8, "SHORT3xy");
-  for (int i = 0; i < 6; ++i) StoreBE32(&b[240 + 4 * i], 3000 + i);
+  for (int i = 0; i < 6; ++i) StoreBE32(b.data() + 240 + 4 * i, 3000 + i);
   StoreBE32f(&b[264], 7.5f);
   StoreBE32(&b[268], 4000);
   StoreBE32(&b[272], 4001);
@@ -104,7 +104,7 @@ TEST(DecodeHeader, TakesEveryFieldFromItsOffsetInFileOrder) {
   StoreBE32f(&b[280], 9.5f);
   StoreBE64f(&b[284], -12.0);
   StoreBE64f(&b[292], 100.0);
-  for (int i = 0; i < 4; ++i) StoreBE32(&b[300 + 4 * i], 5000 + i);
+  for (int i = 0; i < 4; ++i) StoreBE32(b.data() + 300 + 4 * i, 5000 + i);
   StoreBE32f(&b[316], 10.5f);
 
   const MeasurementHeader h = DecodeHeader(b.data());
@@ -454,7 +454,7 @@ TEST(ComputeExtremes, TiesKeepTheEarlierPointAndMagnitudesUseDoublePrecision) {
 // The plain definition: every magnitude's root, compared as it comes.
 std::array<float, 6> DirectExtremes(const std::vector<DataPoint>& points) {
   auto magnitude = [](const DataPoint& p) {
-    const double re = p.Re, im = p.Im;
+    const double re = static_cast<double>(p.Re), im = static_cast<double>(p.Im);
     return std::sqrt(re * re + im * im);
   };
   float minRe = points[0].Re, maxRe = minRe, minIm = points[0].Im, maxIm = minIm;
@@ -465,8 +465,8 @@ std::array<float, 6> DirectExtremes(const std::vector<DataPoint>& points) {
     if (p.Im < minIm) minIm = p.Im;
     if (p.Im > maxIm) maxIm = p.Im;
     const double mag = magnitude(p);
-    if (mag < minMag) minMag = static_cast<float>(mag);
-    if (mag > maxMag) maxMag = static_cast<float>(mag);
+    if (mag < static_cast<double>(minMag)) minMag = static_cast<float>(mag);
+    if (mag > static_cast<double>(maxMag)) maxMag = static_cast<float>(mag);
   }
   return {minRe, maxRe, minIm, maxIm, minMag, maxMag};
 }

@@ -93,7 +93,8 @@ TEST(WriteSampleSet, WritesARovingHammerTestTheReaderTakes) {
     EXPECT_EQ(m.header.DataLength(), m.KindName == "TIME" ? 800 : 400);
 
     std::vector<double> mag;
-    for (const DataPoint& pt : m.MeasurementData) mag.push_back(std::hypot(pt.Re, pt.Im));
+    for (const DataPoint& pt : m.MeasurementData)
+      mag.push_back(static_cast<double>(std::hypot(pt.Re, pt.Im)));
     if (m.KindName == "FRF") {
       EXPECT_EQ(m.header.AbscissaEnd(), 500.0);
       for (std::size_t line : kResonanceLines) {

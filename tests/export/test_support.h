@@ -81,7 +81,7 @@ inline std::int16_t I16At(const std::string& b, std::size_t at) {
 
 inline float F32At(const std::string& b, std::size_t at) {
   std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(b.at(at + i));
+  for (std::size_t i = 4; i-- > 0;) v = (v << 8) | static_cast<std::uint8_t>(b.at(at + i));
   return std::bit_cast<float>(v);
 }
 

@@ -149,7 +149,7 @@ TEST_F(UffWriterTest, EveryValueReadsBack) {
                                std::to_string(static_cast<int>(k % 70) - 40);
       float v = 0;
       std::from_chars(text.data(), text.data() + text.size(), v);
-      return sign * v;
+      return static_cast<float>(sign) * v;
     };
     m.MeasurementData[i] = {value(i, 1), value(i + 1000, i % 2 ? -1 : 1)};
   }
@@ -234,7 +234,7 @@ TEST_F(UffWriterTest, KindsAndShortRecords) {
 // blanks to column 80, and zeros for points the measurement lacks.
 TEST_F(UffWriterTest, DataLinesHoldEveryPointInOrderThenZeros) {
   for (std::int32_t n = 0; n <= 8; ++n) {
-    for (int missing : {0, 1, 4}) {
+    for (std::size_t missing : {0u, 1u, 4u}) {
       SCOPED_TRACE("N " + std::to_string(n) + ", missing " + std::to_string(missing));
       Measurement m = MakeMeasurement(131, n);
       for (std::size_t i = 0; i < m.MeasurementData.size(); ++i)
@@ -247,7 +247,7 @@ TEST_F(UffWriterTest, DataLinesHoldEveryPointInOrderThenZeros) {
       const auto points = static_cast<std::size_t>(n) + 1;
       for (std::size_t i = 0; i < points; ++i) {
         const DataPoint p = i < m.MeasurementData.size() ? m.MeasurementData[i] : DataPoint{};
-        expected += FormatE13(p.Re) + FormatE13(p.Im);
+        expected += FormatE13(static_cast<double>(p.Re)) + FormatE13(static_cast<double>(p.Im));
         if (i % 3 == 2 || i + 1 == points) {
           expected.resize(expected.size() + 80 - (i % 3 + 1) * 26, ' ');
           expected += "\r\n";

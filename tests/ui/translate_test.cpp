@@ -563,7 +563,7 @@ void TranslateTest::displayItemDuringARunShowsTheFileJustRead() {
   QCOMPARE(traceOfSecond.size(), 1);
   QCOMPARE(traceOfSecond.front().size(), qsizetype(second.size()));
   for (std::size_t i = 0; i < second.size(); i += 37) {
-    const double magnitude = std::hypot(second[i].Re, second[i].Im);
+    const double magnitude = static_cast<double>(std::hypot(second[i].Re, second[i].Im));
     QVERIFY(std::abs(traceOfSecond.front()[qsizetype(i)].y() - magnitude) <= 1e-6 * magnitude);
   }
 

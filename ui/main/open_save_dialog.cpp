@@ -66,9 +66,10 @@ void OpenSaveDialog::createControls() {
 
   const std::array<const char*, 2> captions{"OK", "Cancel"};
   const std::array<int, 2> tops{945, 1485}, widths{990, 975};
-  for (int i = 0; i < 2; ++i) {
+  for (std::size_t i = 0; i < 2; ++i) {
     cmdOpenSave_[i] = Place(new QPushButton(QString::fromLatin1(captions[i]), this),
-                            Indexed("cmdOpenSave", i), 3915, tops[i], widths[i], 375);
+                            Indexed("cmdOpenSave", static_cast<int>(i)), 3915, tops[i], widths[i],
+                            375);
     cmdOpenSave_[i]->setAutoDefault(false);
   }
   cmdOpenSave_[0]->setDefault(true);  // Enter; Esc is the dialog's own reject, as "Cancel"

@@ -60,10 +60,14 @@ class OpenSaveDialog : public QDialog {
   FileList* filOpenSave() const { return filOpenSave_; }
   DirList* dirOpenSave() const { return dirOpenSave_; }
   DriveList* drvOpenSave() const { return drvOpenSave_; }
-  QLabel* lblOpenSave(int i) const { return lblOpenSave_.at(i); }  // 0 to 3
+  QLabel* lblOpenSave(int i) const {  // 0 to 3
+    return lblOpenSave_.at(static_cast<std::size_t>(i));
+  }
   QLabel* label1() const { return label1_; }
   QLineEdit* text1() const { return text1_; }
-  QPushButton* cmdOpenSave(int i) const { return cmdOpenSave_.at(i); }  // 0 OK, 1 Cancel
+  QPushButton* cmdOpenSave(int i) const {  // 0 OK, 1 Cancel
+    return cmdOpenSave_.at(static_cast<std::size_t>(i));
+  }
 
  private:
   void createControls();

@@ -74,8 +74,8 @@ double PhaseDegrees(const DataPoint& p) {
 
 double ViewValue(int view, const DataPoint& p, std::size_t i, double decibelFactor) {
   switch (view) {
-    case MeasurementDisplay::Real: return p.Re;
-    case MeasurementDisplay::Imag: return p.Im;
+    case MeasurementDisplay::Real: return static_cast<double>(p.Re);
+    case MeasurementDisplay::Imag: return static_cast<double>(p.Im);
     case MeasurementDisplay::Mag: return Magnitude(p);
     case MeasurementDisplay::LogMag: {
       const float sum = SquaredSum(p);
@@ -121,8 +121,8 @@ ViewTrace ComputeViewTrace(const Measurement& m, int view, int n, double decibel
                                              : std::pair{m.MaxMagnitude, m.MinMagnitude};
       const float span = top - bottom;
       flat = span == 0;
-      v.top = top;
-      v.bottom = bottom;
+      v.top = static_cast<double>(top);
+      v.bottom = static_cast<double>(bottom);
       break;
     }
     case MeasurementDisplay::LogMag:
