@@ -134,10 +134,10 @@ void OpenSaveDialogTest::startsFromItsDesign() {
   QCOMPARE(dialog_->lblOpenSave(1)->buddy(), dialog_->dirOpenSave());
   QCOMPARE(dialog_->lblOpenSave(3)->buddy(), dialog_->drvOpenSave());
   QCOMPARE(dialog_->label1()->text(), QStringLiteral("Filter:"));
-  QCOMPARE(dialog_->cmdOpenSave(0)->text(), QStringLiteral("OK"));
-  QCOMPARE(dialog_->cmdOpenSave(1)->text(), QStringLiteral("Cancel"));
-  QVERIFY(dialog_->cmdOpenSave(0)->isDefault());
-  QVERIFY(!dialog_->cmdOpenSave(1)->isDefault());
+  QCOMPARE(dialog_->cmdOpenSave(kt::OpenSaveButton::Ok)->text(), QStringLiteral("OK"));
+  QCOMPARE(dialog_->cmdOpenSave(kt::OpenSaveButton::Cancel)->text(), QStringLiteral("Cancel"));
+  QVERIFY(dialog_->cmdOpenSave(kt::OpenSaveButton::Ok)->isDefault());
+  QVERIFY(!dialog_->cmdOpenSave(kt::OpenSaveButton::Cancel)->isDefault());
 
   QCOMPARE(dialog_->txtOpenSave()->text(), QStringLiteral("*.*"));
   QCOMPARE(dialog_->text1()->text(), QStringLiteral("*.txt"));
@@ -306,9 +306,10 @@ void OpenSaveDialogTest::closingActsOnTheNameInTheBox() {
   if (how.endsWith(QLatin1String("elsewhere"))) currentFileName_ = "002X001Z.FRF";
 
   if (how.startsWith(QLatin1String("ok")))
-    QTest::mouseClick(dialog_->cmdOpenSave(0), Qt::LeftButton);
+    QTest::mouseClick(dialog_->cmdOpenSave(kt::OpenSaveButton::Ok), Qt::LeftButton);
   if (how == QLatin1String("enter")) QTest::keyClick(dialog_->txtOpenSave(), Qt::Key_Return);
-  if (how == QLatin1String("cancel")) QTest::mouseClick(dialog_->cmdOpenSave(1), Qt::LeftButton);
+  if (how == QLatin1String("cancel"))
+    QTest::mouseClick(dialog_->cmdOpenSave(kt::OpenSaveButton::Cancel), Qt::LeftButton);
   if (how == QLatin1String("escape")) QTest::keyClick(dialog_->txtOpenSave(), Qt::Key_Escape);
 
   std::vector<std::string> expected;

@@ -104,7 +104,7 @@ OpenSaveDialog* SetupMenuTest::open(int item) {
 
 void SetupMenuTest::finish(OpenSaveDialog* dialog, const QString& name) {
   dialog->txtOpenSave()->setText(name);
-  QTest::mouseClick(dialog->cmdOpenSave(0), Qt::LeftButton);
+  QTest::mouseClick(dialog->cmdOpenSave(kt::OpenSaveButton::Ok), Qt::LeftButton);
   flush();
 }
 
@@ -239,7 +239,7 @@ void SetupMenuTest::failureShowsOneMessageAndChangesNothing() {
     dialog->text1()->clear();
     QTest::keyClicks(dialog->text1(), filter);
     QCOMPARE(dialog->txtOpenSave()->text(), filter);
-    QTest::mouseClick(dialog->cmdOpenSave(0), Qt::LeftButton);
+    QTest::mouseClick(dialog->cmdOpenSave(kt::OpenSaveButton::Ok), Qt::LeftButton);
     flush();
   }
 
@@ -282,7 +282,7 @@ void SetupMenuTest::saveAsProposesASetupName() {
   OpenSaveDialog* save = open(kSaveSetupAs);
   QCOMPARE(save->txtOpenSave()->text(), QStringLiteral("setup.txt"));
   QCOMPARE(save->txtOpenSave()->selectedText(), QStringLiteral("setup.txt"));
-  QTest::mouseClick(save->cmdOpenSave(0), Qt::LeftButton);
+  QTest::mouseClick(save->cmdOpenSave(kt::OpenSaveButton::Ok), Qt::LeftButton);
   flush();
   QCOMPARE(read(QStringLiteral("setup.txt")), Joined(queue().list2(), "\r\n"));
   QCOMPARE(read(QStringLiteral("001X005Z.FRF")), QByteArray("an output file"));
@@ -292,13 +292,13 @@ void SetupMenuTest::saveAsProposesASetupName() {
   state_.CurrentFileName = "001X006Z.FRF";
   save = open(kSaveSetupAs);
   QCOMPARE(save->txtOpenSave()->text(), QStringLiteral("mine.txt"));
-  QTest::mouseClick(save->cmdOpenSave(1), Qt::LeftButton);
+  QTest::mouseClick(save->cmdOpenSave(kt::OpenSaveButton::Cancel), Qt::LeftButton);
   flush();
   write(QStringLiteral("other.txt"), "B7.DAT\r\nChan.A:3Z\r\nChan.B:1X\r\n\r\n");
   finish(open(kOpenSetup), QStringLiteral("other.txt"));
   save = open(kSaveSetupAs);
   QCOMPARE(save->txtOpenSave()->text(), QStringLiteral("other.txt"));
-  QTest::mouseClick(save->cmdOpenSave(1), Qt::LeftButton);
+  QTest::mouseClick(save->cmdOpenSave(kt::OpenSaveButton::Cancel), Qt::LeftButton);
   flush();
   QCOMPARE(sink_.count(), 0);
 }
@@ -358,7 +358,7 @@ void SetupMenuTest::cancelLeavesEverythingAsItWas() {
   for (int item : {kOpenSetup, kSaveSetupAs}) {
     OpenSaveDialog* dialog = open(item);
     dialog->txtOpenSave()->setText(QStringLiteral("other.txt"));
-    QTest::mouseClick(dialog->cmdOpenSave(1), Qt::LeftButton);
+    QTest::mouseClick(dialog->cmdOpenSave(kt::OpenSaveButton::Cancel), Qt::LeftButton);
     flush();
   }
 
@@ -375,7 +375,7 @@ void SetupMenuTest::nextUseStartsInTheLastDirectory() {
   const QString sub = file(QStringLiteral("sub"));
   OpenSaveDialog* first = open(kOpenSetup);
   QVERIFY(first->dirOpenSave()->setPath(sub));
-  QTest::mouseClick(first->cmdOpenSave(1), Qt::LeftButton);
+  QTest::mouseClick(first->cmdOpenSave(kt::OpenSaveButton::Cancel), Qt::LeftButton);
   flush();
 
   OpenSaveDialog* save = open(kSaveSetupAs);

@@ -72,7 +72,8 @@ void OpenSaveDialog::createControls() {
                             375);
     cmdOpenSave_[i]->setAutoDefault(false);
   }
-  cmdOpenSave_[0]->setDefault(true);  // Enter; Esc is the dialog's own reject, as "Cancel"
+  // Enter; Esc is the dialog's own reject, as "Cancel"
+  cmdOpenSave(OpenSaveButton::Ok)->setDefault(true);
 
   lblOpenSave_[0]->setBuddy(txtOpenSave_);
   lblOpenSave_[1]->setBuddy(dirOpenSave_);
@@ -86,8 +87,8 @@ void OpenSaveDialog::createControls() {
   setTabOrder(filOpenSave_, text1_);
   setTabOrder(text1_, dirOpenSave_);
   setTabOrder(dirOpenSave_, drvOpenSave_);
-  setTabOrder(drvOpenSave_, cmdOpenSave_[0]);
-  setTabOrder(cmdOpenSave_[0], cmdOpenSave_[1]);
+  setTabOrder(drvOpenSave_, cmdOpenSave(OpenSaveButton::Ok));
+  setTabOrder(cmdOpenSave(OpenSaveButton::Ok), cmdOpenSave(OpenSaveButton::Cancel));
 }
 
 void OpenSaveDialog::connectControls() {
@@ -104,8 +105,8 @@ void OpenSaveDialog::connectControls() {
   connect(dirOpenSave_, &DirList::pathChanged, this, &OpenSaveDialog::followDirectory);
   connect(drvOpenSave_, &DriveList::driveChanged, this, &OpenSaveDialog::followDrive);
 
-  connect(cmdOpenSave_[0], &QPushButton::clicked, this, &OpenSaveDialog::confirm);
-  connect(cmdOpenSave_[1], &QPushButton::clicked, this, &QDialog::reject);
+  connect(cmdOpenSave(OpenSaveButton::Ok), &QPushButton::clicked, this, &OpenSaveDialog::confirm);
+  connect(cmdOpenSave(OpenSaveButton::Cancel), &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void OpenSaveDialog::proposeName(const QString& name) {

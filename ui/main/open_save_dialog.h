@@ -18,6 +18,9 @@ class DriveList;
 class FileList;
 class MessageSink;
 
+// The command buttons cmdOpenSave(b), by b.
+enum class OpenSaveButton { Ok, Cancel };
+
 // OpenSave: the setup files' own file dialog. Modal, discarded when closed, and made afresh
 // for every use, so each use starts with "*.*" in the name box and "*.txt" as the filter, in
 // the process's current directory (which the dialog moves along with its directory list).
@@ -65,8 +68,8 @@ class OpenSaveDialog : public QDialog {
   }
   QLabel* label1() const { return label1_; }
   QLineEdit* text1() const { return text1_; }
-  QPushButton* cmdOpenSave(int i) const {  // 0 OK, 1 Cancel
-    return cmdOpenSave_.at(static_cast<std::size_t>(i));
+  QPushButton* cmdOpenSave(OpenSaveButton b) const {
+    return cmdOpenSave_.at(static_cast<std::size_t>(b));
   }
 
  private:
