@@ -33,6 +33,7 @@
 #include "core/translation_run.h"
 #include "export/exporter.h"
 #include "export/format_e13.h"
+#include "export/listing.h"
 #include "tools/sample_data.h"
 
 namespace kt {
@@ -482,6 +483,59 @@ double UncachedLookupSeconds(const fs::path& root, int files, int names) {
   });
 }
 
+struct ListFigures {
+  double list = 0;   // best seconds for the listing (CSV lines built)
+  double heads = 0;  // best seconds for reading the first 512 bytes of each file
+};
+
+// kt2710-translate --list over a folder of small analyser files, against a plain read of the
+// first 512 bytes of each (the same folder listing, one open and read per file).
+ListFigures ListFolderFigures(const fs::path& root, int files, int reps) {
+  const fs::path dir = root / "list";
+  fs::create_directories(dir);
+  SampleFile f;
+  f.typeCode = 131;
+  f.dataLength = 8;
+  f.abscissaEnd = 100;
+  f.headerText1 = "BENCH LISTING";
+  f.re.assign(9, 1.0f);
+  f.im.assign(9, -1.0f);
+  const std::string bytes = MakeAnalyserFile(f);
+  for (int k = 1; k <= files; ++k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "L%05d.DAT", k);
+    if (!WriteWhole(dir / name, bytes.data(), bytes.size())) {
+      std::fprintf(stderr, "kt2710-bench: cannot write %s\n", name);
+      std::exit(1);
+    }
+  }
+  ListFigures fig;
+  std::size_t sink = 0;
+  fig.list = BestSeconds(reps, [&] {
+    std::string out;
+    ListFolder(dir, false, [&](const ListEntry& e) {
+      out += ListEntryCsv(e);
+      if (out.size() > 65536) {
+        sink += out.size();
+        out.clear();
+      }
+    }, nullptr);
+    sink += out.size();
+  });
+  fig.heads = BestSeconds(reps, [&] {
+    char head[512];
+    for (const auto& e : fs::directory_iterator(dir)) {
+      std::FILE* file = std::fopen(e.path().string().c_str(), "rb");
+      if (!file) continue;
+      sink += std::fread(head, 1, sizeof head, file);
+      std::fclose(file);
+    }
+  });
+  if (sink == 0) std::exit(1);
+  fs::remove_all(dir);
+  return fig;
+}
+
 int Main(int argc, char** argv) {
   int reps = 5;
   for (int i = 1; i < argc; ++i) {
@@ -524,6 +578,10 @@ int Main(int argc, char** argv) {
   std::printf("\nFormatE13: %.1f ns per value (aim: under 4)\n", e13.lines);
   std::printf("  on the UFF data-line path; one double at a time %.1f ns\n", e13.single);
 
+  const ListFigures listing = ListFolderFigures(root, 20000, std::min(reps, 3));
+  std::printf("\nListing (--list --csv) of 20000 analyser files: %.3f s; first 512 bytes of each "
+              "read: %.3f s\n", listing.list, listing.heads);
+
   const Ratios small = RunSet(root, 2000, 800, reps);
   const Ratios large = RunSet(root, 200, 6400, reps);
 
@@ -547,6 +605,8 @@ int Main(int argc, char** argv) {
   std::snprintf(what, sizeof what, "UFF --jobs %d / plain copy, 200 files of DL 6400", jobs);
   std::printf("  %-52s %8.2fx   (--jobs 1 peak %.1f MB, --jobs %d %.1f MB)\n", what,
               large.uffJobs, large.uffPeakMB, jobs, large.uffJobsPeakMB);
+  std::printf("  %-52s %8.2fx   (aim 1.5x)\n", "--list of 20000 files / reading 512 bytes of each",
+              listing.list / listing.heads);
   std::printf("  %-52s %8.1f MB\n", "peak memory (ru_maxrss)", PeakMegabytes());
   fs::remove_all(root);
   return 0;
