@@ -34,6 +34,7 @@
 #include "export/exporter.h"
 #include "export/format_e13.h"
 #include "export/listing.h"
+#include "export/verifier.h"
 #include "tools/sample_data.h"
 
 namespace kt {
@@ -228,7 +229,7 @@ int DefaultJobs() { return static_cast<int>(std::max(1u, std::thread::hardware_c
 // volumes: read every input whole and write as many bytes per file as the translation did,
 // the practical limit. The two alternate, so that background write-back burdens both alike.
 Figures TranslateAndCopy(const Set& set, const fs::path& out, const fs::path& copy, bool orva,
-                         int reps, int jobs = 1) {
+                         int reps, int jobs = 1, bool verify = false) {
   ExportSettings settings;
   settings.sourceDirectory = set.src.string();
   settings.DestinationPath = out.string();
@@ -244,8 +245,10 @@ Figures TranslateAndCopy(const Set& set, const fs::path& out, const fs::path& co
       ProgramState state;
       BenchHost host(settings);
       FileExporter exporter;
+      VerifyingExporter verifying(exporter);
+      StagedExporter& used = verify ? static_cast<StagedExporter&>(verifying) : exporter;
       CountingSink sink;
-      const RunSummary s = RunTranslationAhead(state, set.list, host, exporter, sink, jobs);
+      const RunSummary s = RunTranslationAhead(state, set.list, host, used, sink, jobs);
       failures += sink.count + s.skipped;
     });
     if (seconds < fig.translation) {
@@ -309,6 +312,7 @@ void Row(const char* what, double seconds, const Set& set, std::uintmax_t in,
 
 struct Ratios {
   double orva = 0, uff = 0;
+  double orvaVerify = 0, uffVerify = 0;  // with --verify, over the run without it
   double uffJobs = 0;                // UFF with one job per core, over the plain copy
   double uffPeakMB = 0, uffJobsPeakMB = 0;
 };
@@ -329,6 +333,12 @@ Ratios RunSet(const fs::path& root, int files, int dataLength, int reps) {
   const Figures uff = TranslateAndCopy(set, out, copy, false, reps);
   Row("UFF translation", uff.translation, set, set.inputBytes, uff.outputBytes, uff.copy);
   Row("plain copy, UFF bytes", uff.copy, set, set.inputBytes, uff.outputBytes, 0);
+  const Figures orvaVerify = TranslateAndCopy(set, out, copy, true, reps, 1, true);
+  Row("ORVA --verify", orvaVerify.translation, set, set.inputBytes, orvaVerify.outputBytes,
+      orvaVerify.copy);
+  const Figures uffVerify = TranslateAndCopy(set, out, copy, false, reps, 1, true);
+  Row("UFF --verify", uffVerify.translation, set, set.inputBytes, uffVerify.outputBytes,
+      uffVerify.copy);
   // kt2710-translate's own run: --jobs 1 is the UFF translation above.
   const int jobs = DefaultJobs();
   const Figures uffJobs = TranslateAndCopy(set, out, copy, false, reps, jobs);
@@ -345,8 +355,15 @@ Ratios RunSet(const fs::path& root, int files, int dataLength, int reps) {
   fs::remove_all(set.src);
   fs::remove_all(out);
   fs::remove_all(copy);
-  return {orva.translation / orva.copy, uff.translation / uff.copy,
-          uffJobs.translation / uffJobs.copy, uff.peakMB, uffJobs.peakMB};
+  Ratios r;
+  r.orva = orva.translation / orva.copy;
+  r.uff = uff.translation / uff.copy;
+  r.orvaVerify = orvaVerify.translation / orva.translation;
+  r.uffVerify = uffVerify.translation / uff.translation;
+  r.uffJobs = uffJobs.translation / uffJobs.copy;
+  r.uffPeakMB = uff.peakMB;
+  r.uffJobsPeakMB = uffJobs.peakMB;
+  return r;
 }
 
 struct E13Figures {
@@ -605,6 +622,10 @@ int Main(int argc, char** argv) {
   std::snprintf(what, sizeof what, "UFF --jobs %d / plain copy, 200 files of DL 6400", jobs);
   std::printf("  %-52s %8.2fx   (--jobs 1 peak %.1f MB, --jobs %d %.1f MB)\n", what,
               large.uffJobs, large.uffPeakMB, jobs, large.uffJobsPeakMB);
+  std::printf("  %-52s %8.2fx   (aim 1.5x)\n", "ORVA --verify / without, DL 800", small.orvaVerify);
+  std::printf("  %-52s %8.2fx   (aim 1.5x)\n", "UFF --verify / without, DL 800", small.uffVerify);
+  std::printf("  %-52s %8.2fx   (aim 1.5x)\n", "ORVA --verify / without, DL 6400", large.orvaVerify);
+  std::printf("  %-52s %8.2fx   (aim 1.5x)\n", "UFF --verify / without, DL 6400", large.uffVerify);
   std::printf("  %-52s %8.2fx   (aim 1.5x)\n", "--list of 20000 files / reading 512 bytes of each",
               listing.list / listing.heads);
   std::printf("  %-52s %8.1f MB\n", "peak memory (ru_maxrss)", PeakMegabytes());

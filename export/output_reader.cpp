@@ -152,6 +152,13 @@ class Lines {
   std::size_t number() const { return number_; }  // of the line last taken
   // The line last taken is the text's last and has no line end: the file was cut there.
   bool cutShort() const { return pos_ > text_.size(); }
+  // The next n bytes as they lie (binary data); nothing when the text ends before them.
+  std::optional<std::string_view> bytes(std::size_t n) {
+    if (pos_ > text_.size() || text_.size() - pos_ < n) return std::nullopt;
+    const std::string_view b = text_.substr(pos_, n);
+    pos_ += n;
+    return b;
+  }
   std::optional<std::string_view> next() {
     if (done()) return std::nullopt;
     auto end = text_.find('\n', pos_);
@@ -264,7 +271,27 @@ class DatasetParser {
             a.unitLabel = std::string(Trimmed(Field(l, 48, 20))), true);
   }
 
-  bool read58(Uff58& d, bool withValues) {
+  // The fields of a 58b line 2 after "    58b": byte order, float format, ASCII lines, bytes.
+  struct Binary {
+    int byteOrder = 0, floatFormat = 0, asciiLines = 0;
+    long long bytes = 0;
+  };
+  bool binaryHeader(std::string_view l, Binary& b) {
+    int bytes = 0;
+    if (!integer(l, 8, 6, "byte ordering", b.byteOrder) ||
+        !integer(l, 14, 6, "floating-point format", b.floatFormat) ||
+        !integer(l, 20, 12, "number of ASCII lines", b.asciiLines) ||
+        !integer(l, 32, 12, "number of bytes", bytes))
+      return false;
+    b.bytes = bytes;
+    if (b.byteOrder != 1) return fail("byte ordering " + std::to_string(b.byteOrder) + " is not read");
+    if (b.floatFormat != 2)
+      return fail("floating-point format " + std::to_string(b.floatFormat) + " is not read");
+    if (b.asciiLines != 11) return fail(std::to_string(b.asciiLines) + " ASCII lines, not 11");
+    return true;
+  }
+
+  bool read58(Uff58& d, bool withValues, const Binary* binary = nullptr) {
     for (auto& id : d.idLines) {
       auto l = line("ID lines");
       if (!l) return false;
@@ -309,6 +336,7 @@ class DatasetParser {
       d.values.reserve(count);
       d.halfUnits.reserve(count);
     }
+    if (binary) return readBinaryValues(d, withValues, *binary, count, dbl ? 8 : 4);
     std::size_t taken = 0;
     while (taken < count) {
       l = line("data values");
@@ -334,7 +362,34 @@ class DatasetParser {
       }
       taken += here;
     }
-    l = line("closing -1");
+    return closing(count);
+  }
+
+  // The values of a 58b dataset: exactly the bytes its line 2 announces, little-endian, then
+  // the closing delimiter directly after the last byte.
+  bool readBinaryValues(Uff58& d, bool withValues, const Binary& b, std::size_t count,
+                        std::size_t width) {
+    d.binary = true;
+    const auto wanted = static_cast<long long>(count * width);
+    if (b.bytes != wanted)
+      return fail("58b announces " + std::to_string(b.bytes) + " bytes, its record 7 asks for " +
+                  std::to_string(wanted));
+    const auto data = lines_.bytes(static_cast<std::size_t>(wanted));
+    if (!data) return Fail(why_, "ends inside a dataset, in its binary values");
+    if (withValues) {
+      for (std::size_t k = 0; k < count; ++k) {
+        const char* p = data->data() + k * width;
+        d.values.push_back(width == 4 ? static_cast<double>(std::bit_cast<float>(LoadLE32u(p)))
+                                      : std::bit_cast<double>(static_cast<std::uint64_t>(LoadLE32u(p)) |
+                                                              (static_cast<std::uint64_t>(LoadLE32u(p + 4)) << 32)));
+        d.halfUnits.push_back(0.0);  // binary values are compared exactly
+      }
+    }
+    return closing(count);
+  }
+
+  bool closing(std::size_t count) {
+    auto l = line("closing -1");
     if (!l) return false;
     if (*l != "    -1")
       return fail("expected the closing -1 after " + std::to_string(count) +
@@ -365,10 +420,14 @@ std::optional<UffContent> ReadUffText(std::string_view text, bool withValues, st
     int number = 0;
     if (!parser.integer(*numberLine, 1, 6, "dataset number", number)) return std::nullopt;
     content.order.emplace_back(number, lines.number());
-    if (number == 58 && Trimmed(*numberLine) == "58") {
+    const std::string_view numberField = Trimmed(Field(*numberLine, 1, 7));
+    if (number == 58 && (numberField == "58" || numberField == "58b")) {
       Uff58 d;
       d.line = lines.number();
-      if (!parser.read58(d, withValues)) return std::nullopt;
+      DatasetParser::Binary binary;
+      const bool isBinary = numberField == "58b";
+      if (isBinary && !parser.binaryHeader(*numberLine, binary)) return std::nullopt;
+      if (!parser.read58(d, withValues, isBinary ? &binary : nullptr)) return std::nullopt;
       content.datasets.push_back(std::move(d));
       continue;
     }

@@ -72,7 +72,8 @@ struct Uff58 {
   // The values in file order (re, im, re, im, ... for complex data), and for each the half of
   // a unit in the last digit its text field gives.
   std::vector<double> values;
-  std::vector<double> halfUnits;
+  std::vector<double> halfUnits;  // 0 for 58b, whose values are compared exactly
+  bool binary = false;             // 58b: the values as little-endian binary
   bool complex() const { return ordinateType == 5 || ordinateType == 6; }
 };
 
@@ -88,7 +89,9 @@ bool LooksLikeUff(std::string_view firstBytes);
 // The kind of a UFF function type (1 TIME, 2 APS, 3 CPS, 4 FRF, 6 COH).
 MeasurementKind KindOfUffFunctionType(int functionType);
 
-// Reads every dataset of a UFF text; datasets other than 58 are passed over (their numbers
+// Reads every dataset of a UFF file, 58 as text or as 58b (little-endian IEEE values, exactly
+// the bytes its line 2 announces, the closing delimiter directly after them); datasets other
+// than 58 are passed over (their numbers
 // kept). With withValues false the data values are skipped, not checked. Nothing, and why
 // (naming the line), when a record is not as the dataset's definition has it or the text
 // ends inside a dataset.

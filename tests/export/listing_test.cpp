@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -167,6 +169,57 @@ TEST(OutputReaders, ReadBackTheMeasurementWritten) {
                 d.halfUnits[2 * i + 1]);
     }
     EXPECT_DOUBLE_EQ(d.halfUnits[6], 0.5e-12);  // 1.23457E-07: five decimals, exponent -7
+  }
+}
+
+// A dataset 58b made by hand from the text one: line 2 with the binary fields, the values as
+// little-endian float32 directly followed by the closing delimiter.
+std::string Binary58(const std::string& text, const Measurement& m, std::size_t points) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  std::string data;
+  for (std::size_t i = 0; i < points; ++i)
+    for (float v : {m.MeasurementData[i].Re, m.MeasurementData[i].Im}) {
+      const auto u = std::bit_cast<std::uint32_t>(v);
+      for (int b = 0; b < 4; ++b) data += static_cast<char>((u >> (8 * b)) & 0xFF);
+    }
+  char line2[81];
+  std::snprintf(line2, sizeof line2, "%6d%c%6d%6d%12d%12zu%6d%6d%12d%12d", 58, 'b', 1, 2, 11,
+                data.size(), 0, 0, 0, 0);
+  std::string out = lines[0] + "\r\n" + line2 + "\r\n";
+  for (std::size_t i = 2; i < 13; ++i) out += lines[i] + "\r\n";
+  return out + data + "    -1\r\n";
+}
+
+TEST(OutputReaders, Binary58ValuesReadBackExactly) {
+  ExportSettings settings;
+  Measurement m = test::MakeMeasurement(131, 5, 0, 100);
+  m.MeasurementData[2].Re = 1.2345678e-7f;
+  const std::string b = Binary58(UffBytes(m, "Chan.A:1X", "Chan.B:2Y", settings), m, 6);
+  std::string why;
+  const auto u = ReadUffText(b + b, true, &why);
+  ASSERT_TRUE(u) << why;
+  ASSERT_EQ(u->datasets.size(), 2u);
+  const Uff58& d = u->datasets[1];
+  EXPECT_TRUE(d.binary);
+  ASSERT_EQ(d.values.size(), 12u);
+  EXPECT_EQ(d.values[4], static_cast<double>(1.2345678e-7f));
+  EXPECT_EQ(d.halfUnits[4], 0.0);
+
+  struct Bad {
+    const char* what;
+    std::string bytes;
+    std::string why;
+  };
+  std::string lineEndBeforeDelimiter = b;
+  lineEndBeforeDelimiter.insert(b.size() - 8, "\r\n");
+  for (const Bad& bad : {Bad{"cut short", b.substr(0, b.size() - 20), "ends inside a dataset, in its binary values"},
+                         Bad{"a line end before the delimiter", lineEndBeforeDelimiter,
+                             "line 14: expected the closing -1 after 12 values, found ''"}}) {
+    SCOPED_TRACE(bad.what);
+    EXPECT_FALSE(ReadUffText(bad.bytes, true, &why));
+    EXPECT_EQ(why, bad.why);
   }
 }
 
