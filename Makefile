@@ -7,6 +7,15 @@ SAMPLE_DIR := $(BUILD_DIR)/sample
 # ccache, where installed, spares rebuilds between folders and build kinds.
 CCACHE_FLAG := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
+# $(call configure,DIR,CMAKE OPTIONS[,ENVIRONMENT]): configures DIR when it has no cache yet or
+# when the options differ from those it was last configured with (a later KT_WERROR=ON, say);
+# the options are kept in DIR/kt-configure-options.
+define configure
+	@opts='$(strip $(2))'; stamp='$(1)/kt-configure-options'; \
+	if [ ! -f '$(1)/CMakeCache.txt' ] || [ "$$(cat "$$stamp" 2>/dev/null)" != "$$opts" ]; then \
+	    $(3) cmake -S . -B '$(1)' -G Ninja $$opts && printf '%s' "$$opts" > "$$stamp"; fi
+endef
+
 .PHONY: all deps build test run sample bench fuzz sanitize package windows clean
 
 all: build
@@ -15,8 +24,8 @@ deps:
 	@scripts/install-deps
 
 build: deps
-	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || cmake -S . -B $(BUILD_DIR) -G Ninja \
-	    -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKT_WERROR=$(KT_WERROR) $(CCACHE_FLAG)
+	$(call configure,$(BUILD_DIR),-DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKT_WERROR=$(KT_WERROR) \
+	    $(CCACHE_FLAG))
 	@cmake --build $(BUILD_DIR)
 
 test: build
@@ -46,8 +55,8 @@ FUZZ_MAX_LEN_setup := 263000
 FUZZ_MAX_LEN_labelling := 4096
 FUZZ_MAX_LEN_writers := 263000
 fuzz: deps
-	@[ -f build-fuzz/CMakeCache.txt ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
-	    -DKT_FUZZ=ON -DKT_BUILD_UI=OFF -DKT_WERROR=$(KT_WERROR)
+	$(call configure,build-fuzz,-DKT_FUZZ=ON -DKT_BUILD_UI=OFF -DKT_WERROR=$(KT_WERROR), \
+	    CC=clang CXX=clang++)
 	@cmake --build build-fuzz --target $(FUZZ_TARGETS:%=kt2710-%-fuzz)
 	@set -e; for t in $(FUZZ_TARGETS); do \
 	    mkdir -p build-fuzz/found/$$t; \
@@ -68,9 +77,8 @@ SANITIZE_ENV := \
 	UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 sanitize: deps
-	@[ -f $(SANITIZE_DIR)/CMakeCache.txt ] || CC=clang-14 CXX=clang++-14 cmake -S . \
-	    -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKT_SANITIZE=ON \
-	    -DKT_WERROR=$(KT_WERROR) $(CCACHE_FLAG)
+	$(call configure,$(SANITIZE_DIR),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKT_SANITIZE=ON \
+	    -DKT_WERROR=$(KT_WERROR) $(CCACHE_FLAG),CC=clang-14 CXX=clang++-14)
 	@$(SANITIZE_ENV) cmake --build $(SANITIZE_DIR)
 	@cd $(SANITIZE_DIR) && $(SANITIZE_ENV) ctest --output-on-failure -j2
 
@@ -84,10 +92,9 @@ package: build
 WIN_BUILD_DIR ?= build-windows
 windows: build
 	@scripts/install-deps windows
-	@[ -f $(WIN_BUILD_DIR)/CMakeCache.txt ] || cmake -S . -B $(WIN_BUILD_DIR) -G Ninja \
-	    --toolchain cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
-	    -DKT_WERROR=$(KT_WERROR) -DKT_BUILD_UI=OFF -DKT_GTEST_SOURCE=/usr/src/googletest \
-	    $(CCACHE_FLAG)
+	$(call configure,$(WIN_BUILD_DIR),--toolchain cmake/mingw-w64-x86_64.cmake \
+	    -DCMAKE_BUILD_TYPE=Release -DKT_WERROR=$(KT_WERROR) -DKT_BUILD_UI=OFF \
+	    -DKT_GTEST_SOURCE=/usr/src/googletest $(CCACHE_FLAG))
 	@cmake --build $(WIN_BUILD_DIR)
 	@cd $(WIN_BUILD_DIR) && ctest --output-on-failure -j2
 	@scripts/compare-windows $(BUILD_DIR) $(WIN_BUILD_DIR)

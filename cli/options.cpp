@@ -64,6 +64,10 @@ const char* UsageText() {
          "  --format orva|uff   export format (default orva)\n"
          "  --uff-ext EXT       asc, unv or uff (default asc)\n"
          "  --uff-single NAME   all UFF datasets of the run into the one file NAME\n"
+         "  --uff-profile classic|complete\n"
+         "                      complete: header and units datasets, true units, values in\n"
+         "                      SI (default classic: the datasets as always written)\n"
+         "  --uff-binary        binary dataset 58b (little-endian float32 values)\n"
          "  --fixed A|B         the fixed channel (default B)\n"
          "  --unit-a U, --unit-b U       unit index 1 to 14 or unit name (defaults N and m/s2)\n"
          "  --cal-a X, --cal-b X         calibration factors (default 1)\n"
@@ -117,6 +121,12 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
          o.settings.uffSingleFile = true;
          o.settings.uffSingleFileName = v;
          return IsPlainFileName(v);  // a file in the destination, never a path out of it
+       }},
+      {"--uff-profile",
+       [&](const std::string& v) {
+         if (v != "classic" && v != "complete") return false;
+         o.settings.uffProfile = v == "complete" ? UffProfile::Complete : UffProfile::Classic;
+         return true;
        }},
       {"--fixed",
        [&](const std::string& v) {
@@ -191,6 +201,8 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
       o.quiet = true;
     } else if (a == "--dry-run") {
       o.dryRun = true;
+    } else if (a == "--uff-binary") {
+      o.settings.uffBinary = true;
     } else if (a == "--check") {
       o.check = true;
     } else if (a == "--list") {

@@ -19,6 +19,7 @@ struct PreparedExport {
   bool orva = false;     // an ORVA file; otherwise a UFF dataset
   std::string fileName;  // the output file's name in per-file mode
   std::string bytes;     // the whole ORVA file, or the UFF dataset's text
+  std::string uffDescription;  // the complete UFF profile's file description (dataset 151)
 
   // Ready for the next measurement; the buffer keeps its memory.
   void Clear() {
@@ -26,6 +27,7 @@ struct PreparedExport {
     orva = false;
     fileName.clear();
     bytes.clear();
+    uffDescription.clear();
   }
 };
 

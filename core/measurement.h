@@ -59,6 +59,9 @@ inline bool IsTwoPart(MeasurementKind kind) {
 struct Measurement {
   MeasurementHeader header;
   std::vector<DataPoint> MeasurementData;  // indices 0 to DataLength
+  // The same points as the file holds them, before any scale; filled only when the settings
+  // of the read ask for it (ExportSettings::KeepsRawData), empty otherwise.
+  std::vector<DataPoint> RawData;
   std::string SourceFileName;
   std::string KindName;              // empty until a file of a known kind was read
   std::optional<double> DataScale;   // unset until a file of a known kind was read

@@ -162,6 +162,27 @@ void ReadData(Measurement& m, std::string_view block) {
   for (; k < points; ++k) out[k] = DataPoint{};
 }
 
+// The values unscaled, for the complete UFF profile; laid out as ReadData lays out the scaled.
+void ReadRawData(Measurement& m, std::string_view block) {
+  const MeasurementKind kind = KindOfTypeCode(m.header.TypeCode());
+  const auto points = static_cast<std::size_t>(m.header.DataLength()) + 1;
+  const std::size_t available = block.size() / 4;
+  const std::size_t reals = std::min(points, available);
+  const std::size_t imags = IsTwoPart(kind) ? std::min(points, available - reals) : 0;
+  m.RawData.assign(points, DataPoint{});
+  auto value = [&](std::size_t v) { return SwapSingle(block.data() + 4 * v); };
+  std::size_t k = 0;
+  for (; k < imags; ++k) m.RawData[k] = {value(k), value(points + k)};
+  for (; k < reals; ++k) m.RawData[k] = {value(k), 0.0f};
+}
+
+void KeepRawData(Measurement& m, std::string_view block, const ExportSettings& settings) {
+  if (settings.KeepsRawData())
+    ReadRawData(m, block);
+  else
+    m.RawData.clear();
+}
+
 // Closes on every path out of the reader.
 struct FileCloser {
   std::FILE* f;
@@ -204,7 +225,9 @@ ReadOutcome ReadFile(Measurement& m, const std::filesystem::path& path,
   if (std::ferror(file.f)) return Fail(FileProblem{.kind = FileProblemKind::NotReadable}, why);
   // A file cut short is refused whole: no zeros stand in for the values it lacks.
   if (auto problem = SizeProblem(m.header, kHeaderSize + got)) return Fail(*problem, why);
-  ReadData(m, std::string_view(rest.get() + kFiller, got - kFiller));
+  const std::string_view block(rest.get() + kFiller, got - kFiller);
+  ReadData(m, block);
+  KeepRawData(m, block, settings);
   return ReadOutcome::Read;
 }
 
@@ -263,6 +286,13 @@ std::optional<FileProblem> HeaderProblem(const MeasurementHeader& header,
     problem.channel = DivisorChannel(kind, settings);
     return problem;
   }
+  // The complete UFF profile divides a CPS by both factors, the classic scale by A's only.
+  if (settings.KeepsRawData() && kind == MeasurementKind::Cps &&
+      settings.channels[kChannelB].CalibrationFactor == 0) {
+    FileProblem problem{.kind = FileProblemKind::ZeroDivisor};
+    problem.channel = kChannelB;
+    return problem;
+  }
   if (!DataLengthInRange(header.DataLength())) {
     FileProblem problem{.kind = FileProblemKind::BadDataLength};
     problem.number = header.DataLength();
@@ -286,6 +316,7 @@ ReadOutcome ReadMeasurementBytes(Measurement& m, std::string_view fileBytes,
   if (outcome != ReadOutcome::Read) return outcome;
   if (auto problem = SizeProblem(m.header, fileBytes.size())) return Fail(*problem, why);
   ReadData(m, fileBytes.substr(kDataOffset));
+  KeepRawData(m, fileBytes.substr(kDataOffset), settings);
   return ReadOutcome::Read;
 }
 

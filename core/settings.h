@@ -17,6 +17,11 @@ struct ChannelSettings {
   std::int16_t Coupling = 0;        // 0 AC, any other value DC
 };
 
+// What a UFF dataset carries: classic is the plain dataset 58 every earlier output has
+// (no units, APS and CPS scaled as they always were); complete adds the header and units
+// datasets, true units and values in SI.
+enum class UffProfile { Classic, Complete };
+
 struct ExportSettings {
   std::string sourceDirectory;  // where queued names are looked up (File1's path)
   std::string DestinationPath;  // Dir1(1)'s path
@@ -26,6 +31,12 @@ struct ExportSettings {
   bool uffSingleFile = false;                  // "UFF Single File" checked
   std::string uffSingleFileName = "file.asc";  // Text1
   std::string UffExtension = "asc";            // Combo1's choice
+  UffProfile uffProfile = UffProfile::Classic;  // "Complete UFF (units, header)" checked
+  bool uffBinary = false;                       // "Binary UFF (58b)" checked
+
+  // The complete profile scales from the values as the file holds them, so the reader keeps
+  // those too.
+  bool KeepsRawData() const { return !exportOrva && uffProfile == UffProfile::Complete; }
 
   int RovingChannel() const { return channelAFixed ? kChannelB : kChannelA; }
   int FixedChannel() const { return channelAFixed ? kChannelA : kChannelB; }

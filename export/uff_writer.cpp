@@ -4,9 +4,14 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <span>
+#include <vector>
 
+#include "core/byte_order.h"
 #include "export/format.h"
 #include "export/format_e13.h"
+#include "export/uff_header.h"
+#include "export/uff_values.h"
 
 namespace kt {
 
@@ -69,17 +74,66 @@ void PutCharacteristics(Line& line) {
   line.Put(48, "NONE");
 }
 
+// A whole data-characteristics line of the complete profile.
+void AppendCharacteristics(const AxisUnits& units, std::string& out) {
+  Line line;
+  line.PutRight(1, 10, units.dataType);
+  line.PutRight(11, 5, units.lengthExponent);
+  line.PutRight(16, 5, units.forceExponent);
+  line.PutRight(21, 5, units.temperatureExponent);
+  line.Put(27, std::string_view(units.axisLabel).substr(0, 20));
+  line.Put(48, std::string_view(units.unitLabel).substr(0, 20));
+  line.AppendTo(out);
+}
+
 int DataTypeOf(const ChannelRecord& channel) {
   const int index = channel.UnitIndex;
   if (index < 0 || index >= static_cast<int>(UffDataTypeMap.size())) return 0;
   return UffDataTypeMap[static_cast<std::size_t>(index)];
 }
 
+// The points a dataset writes: NumPoints, at least one (also for a TIME record of
+// DataLength 0).
+std::size_t PointCount(const FilledRecords& filled) {
+  return static_cast<std::size_t>(std::max<int>(filled.records.header.NumPoints, 1));
+}
+
+// One real value per field, six to a line (ordinate data type 2).
+void AppendRealDataLines(std::span<const float> values, std::string& out) {
+  constexpr std::size_t kPerLine = 6;
+  const std::size_t count = values.size();
+  const std::size_t lines = (count + kPerLine - 1) / kPerLine;
+  const std::size_t lineBytes = kLineWidth + kLineEnd.size();
+  const std::size_t start = out.size();
+  out.resize(start + lines * lineBytes, ' ');
+  char* first = out.data() + start;
+  for (std::size_t line = 0; line < lines; ++line)
+    std::memcpy(first + line * lineBytes + kLineWidth, kLineEnd.data(), kLineEnd.size());
+  // Two values to a pair, three pairs to a line: the formatter's rows of points.
+  std::vector<DataPoint> pairs((count + 1) / 2);
+  for (std::size_t i = 0; i < count; ++i)
+    (i % 2 == 0 ? pairs[i / 2].Re : pairs[i / 2].Im) = values[i];
+  FormatE13Rows(pairs, kPerLine / 2, lineBytes, first);
+  if (count % 2 == 1) {
+    char* unused = first + (lines - 1) * lineBytes + ((count - 1) % kPerLine + 1) * kE13Width;
+    std::memset(unused, ' ', kE13Width);
+  }
+}
+
+// The values as little-endian float32, appended without separators.
+void AppendBinaryValues(std::span<const float> values, std::string& out) {
+  const std::size_t start = out.size();
+  out.resize(start + 4 * values.size());
+  char* p = out.data() + start;
+  for (float v : values) {
+    StoreLE32f(p, v);
+    p += 4;
+  }
+}
+
 void AppendDataLines(const FilledRecords& filled, const Measurement& measurement,
                      std::string& out) {
-  // At least one point, also for a TIME record of DataLength 0.
-  const std::size_t count =
-      static_cast<std::size_t>(std::max<int>(filled.records.header.NumPoints, 1));
+  const std::size_t count = PointCount(filled);
   const std::size_t lines = (count + kPointsPerLine - 1) / kPointsPerLine;
   const std::size_t lineBytes = kLineWidth + kLineEnd.size();
   const std::size_t start = out.size();
@@ -99,15 +153,75 @@ void AppendDataLines(const FilledRecords& filled, const Measurement& measurement
   }
 }
 
+
+// The values the data section holds, complex ones as Re, Im pairs: classic takes the points
+// as the reader scaled them, complete the raw points through SiValue. Points beyond those
+// stored are 0.
+std::vector<float> OrdinateValues(const FilledRecords& filled, const Measurement& measurement,
+                                  const UffOptions& options, bool real) {
+  const std::size_t count = PointCount(filled);
+  std::vector<float> values(real ? count : 2 * count, 0.0f);
+  const bool complete = options.profile == UffProfile::Complete;
+  const std::vector<DataPoint>& points = complete ? measurement.RawData : measurement.MeasurementData;
+  const std::size_t stored = std::min(count, points.size());
+  const double factor =
+      complete ? SiFactor(filled.kind, options.channels, options.rovingChannel) : 1.0;
+  for (std::size_t i = 0; i < stored; ++i) {
+    const DataPoint p = points[i];
+    if (real) {
+      values[i] = complete ? SiValue(p.Re, factor) : p.Re;
+    } else {
+      values[2 * i] = complete ? SiValue(p.Re, factor) : p.Re;
+      values[2 * i + 1] = complete ? SiValue(p.Im, factor) : p.Im;
+    }
+  }
+  return values;
+}
+
 }  // namespace
+
+UffOptions UffOptionsOf(const ExportSettings& settings) {
+  return {settings.uffProfile, settings.uffBinary, settings.channels, settings.RovingChannel()};
+}
+
+bool UffWritesRealData(const UffOptions& options, MeasurementKind kind) {
+  return options.profile == UffProfile::Complete && !IsTwoPart(kind);
+}
 
 void AppendUffDataset(const FilledRecords& filled, const Measurement& measurement,
                       std::string& out) {
+  AppendUffDataset(filled, measurement, UffOptions{}, out);
+}
+
+void AppendUffDataset(const FilledRecords& filled, const Measurement& measurement,
+                      const UffOptions& options, std::string& out) {
   const FunctionRecordSet& r = filled.records;
   const auto& h = r.header;
+  const bool complete = options.profile == UffProfile::Complete;
+  const bool real = UffWritesRealData(options, filled.kind);
+  std::vector<float> values;
+  if (options.binary || complete) values = OrdinateValues(filled, measurement, options, real);
 
   AppendShortLine("    -1", out);
-  AppendShortLine("    58", out);
+  if (options.binary) {
+    // (I6,A1,I6,I6,I12,I12,I6,I6,I12,I12): little-endian, IEEE 754, 11 text lines, the bytes.
+    Line header;
+    header.PutRight(1, 6, 58);
+    header.Put(7, "b");
+    header.PutRight(8, 6, 1);
+    header.PutRight(14, 6, 2);
+    header.PutRight(20, 12, 11);
+    header.PutRight(32, 12, static_cast<long long>(4 * values.size()));
+    header.PutRight(44, 6, 0);
+    header.PutRight(50, 6, 0);
+    header.PutRight(56, 12, 0);
+    header.PutRight(68, 12, 0);
+    std::string text;
+    header.AppendTo(text);
+    AppendShortLine(std::string_view(text).substr(0, 79), out);
+  } else {
+    AppendShortLine("    58", out);
+  }
 
   Line id1;
   id1.PutText(1, std::string_view(h.Title).substr(0, std::min(h.Title.size(), kLineWidth)));
@@ -127,20 +241,26 @@ void AppendUffDataset(const FilledRecords& filled, const Measurement& measuremen
 
   AppendShortLine("NONE", out);
 
-  // Channel B is the response, channel A the reference.
-  const DofCodeParts a = SplitDofCode(r.channels[0].DofCode);
-  const DofCodeParts b = SplitDofCode(r.channels[1].DofCode);
+  // Channel B is the response, channel A the reference; the complete profile gives a TIME
+  // record its roving channel alone and an APS the roving channel on both sides.
+  DofCodeParts response = SplitDofCode(r.channels[1].DofCode);
+  DofCodeParts reference = SplitDofCode(r.channels[0].DofCode);
+  if (complete && (filled.kind == MeasurementKind::Time || filled.kind == MeasurementKind::Aps)) {
+    const auto roving = static_cast<std::size_t>(options.rovingChannel == kChannelB ? 1 : 0);
+    response = SplitDofCode(r.channels[roving].DofCode);
+    reference = filled.kind == MeasurementKind::Time ? DofCodeParts{} : response;
+  }
   Line dof;
   dof.PutRight(1, 5, UffFunctionType(h.FunctionType));
   dof.PutRight(6, 10, 0);
   dof.PutRight(16, 5, 0);
   dof.PutRight(21, 10, 0);
   dof.Put(32, "NONE");
-  dof.PutRight(42, 10, b.point);
-  dof.PutRight(52, 4, b.direction);
+  dof.PutRight(42, 10, response.point);
+  dof.PutRight(52, 4, response.direction);
   dof.Put(57, "NONE");
-  dof.PutRight(67, 10, a.point);
-  dof.PutRight(77, 4, a.direction);
+  dof.PutRight(67, 10, reference.point);
+  dof.PutRight(77, 4, reference.direction);
   dof.AppendTo(out);
 
   const int numPoints = h.NumPoints;
@@ -149,7 +269,7 @@ void AppendUffDataset(const FilledRecords& filled, const Measurement& measuremen
   const float increment =
       numPoints == 1 ? 0.0f : static_cast<float>(span / (numPoints - 1.0));
   Line form;
-  form.PutRight(1, 10, 5);
+  form.PutRight(1, 10, real ? 2 : 5);
   form.PutRight(11, 10, numPoints);
   form.PutRight(21, 10, 1);
   form.PutE13(31, static_cast<double>(r.abscissa.XStart));
@@ -157,24 +277,39 @@ void AppendUffDataset(const FilledRecords& filled, const Measurement& measuremen
   form.PutE13(57, 0.0);
   form.AppendTo(out);
 
-  Line characteristics;
-  PutCharacteristics(characteristics);
-  characteristics.PutRight(1, 10, 18);
-  characteristics.AppendTo(out);
-  Line numerator;
-  PutCharacteristics(numerator);
-  numerator.PutRight(1, 10, DataTypeOf(r.channels[1]));
-  numerator.AppendTo(out);
-  Line denominator;
-  PutCharacteristics(denominator);
-  denominator.PutRight(1, 10, DataTypeOf(r.channels[0]));
-  denominator.AppendTo(out);
-  Line zAxis;
-  PutCharacteristics(zAxis);
-  zAxis.PutRight(1, 10, 0);
-  zAxis.AppendTo(out);
+  if (complete) {
+    AppendCharacteristics(AbscissaUnits(filled.kind), out);
+    const auto ordinate = OrdinateUnits(filled.kind, options.channels, options.rovingChannel);
+    AppendCharacteristics(ordinate[0], out);
+    AppendCharacteristics(ordinate[1], out);
+    AppendCharacteristics(AxisUnits{}, out);
+  } else {
+    Line characteristics;
+    PutCharacteristics(characteristics);
+    characteristics.PutRight(1, 10, 18);
+    characteristics.AppendTo(out);
+    Line numerator;
+    PutCharacteristics(numerator);
+    numerator.PutRight(1, 10, DataTypeOf(r.channels[1]));
+    numerator.AppendTo(out);
+    Line denominator;
+    PutCharacteristics(denominator);
+    denominator.PutRight(1, 10, DataTypeOf(r.channels[0]));
+    denominator.AppendTo(out);
+    Line zAxis;
+    PutCharacteristics(zAxis);
+    zAxis.PutRight(1, 10, 0);
+    zAxis.AppendTo(out);
+  }
 
-  AppendDataLines(filled, measurement, out);
+  if (options.binary) {
+    // The closing delimiter follows the last byte directly.
+    AppendBinaryValues(values, out);
+  } else if (complete) {
+    AppendRealDataLines(values, out);
+  } else {
+    AppendDataLines(filled, measurement, out);
+  }
   AppendShortLine("    -1", out);
 }
 
@@ -196,7 +331,9 @@ void PrepareUffDataset(const Measurement& measurement, std::string_view lineA,
     return;
   }
   out.fileName = UffFileName(filled, settings);
-  AppendUffDataset(filled, measurement, out.bytes);
+  AppendUffDataset(filled, measurement, UffOptionsOf(settings), out.bytes);
+  if (settings.uffProfile == UffProfile::Complete)
+    out.uffDescription = UffDescription(measurement.header.HeaderText1);
   out.ready = true;
 }
 
@@ -214,11 +351,19 @@ ExportResult UffWriter::CommitDataset(const PreparedExport& prepared,
   bool intoSingleFile = false;
   if (prepared.ready) {
     const std::string& dataset = prepared.bytes;
+    const bool complete = settings.uffProfile == UffProfile::Complete;
     if (!settings.uffSingleFile) {
       result.currentFileName = prepared.fileName;
       const auto path = OutputPath(settings.DestinationPath, result.currentFileName);
-      const auto failure = path ? WriteFileAtomically(*path, dataset)
-                                : std::optional<Failure>(Failure::PathNotFound);
+      std::string withHeader;
+      if (complete) {
+        AppendUffHeader(prepared.fileName, prepared.uffDescription, UffWritingTime(), withHeader);
+        withHeader += dataset;
+      }
+      const auto failure =
+          path ? WriteFileAtomically(*path, complete ? std::string_view(withHeader)
+                                                     : std::string_view(dataset))
+               : std::optional<Failure>(Failure::PathNotFound);
       if (failure)
         ReportFileFailure(*failure, result.currentFileName, sink);
       else
@@ -236,6 +381,18 @@ ExportResult UffWriter::CommitDataset(const PreparedExport& prepared,
           return result;
         }
         singleName_ = name;
+        if (complete) {
+          std::string header;
+          AppendUffHeader(name, prepared.uffDescription, UffWritingTime(), header);
+          if (auto headerFailure = single_.Write(header)) {
+            single_.Discard();
+            ReportFileFailure(*headerFailure, name, sink);
+            singleName_.clear();
+            result.currentFileName = name;
+            result.endRun = true;
+            return result;
+          }
+        }
       }
       result.currentFileName = singleName_;
       if (auto failure = single_.Write(dataset)) {

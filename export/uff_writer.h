@@ -22,6 +22,27 @@ namespace kt {
 void AppendUffDataset(const FilledRecords& filled, const Measurement& measurement,
                       std::string& out);
 
+// How a dataset 58 is written. The default is the classic text dataset.
+struct UffOptions {
+  UffProfile profile = UffProfile::Classic;
+  bool binary = false;  // dataset 58b
+  std::array<ChannelSettings, 2> channels{};
+  int rovingChannel = kChannelA;
+};
+UffOptions UffOptionsOf(const ExportSettings& settings);
+
+// The complete profile writes TIME, APS and COH as real data (ordinate data type 2); every
+// other dataset is complex (5).
+bool UffWritesRealData(const UffOptions& options, MeasurementKind kind);
+
+// The dataset as the options ask:
+//  - complete: records 6 to 10 with the kind's DOFs, data type and units, values in SI from
+//    measurement.RawData through SiValue (the reader keeps RawData when the settings ask);
+//  - binary: line 2 "    58b" with its fields, then after record 11 the values as
+//    little-endian float32 and the closing "    -1" right after the last byte.
+void AppendUffDataset(const FilledRecords& filled, const Measurement& measurement,
+                      const UffOptions& options, std::string& out);
+
 // The UFF function type of an ORVA function type code: one past the code's first position in
 // UffFunctionMap; 1 for a code found nowhere.
 constexpr int UffFunctionType(int functionTypeCode) {

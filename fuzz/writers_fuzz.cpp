@@ -4,7 +4,9 @@
 //  - output names made only of digits and direction letters, then the extension;
 //  - an ORVA file of 652 + 8 (N + 1) bytes whose texts and points are the measurement's own;
 //  - a UFF dataset of CR LF lines of their fixed widths, none broken inside, that a strict
-//    dataset 58 reader takes whole when its numbers are finite.
+//    dataset 58 reader takes whole when its numbers are finite;
+//  - the complete profile's dataset, as text and as 58b, taken whole by the same reader, the
+//    58b values bit for bit those SiValue makes of the raw values.
 
 #include <algorithm>
 #include <array>
@@ -22,6 +24,7 @@
 #include "export/format.h"
 #include "export/function_records.h"
 #include "export/orva_writer.h"
+#include "export/uff_values.h"
 #include "export/uff_writer.h"
 #include "fuzz/fuzz_check.h"
 #include "tests/export/dataset58_reader.h"
@@ -165,6 +168,46 @@ void CheckUff(const kt::FilledRecords& filled, const kt::Measurement& m,
   Require(d.numPoints == numPoints);
 }
 
+void CheckComplete(const kt::FilledRecords& filled, const kt::Measurement& m,
+                   const kt::ExportSettings& settings) {
+  kt::UffOptions options = kt::UffOptionsOf(settings);
+  const bool real = kt::UffWritesRealData(options, filled.kind);
+  const auto count = static_cast<std::size_t>(std::max<int>(filled.records.header.NumPoints, 1));
+  const double factor = kt::SiFactor(filled.kind, options.channels, options.rovingChannel);
+  std::vector<float> expected;
+  for (std::size_t i = 0; i < count; ++i) {
+    const kt::DataPoint raw = i < m.RawData.size() ? m.RawData[i] : kt::DataPoint{};
+    expected.push_back(kt::SiValue(raw.Re, factor));
+    if (!real) expected.push_back(kt::SiValue(raw.Im, factor));
+  }
+  auto readable = [](float v) { return v == 0 || (std::isfinite(v) && std::fabs(v) >= 1e-37f); };
+  const kt::AbscissaRecord& x = filled.records.abscissa;
+  const int numPoints = filled.records.header.NumPoints;
+  const double span = static_cast<double>(x.XEnd) - static_cast<double>(x.XStart);
+  const float increment = numPoints == 1 ? 0.0f : static_cast<float>(span / (numPoints - 1.0));
+  if (!readable(x.XStart) || !readable(increment)) return;
+  const bool textReadable = std::all_of(expected.begin(), expected.end(), readable);
+  for (bool binary : {false, true}) {
+    if (!binary && !textReadable) continue;
+    options.binary = binary;
+    std::string text;
+    kt::AppendUffDataset(filled, m, options, text);
+    kt::test::Dataset58Reader reader(text);
+    const auto datasets = reader.ReadAll();
+    Require(datasets && datasets->size() == 1);
+    const kt::test::Dataset58& d = datasets->front();
+    Require(d.binary == binary && d.ordinateType == (real ? 2 : 5));
+    if (!binary) continue;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t re = real ? i : 2 * i;
+      Require(std::bit_cast<std::uint32_t>(d.re[i]) == std::bit_cast<std::uint32_t>(expected[re]));
+      if (!real)
+        Require(std::bit_cast<std::uint32_t>(d.im[i]) ==
+                std::bit_cast<std::uint32_t>(expected[re + 1]));
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -182,11 +225,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string lineA = ChannelLine("Chan.A:", (flags & 2) != 0, in);
   const std::string lineB = ChannelLine("Chan.B:", (flags & 4) != 0, in);
 
+  // The complete profile's settings, so that the reader keeps the raw values as well; the
+  // classic and ORVA checks below do not depend on them.
+  settings.exportOrva = false;
+  settings.uffProfile = kt::UffProfile::Complete;
   kt::Measurement m;
   if (kt::ReadMeasurementBytes(m, in.Rest(), settings) != kt::ReadOutcome::Read) return 0;
   if (flags & 8) {
     // Fewer points than the header promises: the writers fill the rest with zeros.
     m.MeasurementData.resize(m.MeasurementData.size() / 2);
+    m.RawData.resize(m.RawData.size() / 2);
   } else {
     Require(kt::ComputeExtremes(m));
   }
@@ -200,5 +248,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   CheckOrva(filled, m, settings);
   CheckUff(filled, m, settings);
+  CheckComplete(filled, m, settings);
   return 0;
 }

@@ -21,6 +21,8 @@ TEST(CommandLine, DefaultsMatchAFreshWindow) {
   EXPECT_FALSE(o.fixedChannel);
   EXPECT_EQ(o.settings.UffExtension, "asc");
   EXPECT_FALSE(o.settings.uffSingleFile);
+  EXPECT_EQ(o.settings.uffProfile, UffProfile::Classic);
+  EXPECT_FALSE(o.settings.uffBinary);
   EXPECT_EQ(o.settings.channels[kChannelA].UnitIndex, 4);
   EXPECT_EQ(o.settings.channels[kChannelB].UnitIndex, 1);
   EXPECT_FALSE(o.fixedDof);
@@ -34,7 +36,8 @@ TEST(CommandLine, EveryOptionTakesItsValue) {
   auto p = Parse({"--setup=s.txt", "--source", "in", "--dest", "out", "--format", "uff",
                   "--uff-ext", "unv", "--uff-single", "all.unv", "--fixed", "A", "--unit-a",
                   "lbf", "--unit-b", "7", "--cal-a", "2.5", "--cal-b", "1e3", "--coupling-a",
-                  "DC", "--coupling-b", "AC", "-q"});
+                  "DC", "--coupling-b", "AC", "--uff-profile", "complete", "--uff-binary",
+                  "-q"});
   ASSERT_TRUE(p.options) << p.error;
   const auto& s = p.options->settings;
   EXPECT_EQ(s.sourceDirectory, "in");
@@ -43,6 +46,8 @@ TEST(CommandLine, EveryOptionTakesItsValue) {
   EXPECT_EQ(s.UffExtension, "unv");
   EXPECT_TRUE(s.uffSingleFile);
   EXPECT_EQ(s.uffSingleFileName, "all.unv");
+  EXPECT_EQ(s.uffProfile, UffProfile::Complete);
+  EXPECT_TRUE(s.uffBinary);
   EXPECT_TRUE(s.channelAFixed);
   EXPECT_EQ(s.channels[kChannelA].UnitIndex, 11);
   EXPECT_EQ(s.channels[kChannelB].UnitIndex, 7);
@@ -70,6 +75,8 @@ TEST(CommandLine, BadCommandLinesAreRefusedWithAReason) {
       {"--setup", "s.txt", "--bogus"},
       {"--setup", "s.txt", "--format", "xml"},
       {"--setup", "s.txt", "--uff-ext", "../x"},
+      {"--setup", "s.txt", "--uff-profile", "full"},
+      {"--setup", "s.txt", "--uff-profile"},
       {"--setup", "s.txt", "--fixed", "C"},
       {"--setup", "s.txt", "--unit-a", "0"},
       {"--setup", "s.txt", "--unit-a", "15"},

@@ -8,6 +8,8 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -21,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/reader.h"
+#include "export/uff_values.h"
 #include "tests/export/dataset58_reader.h"
 #include "tools/sample_data.h"
 #include "tests/support/run_program.h"
@@ -782,6 +786,120 @@ INSTANTIATE_TEST_SUITE_P(
                   {"1X", "1Y", "1Z", "2X"},
                   {"8R", "8R", "8R", "8R"}}),
     [](const auto& testInfo) { return std::string(testInfo.param.what); });
+
+}  // namespace
+}  // namespace kt
+
+namespace kt {
+namespace {
+
+// The sample set through every UFF combination (profile, text or 58b, per file or single file),
+// read back with the tests' own reader and compared with each measurement: classic values as
+// the reader scales them, complete values as SiValue makes them from the file's raw values.
+class TranslateUffCombinations
+    : public TranslateTest,
+      public ::testing::WithParamInterface<std::tuple<bool, bool, bool>> {};
+
+TEST_P(TranslateUffCombinations, TheSampleSetReadsBackAsMeasured) {
+  const auto [complete, binary, single] = GetParam();
+  const std::vector<SampleFile> set = SampleSet();
+  std::string setup;
+  for (std::size_t k = 0; k < set.size(); ++k)
+    setup += set[k].name + "\r\nChan.A:" + std::to_string(k + 1) + "X\r\nChan.B:99Z\r\n\r\n";
+  WriteFileBytes(root_ / "sample.txt", setup);
+  for (const SampleFile& f : set) WriteFileBytes(src_ / f.name, MakeAnalyserFile(f));
+
+  std::vector<std::string> args = {"--setup",  (root_ / "sample.txt").string(),
+                                   "--source", src_.string(),
+                                   "--format", "uff",
+                                   "--unit-a", "lbf",
+                                   "--unit-b", "g",
+                                   "--cal-a",  "2",
+                                   "--cal-b",  "0.5",
+                                   "--uff-profile", complete ? "complete" : "classic"};
+  if (binary) args.push_back("--uff-binary");
+  if (single) args.insert(args.end(), {"--uff-single", "all.unv"});
+  const Outcome o = Translate(args);
+  ASSERT_EQ(o.status, 0) << o.err;
+
+  // Every output file read whole; the datasets 58 in queue order.
+  std::vector<test::Dataset58> datasets;
+  auto readFile = [&](const fs::path& path, std::size_t expectedFunctions) {
+    const std::string text = ReadFileBytes(path);
+    test::Dataset58Reader reader(text);
+    const auto file = reader.ReadFile();
+    ASSERT_TRUE(file) << path << ": " << reader.error();
+    std::vector<int> order;
+    if (complete) order = {151, 164};
+    order.insert(order.end(), expectedFunctions, 58);
+    EXPECT_EQ(file->order, order) << path;
+    if (complete) {
+      EXPECT_EQ(file->headers[0].modelName, path.filename().string());
+      EXPECT_EQ(file->units[0].unitsCode, 1);
+    }
+    datasets.insert(datasets.end(), file->functions.begin(), file->functions.end());
+  };
+  if (single) {
+    EXPECT_EQ(Outputs().size(), 1u);
+    readFile(out_ / "all.unv", set.size());
+  } else {
+    EXPECT_EQ(Outputs().size(), set.size());
+    for (std::size_t k = 0; k < set.size(); ++k) {
+      char name[32];
+      std::snprintf(name, sizeof name, "%03zuX099Z.asc", k + 1);
+      readFile(out_ / name, 1);
+    }
+  }
+  ASSERT_EQ(datasets.size(), set.size());
+
+  ExportSettings settings;
+  settings.exportOrva = false;
+  settings.uffProfile = complete ? UffProfile::Complete : UffProfile::Classic;
+  settings.channels = {{{11, 2.0, 0}, {7, 0.5, 0}}};
+  for (std::size_t k = 0; k < set.size(); ++k) {
+    SCOPED_TRACE(set[k].name);
+    Measurement m;
+    ASSERT_EQ(ReadMeasurementBytes(m, MakeAnalyserFile(set[k]), settings), ReadOutcome::Read);
+    const MeasurementKind kind = KindOfTypeCode(m.header.TypeCode());
+    const test::Dataset58& d = datasets[k];
+    EXPECT_EQ(d.binary, binary);
+    const bool real = complete && !IsTwoPart(kind);
+    EXPECT_EQ(d.ordinateType, real ? 2 : 5);
+    const std::size_t points =
+        static_cast<std::size_t>(m.header.DataLength()) + (kind == MeasurementKind::Time ? 0 : 1);
+    ASSERT_EQ(d.re.size(), points);
+    ASSERT_EQ(d.im.size(), real ? 0u : points);
+    for (std::size_t i = 0; i < points; ++i) {
+      const DataPoint expected =
+          complete ? DataPoint{SiValue(m.RawData[i].Re, kind, settings.channels,
+                                       settings.RovingChannel()),
+                               SiValue(m.RawData[i].Im, kind, settings.channels,
+                                       settings.RovingChannel())}
+                   : m.MeasurementData[i];
+      if (binary) {
+        ASSERT_EQ(d.re[i], expected.Re) << i;
+        if (!real) {
+          ASSERT_EQ(d.im[i], expected.Im) << i;
+        }
+      } else {
+        ASSERT_NEAR(d.re[i], expected.Re, 6e-6 * std::abs(static_cast<double>(expected.Re))) << i;
+        if (!real) {
+          ASSERT_NEAR(d.im[i], expected.Im, 6e-6 * std::abs(static_cast<double>(expected.Im)))
+              << i;
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProfileFormatMode, TranslateUffCombinations,
+    ::testing::Combine(::testing::Bool(), ::testing::Bool(), ::testing::Bool()),
+    [](const auto& testInfo) {
+      return std::string(std::get<0>(testInfo.param) ? "Complete" : "Classic") +
+             (std::get<1>(testInfo.param) ? "Binary" : "Text") +
+             (std::get<2>(testInfo.param) ? "SingleFile" : "PerFile");
+    });
 
 }  // namespace
 }  // namespace kt

@@ -1,9 +1,13 @@
 #pragma once
-// A small, strict reader of dataset 58 text written the way a UFF importer reads it: fixed
-// columns, I and E13.5 fields, CR LF line ends. Any deviation is an error naming the line.
+// A small, strict reader of UFF files written the way a UFF importer reads them: fixed
+// columns, I, E13.5 and D25.17 fields, CR LF line ends. Datasets 58 (text), 58b (binary,
+// little-endian float32), 151 (header) and 164 (units). Any deviation is an error naming the
+// line. It shares no code with the writer.
 
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,7 +15,20 @@
 
 namespace kt::test {
 
+// Records 8 to 11: one axis's data characteristics.
+struct AxisRecord {
+  int dataType = 0;
+  int lengthExponent = 0, forceExponent = 0, temperatureExponent = 0;
+  std::string axisLabel, unitLabel;  // trailing blanks removed
+  bool operator==(const AxisRecord&) const = default;
+};
+
 struct Dataset58 {
+  // 58b: the fields of line 2 after "    58b".
+  bool binary = false;
+  int byteOrdering = 0, floatFormat = 0, asciiLines = 0;
+  long long byteCount = 0;
+  std::array<long long, 4> spare{};
   std::array<std::string, 5> idLines;
   int functionType = 0;
   int responseNode = 0, responseDirection = 0;
@@ -19,7 +36,31 @@ struct Dataset58 {
   int ordinateType = 0, numPoints = 0, spacing = 0;
   float xStart = 0, xIncrement = 0, zValue = 0;
   std::array<int, 4> dataTypes{};  // records 8 to 11, columns 1 to 10
+  std::array<AxisRecord, 4> axes;  // records 8 to 11 whole
+  // Complex data (ordinate type 5) in re and im; real data (type 2) in re, im empty.
   std::vector<float> re, im;
+};
+
+struct Dataset151 {
+  std::string modelName, description, databaseProgram;  // trailing blanks removed
+  std::string dateCreated, timeCreated;
+  int version1 = 0, version2 = 0, fileType = 0;
+  std::string dateSaved, timeSaved, program, dateWritten, timeWritten;
+};
+
+struct Dataset164 {
+  int unitsCode = 0;
+  std::string description;
+  int temperatureMode = 0;
+  double length = 0, force = 0, temperature = 0, temperatureOffset = 0;
+};
+
+// A whole file: the datasets of each kind in order, and the order of the kinds (58, 151, 164).
+struct UffFile {
+  std::vector<Dataset151> headers;
+  std::vector<Dataset164> units;
+  std::vector<Dataset58> functions;
+  std::vector<int> order;
 };
 
 class Dataset58Reader {
@@ -28,13 +69,38 @@ class Dataset58Reader {
   // The reader keeps a view: a temporary text would be gone before ReadAll.
   explicit Dataset58Reader(std::string&&) = delete;
 
-  // Every dataset of the text, in order; nothing (and error() says why) if anything is off.
+  // Every dataset of the text, in order, when all are datasets 58 (text or binary); nothing
+  // (and error() says why) if anything is off.
   std::optional<std::vector<Dataset58>> ReadAll() {
-    std::vector<Dataset58> out;
+    auto file = ReadFile();
+    if (!file) return std::nullopt;
+    if (file->functions.size() != file->order.size()) return Fail("a dataset other than 58");
+    return std::move(file->functions);
+  }
+
+  // Every dataset of the text: 58, 58b, 151 and 164.
+  std::optional<UffFile> ReadFile() {
+    UffFile out;
     while (pos_ < text_.size()) {
-      auto d = ReadOne();
-      if (!d) return std::nullopt;
-      out.push_back(std::move(*d));
+      auto line = NextLine();
+      if (!line || *line != "    -1") return Fail("expected the opening -1");
+      const std::string_view rest = text_.substr(pos_);
+      if (rest.starts_with("   151\r\n")) {
+        auto d = Read151();
+        if (!d) return std::nullopt;
+        out.headers.push_back(std::move(*d));
+        out.order.push_back(151);
+      } else if (rest.starts_with("   164\r\n")) {
+        auto d = Read164();
+        if (!d) return std::nullopt;
+        out.units.push_back(std::move(*d));
+        out.order.push_back(164);
+      } else {
+        auto d = ReadOne();
+        if (!d) return std::nullopt;
+        out.functions.push_back(std::move(*d));
+        out.order.push_back(58);
+      }
     }
     return out;
   }
@@ -87,12 +153,126 @@ class Dataset58Reader {
     return v;
   }
 
+  static std::string TrimRight(std::string_view s) {
+    const auto last = s.find_last_not_of(' ');
+    return std::string(last == std::string_view::npos ? std::string_view() : s.substr(0, last + 1));
+  }
+
+  // D25.17: a mantissa with 17 decimals, then D, sign and two exponent digits.
+  static std::optional<double> D25(std::string_view line, std::size_t column) {
+    if (line.size() < column - 1 + 25) return std::nullopt;
+    std::string field(line.substr(column - 1, 25));
+    const auto first = field.find_first_not_of(' ');
+    if (first == std::string::npos) return std::nullopt;
+    field.erase(0, first);
+    const auto d = field.find('D');
+    if (d == std::string::npos || d < 18 || field[d - 18] != '.' || d + 4 != field.size() ||
+        (field[d + 1] != '+' && field[d + 1] != '-'))
+      return std::nullopt;
+    field[d] = 'E';
+    double v = 0;
+    auto [p, ec] = std::from_chars(field.data(), field.data() + field.size(), v);
+    if (ec != std::errc() || p != field.data() + field.size()) return std::nullopt;
+    return v;
+  }
+
+  static float LittleEndianFloat(std::string_view bytes) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 4; i-- > 0;) v = (v << 8) | static_cast<unsigned char>(bytes[i]);
+    return std::bit_cast<float>(v);
+  }
+
+  // A record of exactly 80 columns.
+  std::optional<std::string_view> Record80(const char* what) {
+    auto line = NextLine();
+    if (!line || line->size() != 80) return Fail(std::string(what) + " is not 80 columns");
+    return line;
+  }
+
+  std::optional<Dataset151> Read151() {
+    Dataset151 d;
+    NextLine();  // "   151"
+    auto r1 = Record80("record 1"), r2 = Record80("record 2"), r3 = Record80("record 3");
+    if (!r1 || !r2 || !r3) return std::nullopt;
+    d.modelName = TrimRight(*r1);
+    d.description = TrimRight(*r2);
+    d.databaseProgram = TrimRight(*r3);
+    auto r4 = Record80("record 4");
+    if (!r4) return std::nullopt;
+    auto v1 = Int(*r4, 21, 10), v2 = Int(*r4, 31, 10), type = Int(*r4, 41, 10);
+    if (!v1 || !v2 || !type || TrimRight(r4->substr(50)) != "") return Fail("record 4");
+    d.dateCreated = TrimRight(r4->substr(0, 10));
+    d.timeCreated = TrimRight(r4->substr(10, 10));
+    d.version1 = *v1;
+    d.version2 = *v2;
+    d.fileType = *type;
+    auto r5 = Record80("record 5");
+    if (!r5 || TrimRight(r5->substr(20)) != "") return Fail("record 5");
+    d.dateSaved = TrimRight(r5->substr(0, 10));
+    d.timeSaved = TrimRight(r5->substr(10, 10));
+    auto r6 = Record80("record 6");
+    if (!r6) return std::nullopt;
+    d.program = TrimRight(*r6);
+    auto r7 = Record80("record 7");
+    if (!r7 || TrimRight(r7->substr(20)) != "") return Fail("record 7");
+    d.dateWritten = TrimRight(r7->substr(0, 10));
+    d.timeWritten = TrimRight(r7->substr(10, 10));
+    auto line = NextLine();
+    if (!line || *line != "    -1") return Fail("expected the closing -1 of 151");
+    return d;
+  }
+
+  std::optional<Dataset164> Read164() {
+    Dataset164 d;
+    NextLine();  // "   164"
+    auto r1 = Record80("record 1");
+    if (!r1) return std::nullopt;
+    auto code = Int(*r1, 1, 10), mode = Int(*r1, 31, 10);
+    if (!code || !mode || TrimRight(r1->substr(40)) != "") return Fail("record 1 of 164");
+    d.unitsCode = *code;
+    d.description = TrimRight(r1->substr(10, 20));
+    d.temperatureMode = *mode;
+    auto r2 = Record80("record 2");
+    if (!r2) return std::nullopt;
+    auto length = D25(*r2, 1), force = D25(*r2, 26), temperature = D25(*r2, 51);
+    if (!length || !force || !temperature) return Fail("record 2 of 164");
+    auto r3 = Record80("record 3");
+    if (!r3) return std::nullopt;
+    auto offset = D25(*r3, 1);
+    if (!offset || TrimRight(r3->substr(25)) != "") return Fail("record 3 of 164");
+    d.length = *length;
+    d.force = *force;
+    d.temperature = *temperature;
+    d.temperatureOffset = *offset;
+    auto line = NextLine();
+    if (!line || *line != "    -1") return Fail("expected the closing -1 of 164");
+    return d;
+  }
+
+  // From line 2 on; the opening -1 has been read.
   std::optional<Dataset58> ReadOne() {
     Dataset58 d;
     auto line = NextLine();
-    if (!line || *line != "    -1") return Fail("expected the opening -1");
-    line = NextLine();
-    if (!line || *line != "    58") return Fail("expected 58");
+    if (line && *line != "    58") {
+      // (I6,A1,I6,I6,I12,I12,I6,I6,I12,I12)
+      if (line->size() != 79 || Int(*line, 1, 6) != 58 || (*line)[6] != 'b')
+        return Fail("expected 58 or 58b");
+      auto order = Int(*line, 8, 6), format = Int(*line, 14, 6), lines = Int(*line, 20, 12);
+      auto bytes = Int(*line, 32, 12), s1 = Int(*line, 44, 6), s2 = Int(*line, 50, 6);
+      auto s3 = Int(*line, 56, 12), s4 = Int(*line, 68, 12);
+      if (!order || !format || !lines || !bytes || !s1 || !s2 || !s3 || !s4)
+        return Fail("58b header fields");
+      d.binary = true;
+      d.byteOrdering = *order;
+      d.floatFormat = *format;
+      d.asciiLines = *lines;
+      d.byteCount = *bytes;
+      d.spare = {*s1, *s2, *s3, *s4};
+      if (d.byteOrdering != 1 || d.floatFormat != 2 || d.asciiLines != 11)
+        return Fail("58b: only little-endian IEEE data after 11 lines is read");
+    } else if (!line) {
+      return Fail("expected 58");
+    }
     for (auto& id : d.idLines) {
       line = NextLine();
       if (!line) return std::nullopt;
@@ -125,17 +305,39 @@ class Dataset58Reader {
     d.xIncrement = *increment;
     d.zValue = *z;
 
-    for (int& dataType : d.dataTypes) {
+    for (std::size_t r = 0; r < 4; ++r) {
       line = NextLine();
       if (!line || line->size() != 80) return Fail("records 8 to 11 are not 80 columns");
-      auto code = Int(*line, 1, 10);
-      if (!code || line->substr(26, 4) != "NONE" || line->substr(47, 4) != "NONE")
+      auto code = Int(*line, 1, 10), length = Int(*line, 11, 5), force = Int(*line, 16, 5);
+      auto temperature = Int(*line, 21, 5);
+      if (!code || !length || !force || !temperature || (*line)[25] != ' ' ||
+          (*line)[46] != ' ' || (*line)[26] == ' ' || (*line)[47] == ' ' ||
+          TrimRight(line->substr(67)) != "")
         return Fail("records 8 to 11");
-      dataType = *code;
+      d.dataTypes[r] = *code;
+      d.axes[r] = {*code, *length, *force, *temperature, TrimRight(line->substr(26, 20)),
+                   TrimRight(line->substr(47, 20))};
     }
 
-    // Complex values, Re and Im, six fields to a line.
-    const int values = 2 * (d.numPoints > 0 ? d.numPoints : 1);
+    // Complex values, Re and Im, or real values, six fields to a line.
+    if (d.ordinateType != 2 && d.ordinateType != 5) return Fail("ordinate data type");
+    const bool real = d.ordinateType == 2;
+    const int pointCount = d.numPoints > 0 ? d.numPoints : 1;
+    const int values = real ? pointCount : 2 * pointCount;
+    if (d.binary) {
+      if (d.byteCount != 4LL * values) return Fail("58b byte count");
+      const auto count = static_cast<std::size_t>(d.byteCount);
+      if (text_.size() - pos_ < count) return Fail("58b data cut short");
+      const std::string_view bytes = text_.substr(pos_, count);
+      pos_ += count;
+      for (int v = 0; v < values; ++v) {
+        const float value = LittleEndianFloat(bytes.substr(4 * static_cast<std::size_t>(v), 4));
+        (real || v % 2 == 0 ? d.re : d.im).push_back(value);
+      }
+      line = NextLine();
+      if (!line || *line != "    -1") return Fail("expected -1 right after the 58b data");
+      return d;
+    }
     for (int v = 0; v < values; v += 6) {
       line = NextLine();
       if (!line || line->size() != 80) return Fail("data line is not 80 columns");
@@ -148,7 +350,7 @@ class Dataset58Reader {
         }
         auto value = E13(*line, column);
         if (!value) return Fail("data field " + std::to_string(k + 1));
-        ((v + k) % 2 == 0 ? d.re : d.im).push_back(*value);
+        (real || (v + k) % 2 == 0 ? d.re : d.im).push_back(*value);
       }
       if (line->substr(78) != "  ") return Fail("columns 79 and 80 not blank");
     }

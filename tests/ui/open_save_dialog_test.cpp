@@ -56,6 +56,8 @@ class OpenSaveDialogTest : public QObject, private kt::test::ScratchFolder {
   void doubleClickActsAtOnce();
   void nameIsJoinedToTheDirectoryUnchanged_data();
   void nameIsJoinedToTheDirectoryUnchanged();
+  void fullPathIsTakenAsItStands();
+  void failedActionKeepsTheDialogOpen();
 
  private:
   OpenSaveDialog* makeDialog();
@@ -71,6 +73,7 @@ class OpenSaveDialogTest : public QObject, private kt::test::ScratchFolder {
   std::string currentFileName_;
   kt::test::RecordingSink sink_;
   std::vector<std::string> acted_;  // every file handed to the action
+  bool actionSucceeds_ = true;
   QPointer<OpenSaveDialog> dialog_;
 };
 
@@ -83,6 +86,7 @@ void OpenSaveDialogTest::init() {
   currentFileName_ = "001X005Z.FRF";
   sink_.clear();
   acted_.clear();
+  actionSucceeds_ = true;
   dialog_ = makeDialog();
 }
 
@@ -95,6 +99,7 @@ OpenSaveDialog* OpenSaveDialogTest::makeDialog() {
   return new OpenSaveDialog(QStringLiteral("Open"), currentFileName_, sink_,
                             [this](const std::filesystem::path& file) {
                               acted_.push_back(Utf8(file));
+                              return actionSucceeds_;
                             });
 }
 
@@ -333,7 +338,7 @@ void OpenSaveDialogTest::nameIsJoinedToTheDirectoryUnchanged_data() {
   QTest::newRow("plain") << "setup.txt";
   QTest::newRow("blanks kept") << " setup.txt ";
   QTest::newRow("wild card") << "*.txt";
-  QTest::newRow("not a path of its own") << "/etc/setup.txt";
+  QTest::newRow("a relative path") << "sub/inner.txt";
 }
 
 void OpenSaveDialogTest::nameIsJoinedToTheDirectoryUnchanged() {
@@ -344,6 +349,30 @@ void OpenSaveDialogTest::nameIsJoinedToTheDirectoryUnchanged() {
   QVERIFY(dialog_->dirOpenSave()->setPath(QDir::rootPath()));
   QCOMPARE(Utf8(dialog_->fileFor("setup.txt")),
            Native(QDir::rootPath()).toStdString() + "setup.txt");
+}
+
+void OpenSaveDialogTest::fullPathIsTakenAsItStands() {
+  const QString full = root_ + QStringLiteral("/sub/inner.txt");
+  QCOMPARE(Utf8(dialog_->fileFor(full.toStdString())), Native(full).toStdString());
+  QVERIFY(dialog_->dirOpenSave()->setPath(QDir::rootPath()));
+  QCOMPARE(Utf8(dialog_->fileFor(full.toStdString())), Native(full).toStdString());
+}
+
+void OpenSaveDialogTest::failedActionKeepsTheDialogOpen() {
+  dialog_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(dialog_));
+  actionSucceeds_ = false;
+  dialog_->txtOpenSave()->setText(QStringLiteral("missing.txt"));
+  QTest::mouseClick(dialog_->cmdOpenSave(kt::OpenSaveButton::Ok), Qt::LeftButton);
+  QCOMPARE(acted_, std::vector<std::string>{inRoot(QStringLiteral("missing.txt"))});
+  QVERIFY(!discarded());
+  QVERIFY(dialog_->isVisible());
+  clickEntry(QStringLiteral("a.txt"), true);  // a double-click as well
+  QCOMPARE(acted_.size(), 2u);
+  QVERIFY(dialog_->isVisible());
+  actionSucceeds_ = true;
+  QTest::mouseClick(dialog_->cmdOpenSave(kt::OpenSaveButton::Ok), Qt::LeftButton);
+  QVERIFY(discarded());
 }
 
 QTEST_MAIN(OpenSaveDialogTest)

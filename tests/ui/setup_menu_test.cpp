@@ -62,6 +62,8 @@ class SetupMenuTest : public QObject, private kt::test::WindowFixture {
   void saveAsProposesASetupName();
   void replacingAFileAsksFirst_data();
   void replacingAFileAsksFirst();
+  void typedPathIsTakenAsThatPath_data();
+  void typedPathIsTakenAsThatPath();
   void cancelLeavesEverythingAsItWas();
   void nextUseStartsInTheLastDirectory();
   void factorItemOpensOneDialog();
@@ -83,6 +85,7 @@ class SetupMenuTest : public QObject, private kt::test::WindowFixture {
 
   int questions_ = 0;
   QString questionText_;
+  QString questionTitle_;
 };
 
 void SetupMenuTest::init() {
@@ -114,6 +117,7 @@ void SetupMenuTest::answerNextQuestion(QMessageBox::StandardButton answer) {
     if (!box) return;
     ++questions_;
     questionText_ = box->text();
+    questionTitle_ = box->windowTitle();
     box->done(answer);
   });
 }
@@ -255,6 +259,10 @@ void SetupMenuTest::failureShowsOneMessageAndChangesNothing() {
 #ifndef Q_OS_WIN
   QCOMPARE(read(QStringLiteral("*.txt")), QByteArray("earlier\r\n"));
 #endif
+  // The dialog stays open behind the message, for another name.
+  QCOMPARE(window_->findChildren<OpenSaveDialog*>().size(), 1);
+  QTest::mouseClick(dialog->cmdOpenSave(kt::OpenSaveButton::Cancel), Qt::LeftButton);
+  flush();
   QVERIFY(window_->findChildren<OpenSaveDialog*>().isEmpty());
 }
 
@@ -335,6 +343,7 @@ void SetupMenuTest::replacingAFileAsksFirst() {
 
   QCOMPARE(questions_, 1);
   QVERIFY(questionText_.contains(QStringLiteral("kept.txt")));
+  QCOMPARE(questionTitle_, QStringLiteral("Replace File"));
   QCOMPARE(entries(), before);
   QCOMPARE(read(QStringLiteral("kept.txt")),
            replace ? Joined(queue().list2(), "\r\n") : QByteArray("earlier\r\n"));
@@ -346,6 +355,41 @@ void SetupMenuTest::replacingAFileAsksFirst() {
     QCOMPARE(read(QStringLiteral("new.txt")), Joined(queue().list2(), "\r\n"));
   }
   QCOMPARE(sink_.count(), 0);
+}
+
+void SetupMenuTest::typedPathIsTakenAsThatPath_data() {
+  QTest::addColumn<int>("item");
+  QTest::addColumn<QString>("typed");  // {root} stands for the scratch folder
+  QTest::addColumn<QString>("file");   // under the scratch folder
+  QTest::newRow("open, full path") << kOpenSetup << "{root}/sub/other.txt" << "sub/other.txt";
+  QTest::newRow("open, relative path") << kOpenSetup << "sub/other.txt" << "sub/other.txt";
+  QTest::newRow("save, full path") << kSaveSetupAs << "{root}/sub/new.txt" << "sub/new.txt";
+  QTest::newRow("save, relative path") << kSaveSetupAs << "sub/new.txt" << "sub/new.txt";
+}
+
+void SetupMenuTest::typedPathIsTakenAsThatPath() {
+  QFETCH(int, item);
+  QFETCH(QString, typed);
+  QFETCH(QString, file);
+  const QByteArray other("B7.DAT\r\nChan.A:3Z\r\nChan.B:1X\r\n\r\n");
+  write(QStringLiteral("sub/other.txt"), other);
+  queueTwoFiles();
+  finish(open(item), QString(typed).replace(QStringLiteral("{root}"), root_));
+  if (item == kOpenSetup)
+    QCOMPARE(queue().list1(), Lines{"B7.DAT"});
+  else
+    QCOMPARE(read(file), Joined(queue().list2(), "\r\n"));
+  QCOMPARE(sink_.count(), 0);
+  QVERIFY(window_->findChildren<OpenSaveDialog*>().isEmpty());
+
+  // A full path to a file that is not there: the message names it once, the dialog stays.
+  OpenSaveDialog* dialog = open(kOpenSetup);
+  finish(dialog, root_ + QStringLiteral("/sub/missing.txt"));
+  QCOMPARE(sink_.count(), 1);
+  QCOMPARE(QString::fromStdString(sink_.messages[0].subject),
+           QDir::toNativeSeparators(root_ + QStringLiteral("/sub/missing.txt")));
+  QCOMPARE(window_->findChildren<OpenSaveDialog*>().size(), 1);
+  QVERIFY(dialog->isVisible());
 }
 
 void SetupMenuTest::cancelLeavesEverythingAsItWas() {

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -571,6 +572,11 @@ void TranslateTest::displayItemDuringARunShowsTheFileJustRead() {
   QVERIFY(display()->isVisible());
   QCOMPARE(display()->windowTitle(), " " + kQueued[2] + " : " + kOutputs[2]);
   QVERIFY(display()->trace() != traceOfSecond);
+  // It knows the DOFs of the file it shows, for a saved plot's title.
+  QVERIFY(!display()->subject().dofA.isEmpty());
+  QCOMPARE("Chan.A:" + display()->subject().dofA, window_->list2()->item(9)->text());
+  QCOMPARE("Chan.B:" + display()->subject().dofB, window_->list2()->item(10)->text());
+  QVERIFY(display()->plotTitle().contains("Chan.A: " + display()->subject().dofA));
 }
 
 void TranslateTest::closingTheMainWindowEndsTheRun_data() {

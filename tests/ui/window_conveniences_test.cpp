@@ -1,9 +1,16 @@
 // What the main window offers beyond its classic controls: the status line with the labels the
-// next adds give, Delete in the queue, files and setup files dropped onto the lists, and
-// "Go to folder...". Controls are found by their names; messages go to a recording sink.
+// next adds give, Delete in the queue, files and setup files dropped onto the lists, the folder
+// lists' menu and "Go to folder...". Controls are found by their names; messages go to a
+// recording sink.
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCompleter>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
@@ -40,29 +47,47 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-// The labels of each queued group, as "A/B".
-QStringList QueuedLabels(const kt::DofLabelling& model, int fromGroup) {
+// The labels of each queued group, as the status line names them ("A 1X / B 2Y").
+QStringList QueuedLabels(const kt::DofLabelling& model) {
   QStringList labels;
   const Lines& list2 = model.list2();
-  for (std::size_t g = static_cast<std::size_t>(fromGroup); 4 * g + 2 < list2.size(); ++g)
-    labels << QString::fromStdString(list2[4 * g + 1].substr(7) + "/" + list2[4 * g + 2].substr(7));
+  for (std::size_t g = 0; 4 * g + 2 < list2.size(); ++g)
+    labels << QString::fromStdString("A " + list2[4 * g + 1].substr(7) + " / B " +
+                                     list2[4 * g + 2].substr(7));
   return labels;
 }
 
-// Drags paths onto a list and drops them there; true when the list took the drop.
-bool Drop(QAbstractScrollArea* list, const QStringList& paths) {
+// Drags paths onto a list and drops them there, as a file manager offering a copy or a move
+// (proposing the move); true when the list took the drop. What the drop reports back to the
+// source program goes to reported.
+bool Drop(QAbstractScrollArea* list, const QStringList& paths,
+          Qt::DropAction* reported = nullptr) {
   QMimeData mime;
   QList<QUrl> urls;
   for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
   mime.setUrls(urls);
   QWidget* viewport = list->viewport();
   const QPoint at = viewport->rect().center();
-  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+  QDragEnterEvent enter(at, offered, &mime, Qt::LeftButton, Qt::NoModifier);
+  enter.setDropAction(Qt::MoveAction);
   QApplication::sendEvent(viewport, &enter);
   if (!enter.isAccepted()) return false;
-  QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QDropEvent drop(QPointF(at), offered, &mime, Qt::LeftButton, Qt::NoModifier);
+  drop.setDropAction(Qt::MoveAction);
   QApplication::sendEvent(viewport, &drop);
+  if (reported) *reported = drop.dropAction();
   return drop.isAccepted();
+}
+
+// Answers the next modal question box once it shows, and keeps its title.
+void AnswerNextQuestion(QMessageBox::StandardButton answer, QString* title) {
+  QTimer::singleShot(0, [answer, title] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    *title = box->windowTitle();
+    box->done(answer);
+  });
 }
 
 QString NextLabels(const QString& status) {
@@ -89,7 +114,13 @@ class WindowConveniencesTest : public QObject, private kt::test::WindowFixture {
   void filesFromAnotherFolder_data();
   void filesFromAnotherFolder();
   void droppedSetupFileLoads();
+  void droppedSetupFileAsksBeforeReplacingTheQueue_data();
+  void droppedSetupFileAsksBeforeReplacingTheQueue();
+  void dropIsACopyAndARefusalSaysSo();
   void dropsAreRefusedDuringARun();
+  void folderMenuActsOnTheRowUnderTheMouse();
+  void returnInGoToFolderGoesAtOnce_data();
+  void returnInGoToFolderGoesAtOnce();
   void goToFolderMovesTheLists_data();
   void goToFolderMovesTheLists();
 
@@ -116,14 +147,17 @@ void WindowConveniencesTest::statusLineForetellsTheNextAdds_data() {
   QTest::addColumn<QString>("directions");
   QTest::addColumn<QString>("channelB");  // typed into Text0(4)
   QTest::addColumn<QString>("next");
-  QTest::newRow("defaults, A fixed") << 0 << "1" << "XYZ" << "" << "1X/1Y, 1X/1Z, 1X/2X";
+  QTest::newRow("defaults, A fixed") << 0 << "1" << "XYZ" << ""
+                                     << "A 1X / B 1X, then A 1X / B 1Y, A 1X / B 1Z";
   QTest::newRow("typed 2Y") << 0 << "1" << "XYZ" << "2Y" << "";
   QTest::newRow("increment 2 from 1Z") << 0 << "2" << "XYZ" << "1Z" << "";
-  QTest::newRow("increment -1") << 0 << "-1" << "XYZ" << "" << "1X/2Z, 1X/2Y, 1X/2X";
-  QTest::newRow("X-Y") << 0 << "1" << "X-Y" << "" << "1X/-1Y, 1X/2X, 1X/-2Y";
-  QTest::newRow("empty directions") << 0 << "1" << "" << "" << "1X/1X, 1X/1X, 1X/1X";
-  QTest::newRow("B fixed") << 1 << "1" << "XYZ" << "" << "1Y/1X, 1Z/1X, 2X/1X";
-  QTest::newRow("neither chosen") << -1 << "1" << "ZYX" << "" << "1Y/1X, 1X/1X, 2Z/1X";
+  QTest::newRow("increment -1") << 0 << "-1" << "XYZ" << "" << "";
+  QTest::newRow("X-Y") << 0 << "1" << "X-Y" << "" << "";
+  QTest::newRow("empty directions") << 0 << "1" << "" << ""
+                                    << "A 1X / B 1X, then A 1X / B 1X, A 1X / B 1X";
+  QTest::newRow("B fixed") << 1 << "1" << "XYZ" << ""
+                           << "A 1X / B 1X, then A 1Y / B 1X, A 1Z / B 1X";
+  QTest::newRow("neither chosen") << -1 << "1" << "ZYX" << "" << "";
 }
 
 void WindowConveniencesTest::statusLineForetellsTheNextAdds() {
@@ -148,14 +182,18 @@ void WindowConveniencesTest::statusLineForetellsTheNextAdds() {
   const QString shown = NextLabels(status());
   if (!next.isEmpty()) QCOMPARE(shown, next);
 
-  // What the status line said is what the boxes show after each of the next three adds,
-  // which the queue records from the second add on.
+  // What the status line said is what the next three Adds record, the first label the next
+  // Add's own.
+  QVERIFY2(shown.contains(QStringLiteral(", then ")), qPrintable(shown));
   kt::FileList* files = window_->file1();
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 3; ++i) {
     files->setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
     QTest::mouseClick(window_->cmd0(Command::Add), Qt::LeftButton);
+    if (i == 0)
+      QCOMPARE(QueuedLabels(queue()).front(), shown.section(QStringLiteral(", then "), 0, 0));
   }
-  QCOMPARE(QueuedLabels(queue(), 1).join(QStringLiteral(", ")), shown);
+  QCOMPARE(QueuedLabels(queue()).join(QStringLiteral(", ")),
+           QString(shown).replace(QStringLiteral(", then "), QStringLiteral(", ")));
 }
 
 void WindowConveniencesTest::statusLineShowsQueueFormatAndDestination() {
@@ -172,7 +210,7 @@ void WindowConveniencesTest::statusLineShowsQueueFormatAndDestination() {
   QVERIFY(status().contains(QStringLiteral("UFF into file.asc")));
   QVERIFY(window_->dir1(Side::Destination)->setPath(file(QStringLiteral("other"))));
   // A long destination is cut short in its middle; the tooltip holds all of it.
-  QVERIFY(status().endsWith(QStringLiteral("next: 2Z/1X, 3X/1X, 3Y/1X")));
+  QVERIFY(status().endsWith(QStringLiteral("next: A 2Y / B 1X, then A 2Z / B 1X, A 3X / B 1X")));
   QVERIFY(window_->statusLine()->toolTip().contains(
       QDir::toNativeSeparators(file(QStringLiteral("other")))));
 
@@ -280,7 +318,6 @@ void WindowConveniencesTest::filesFromAnotherFolder() {
 }
 
 void WindowConveniencesTest::droppedSetupFileLoads() {
-  queue().addSourceFile("A001.DAT");
   Touch(file(QStringLiteral("setup.txt")), "B7.DAT\r\nChan.A:3Z\r\nChan.B:1X\r\n\r\n");
   QVERIFY(Drop(window_->file1(), {file(QStringLiteral("setup.txt"))}));
   QCOMPARE(queue().list1(), (Lines{"B7.DAT"}));
@@ -291,6 +328,40 @@ void WindowConveniencesTest::droppedSetupFileLoads() {
   // Two such files are no setup file: one message, nothing changes.
   QVERIFY(!Drop(window_->list1(), {file(QStringLiteral("setup.txt")), file(QStringLiteral("notes.txt"))}));
   QCOMPARE(queue().list1(), (Lines{"B7.DAT"}));
+  QCOMPARE(sink_.count(), 1);
+}
+
+void WindowConveniencesTest::droppedSetupFileAsksBeforeReplacingTheQueue_data() {
+  QTest::addColumn<bool>("replace");
+  QTest::newRow("Yes") << true;
+  QTest::newRow("No") << false;
+}
+
+void WindowConveniencesTest::droppedSetupFileAsksBeforeReplacingTheQueue() {
+  QFETCH(bool, replace);
+  queue().addSourceFile("A001.DAT");
+  Touch(file(QStringLiteral("setup.txt")), "B7.DAT\r\nChan.A:3Z\r\nChan.B:1X\r\n\r\n");
+  QString title;
+  AnswerNextQuestion(replace ? QMessageBox::Yes : QMessageBox::No, &title);
+  Qt::DropAction reported = Qt::CopyAction;
+  QCOMPARE(Drop(window_->list1(), {file(QStringLiteral("setup.txt"))}, &reported), replace);
+  QCOMPARE(title, QStringLiteral("Replace Queue"));
+  QCOMPARE(queue().list1(), replace ? Lines{"B7.DAT"} : Lines{"A001.DAT"});
+  QCOMPARE(reported, replace ? Qt::CopyAction : Qt::IgnoreAction);
+  QCOMPARE(sink_.count(), 0);
+}
+
+void WindowConveniencesTest::dropIsACopyAndARefusalSaysSo() {
+  // Taken: a copy, whatever the source proposed; a move would have the source delete the file.
+  Qt::DropAction reported = Qt::IgnoreAction;
+  QVERIFY(Drop(window_->list1(), {file(QStringLiteral("A001.DAT"))}, &reported));
+  QCOMPARE(reported, Qt::CopyAction);
+  // Refused (from another folder while the queue is not empty): nothing reported as done.
+  Touch(file(QStringLiteral("other/B001.DAT")));
+  reported = Qt::CopyAction;
+  QVERIFY(!Drop(window_->list1(), {file(QStringLiteral("other/B001.DAT"))}, &reported));
+  QCOMPARE(reported, Qt::IgnoreAction);
+  QCOMPARE(queue().list1(), Lines{"A001.DAT"});
   QCOMPARE(sink_.count(), 1);
 }
 
@@ -323,7 +394,6 @@ void WindowConveniencesTest::goToFolderMovesTheLists() {
   Touch(other + QStringLiteral("/B001.DAT"));
   QAction* action = window_->goToFolderAction(side);
   QCOMPARE(action->objectName(), side == Side::Source ? QStringLiteral("GoToSource") : QStringLiteral("GoToDestination"));
-  QVERIFY(window_->dir1(side)->actions().contains(action));  // on the list's context menu
 
   window_->activateWindow();
   window_->text0(DofBox::Fixed)->setFocus();
@@ -343,6 +413,75 @@ void WindowConveniencesTest::goToFolderMovesTheLists() {
     QCOMPARE(QString::fromStdString(state_.settings.DestinationPath), QDir::toNativeSeparators(other));
     QCOMPARE(window_->dir1(Side::Source)->path(), root_);
   }
+  QVERIFY(window_->findChildren<kt::GoToFolderDialog*>().isEmpty());
+  QCOMPARE(sink_.count(), 0);
+}
+
+void WindowConveniencesTest::folderMenuActsOnTheRowUnderTheMouse() {
+  kt::DirList* dirs = window_->dir1(Side::Source);
+  QList<QListWidgetItem*> rows = dirs->findItems(QStringLiteral("other"), Qt::MatchExactly);
+  QCOMPARE(rows.size(), 1);
+  QListWidgetItem* other = rows.front();
+  QVERIFY(dirs->currentItem() != other);  // the current folder is the scratch folder
+  const QPoint at = dirs->visualItemRect(other).center();
+  QContextMenuEvent click(QContextMenuEvent::Mouse, at, dirs->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(dirs->viewport(), &click);
+
+  // The row the menu is about is the one highlighted, and its "Go to folder..." starts there.
+  auto* menu = dirs->findChild<QMenu*>(QStringLiteral("FolderMenu"));
+  QVERIFY(menu);
+  QTRY_VERIFY(menu->isVisible());
+  QCOMPARE(dirs->currentItem(), other);
+  QCOMPARE(dirs->path(), root_);
+  const QList<QAction*> items = menu->actions();
+  QCOMPARE(items.size(), 2);
+  QCOMPARE(items[1]->text(), window_->goToFolderAction(Side::Source)->text());
+  items[1]->trigger();
+  menu->close();
+  auto* dialog = qobject_cast<kt::GoToFolderDialog*>(QApplication::activeModalWidget());
+  QVERIFY(dialog);
+  QCOMPARE(dialog->txtFolder()->text(), QDir::toNativeSeparators(file(QStringLiteral("other"))));
+  dialog->reject();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // Once the menu is gone the highlight is back on the current folder.
+  QCOMPARE(dirs->currentItem()->data(kt::DirList::kPathRole).toString(), root_);
+
+  // "Open" opens the row's folder.
+  QApplication::sendEvent(dirs->viewport(), &click);
+  menu = dirs->findChild<QMenu*>(QStringLiteral("FolderMenu"));
+  QVERIFY(menu);
+  menu->actions()[0]->trigger();
+  menu->close();
+  QCOMPARE(dirs->path(), file(QStringLiteral("other")));
+  QCOMPARE(sink_.count(), 0);
+}
+
+void WindowConveniencesTest::returnInGoToFolderGoesAtOnce_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<bool>("highlight");  // a completion highlighted in the shown list
+  QTest::newRow("the typed path") << "other" << false;
+  QTest::newRow("the highlighted completion first") << "oth" << true;
+}
+
+void WindowConveniencesTest::returnInGoToFolderGoesAtOnce() {
+  QFETCH(QString, typed);
+  QFETCH(bool, highlight);
+  window_->goToFolder(Side::Source);
+  auto* dialog = qobject_cast<kt::GoToFolderDialog*>(QApplication::activeModalWidget());
+  QVERIFY(dialog);
+  QVERIFY(QTest::qWaitForWindowExposed(dialog));
+  QLineEdit* box = dialog->txtFolder();
+  box->setText(root_ + QLatin1Char('/'));
+  QTest::keyClicks(box, typed);
+  // The file system is read in the background: the completions show once it has been.
+  QCompleter* completer = dialog->completer();
+  QAbstractItemView* popup = completer->popup();
+  QTRY_VERIFY_WITH_TIMEOUT((completer->complete(), popup->isVisible()), 5000);
+  if (highlight) popup->setCurrentIndex(completer->completionModel()->index(0, 0));
+  QTest::keyClick(popup, Qt::Key_Return);
+
+  QTRY_COMPARE(window_->dir1(Side::Source)->path(), file(QStringLiteral("other")));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QVERIFY(window_->findChildren<kt::GoToFolderDialog*>().isEmpty());
   QCOMPARE(sink_.count(), 0);
 }

@@ -80,6 +80,15 @@ bool DirList::setPath(const QString& path) {
   return true;
 }
 
+void DirList::showCurrentFolder() {
+  for (int row = 0; row < count(); ++row) {
+    if (item(row)->data(kPathRole).toString() == path_) {
+      setCurrentRow(row);
+      return;
+    }
+  }
+}
+
 void DirList::openEntry(QListWidgetItem* item) {
   if (item) setPath(item->data(kPathRole).toString());
 }

@@ -27,6 +27,9 @@ class DirList : public QListWidget {
   // was (returns false). pathChanged is raised at once, and only when the path changes.
   bool setPath(const QString& path);
 
+  // Highlights the current directory's row again (after a context menu highlighted another).
+  void showCurrentFolder();
+
   static bool isReadableDirectory(const QString& path);
   static bool samePath(const QString& a, const QString& b);
 

@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/controls/display_text.h"
 #include "ui/controls/file_list.h"
-#include "ui/main/main_window.h"
 
 namespace kt {
 
@@ -78,7 +78,12 @@ class DofBinding::Batch {
   DofBinding& binding_;
 };
 
-DofBinding::DofBinding(MainWindow& window) : window_(window), model_(window.dofLabelling()) {
+DofBinding::DofBinding(DofLabelling& model, const DofWidgets& widgets,
+                       std::function<bool()> isIdle, std::function<void(Command, bool)> wantButton)
+    : widgets_(widgets),
+      model_(model),
+      isIdle_(std::move(isIdle)),
+      wantButton_(std::move(wantButton)) {
   showAll();
   model_.setListener(this);
   connectWidgets();
@@ -88,11 +93,11 @@ DofBinding::~DofBinding() { model_.setListener(nullptr); }
 
 void DofBinding::connectWidgets() {
   for (DofBox box : kBoxes)
-    connect(window_.text0(box), &QLineEdit::textChanged, this,
+    connect(text0(box), &QLineEdit::textChanged, this,
             [this, box](const QString& text) { typed(box, text); });
 
   for (Channel c : kChannels) {
-    QScrollBar* bar = window_.hScroll1(c);
+    QScrollBar* bar = hScroll1(c);
     connect(bar, &QScrollBar::valueChanged, this,
             [this, c](int value) { scrollValueMoved(c, value); });
     connect(bar, &QScrollBar::sliderMoved, this, [this, c](int value) { sliderDragged(c, value); });
@@ -100,23 +105,23 @@ void DofBinding::connectWidgets() {
   }
 
   for (Channel c : kChannels)
-    connect(window_.option1(c), &QRadioButton::clicked, this, [this, c] {
+    connect(option1(c), &QRadioButton::clicked, this, [this, c] {
       if (writing_) return;
       model_.clickOption(c);
       optionChanged();  // the buttons show the model's choice, whatever the click did to them
     });
 
-  FileList* file1 = window_.file1();
+  FileList* file1 = widgets_.file1;
   connect(file1, &FileList::entryClicked, this, &DofBinding::fileListClicked);
   // Moving through a list with the keys is a click as well.
   connect(file1, &QListWidget::currentRowChanged, this, [this, file1] {
     if (file1->hasFocus()) fileListClicked();
   });
   connect(file1, &FileList::entryDoubleClicked, this, [this] {
-    if (!window_.runInProgress()) addSelectedFiles();
+    if (isIdle_()) addSelectedFiles();
   });
 
-  QListWidget* list1 = window_.list1();
+  QListWidget* list1 = widgets_.list1;
   connect(list1, &QListWidget::itemSelectionChanged, this, &DofBinding::pushList1Selection);
   connect(list1, &QListWidget::itemClicked, this, &DofBinding::list1Clicked);
   connect(list1, &QListWidget::currentRowChanged, this, [this, list1] {
@@ -124,15 +129,15 @@ void DofBinding::connectWidgets() {
   });
   // Does what "Add All->" does, not "<-Remove".
   connect(list1, &QListWidget::itemDoubleClicked, this, [this] {
-    if (!window_.runInProgress()) addAllFiles();
+    if (isIdle_()) addAllFiles();
   });
 
-  connect(window_.cmd0(Command::Add), &QPushButton::clicked, this,
+  connect(cmd0(Command::Add), &QPushButton::clicked, this,
           &DofBinding::addSelectedFiles);
-  connect(window_.cmd0(Command::AddAll), &QPushButton::clicked, this, &DofBinding::addAllFiles);
-  connect(window_.cmd0(Command::Remove), &QPushButton::clicked, this,
+  connect(cmd0(Command::AddAll), &QPushButton::clicked, this, &DofBinding::addAllFiles);
+  connect(cmd0(Command::Remove), &QPushButton::clicked, this,
           &DofBinding::removeSelectedFiles);
-  connect(window_.cmd0(Command::RemoveAll), &QPushButton::clicked, this,
+  connect(cmd0(Command::RemoveAll), &QPushButton::clicked, this,
           &DofBinding::removeAllFiles);
 }
 
@@ -147,7 +152,7 @@ void DofBinding::showAll() {
 
 void DofBinding::addSelectedFiles() {
   Batch batch(*this);
-  FileList* file1 = window_.file1();
+  FileList* file1 = widgets_.file1;
   std::vector<std::string> names;
   for (const QString& name : file1->selectedEntries()) names.push_back(NameBytes(name));
   model_.addSelected(names, file1->count());
@@ -157,25 +162,25 @@ void DofBinding::addFiles(const QStringList& names) {
   Batch batch(*this);
   std::vector<std::string> bytes;
   for (const QString& name : names) bytes.push_back(NameBytes(name));
-  model_.addSelected(bytes, window_.file1()->count());
+  model_.addSelected(bytes, widgets_.file1->count());
 }
 
 void DofBinding::addAllFiles() {
   Batch batch(*this);
   std::vector<std::string> names;
-  for (const QString& name : window_.file1()->entries()) names.push_back(NameBytes(name));
+  for (const QString& name : widgets_.file1->entries()) names.push_back(NameBytes(name));
   model_.addAll(names);
 }
 
 void DofBinding::removeSelectedFiles() {
   Batch batch(*this);
   pushList1Selection();
-  model_.removeSelected(window_.file1()->count());
+  model_.removeSelected(widgets_.file1->count());
 }
 
 void DofBinding::removeAllFiles() {
   Batch batch(*this);
-  model_.removeAll(window_.file1()->count());
+  model_.removeAll(widgets_.file1->count());
 }
 
 void DofBinding::typed(DofBox box, const QString& text) {
@@ -186,7 +191,7 @@ void DofBinding::typed(DofBox box, const QString& text) {
 
 void DofBinding::scrollValueMoved(Channel c, int value) {
   // During a drag sliderMoved and sliderReleased speak for the bar.
-  if (writing_ || window_.hScroll1(c)->isSliderDown()) return;
+  if (writing_ || hScroll1(c)->isSliderDown()) return;
   model_.setScrollValue(c, value);
   scrollValueChanged(c);
 }
@@ -199,26 +204,26 @@ void DofBinding::sliderDragged(Channel c, int value) {
 
 void DofBinding::sliderReleased(Channel c) {
   if (writing_) return;
-  model_.setScrollValue(c, window_.hScroll1(c)->sliderPosition());
+  model_.setScrollValue(c, hScroll1(c)->sliderPosition());
   // Value and thumb must agree before the bar finishes the release, or it would report the
   // thumb's position as one more change.
   scrollValueChanged(c);
 }
 
-void DofBinding::fileListClicked() { model_.clickFileList(window_.file1()->currentRow() >= 0); }
+void DofBinding::fileListClicked() { model_.clickFileList(widgets_.file1->currentRow() >= 0); }
 
-void DofBinding::list1Clicked() { model_.clickList1(window_.list1()->currentRow() >= 0); }
+void DofBinding::list1Clicked() { model_.clickList1(widgets_.list1->currentRow() >= 0); }
 
 void DofBinding::pushList1Selection() {
   if (writing_) return;
   Batch batch(*this);
-  QListWidget* list = window_.list1();
+  QListWidget* list = widgets_.list1;
   for (int row = 0; row < list->count(); ++row)
     model_.setListSelection(row, list->item(row)->isSelected());
 }
 
 void DofBinding::textChanged(DofBox box) {
-  QLineEdit* edit = window_.text0(box);
+  QLineEdit* edit = text0(box);
   const QString text = ShowText(model_.text(box));
   if (edit->text() == text) return;
   Writing writing(writing_);
@@ -226,19 +231,19 @@ void DofBinding::textChanged(DofBox box) {
 }
 
 void DofBinding::caretToEnd(DofBox box) {
-  QLineEdit* edit = window_.text0(box);
+  QLineEdit* edit = text0(box);
   Writing writing(writing_);
   edit->setCursorPosition(static_cast<int>(edit->text().size()));
 }
 
 void DofBinding::scrollValueChanged(Channel c) {
   Writing writing(writing_);
-  window_.hScroll1(c)->setValue(model_.scrollValue(c));
+  hScroll1(c)->setValue(model_.scrollValue(c));
 }
 
 void DofBinding::smallStepChanged() {
   Writing writing(writing_);
-  for (Channel c : kChannels) window_.hScroll1(c)->setSingleStep(model_.smallStep());
+  for (Channel c : kChannels) hScroll1(c)->setSingleStep(model_.smallStep());
 }
 
 void DofBinding::optionChanged() {
@@ -246,13 +251,13 @@ void DofBinding::optionChanged() {
   const bool a = model_.optionSelected(Channel::A);
   const bool b = model_.optionSelected(Channel::B);
   if (a || b) {
-    window_.option1(a ? Channel::A : Channel::B)->setChecked(true);
+    option1(a ? Channel::A : Channel::B)->setChecked(true);
     return;
   }
   // Neither selected: an exclusive group refuses to uncheck its last checked button.
-  QButtonGroup* group = window_.option1Group();
+  QButtonGroup* group = widgets_.option1Group;
   group->setExclusive(false);
-  for (Channel c : kChannels) window_.option1(c)->setChecked(false);
+  for (Channel c : kChannels) option1(c)->setChecked(false);
   group->setExclusive(true);
 }
 
@@ -273,7 +278,7 @@ void DofBinding::selectionChanged() {
 }
 
 void DofBinding::buttonsChanged() {
-  for (Command c : kQueueButtons) window_.setQueueButtonEnabled(c, model_.commandEnabled(c));
+  for (Command c : kQueueButtons) wantButton_(c, model_.commandEnabled(c));
 }
 
 void DofBinding::showLists() {
@@ -281,20 +286,20 @@ void DofBinding::showLists() {
   Writing writing(writing_);
   QStringList names;
   for (const std::string& name : model_.list1()) names.append(ShowName(name));
-  ShowItems(window_.list1(), names);
+  ShowItems(widgets_.list1, names);
   // Line 4k of each group is the name; the others are labels as typed, or empty.
   QStringList lines;
   const DofList& list2 = model_.list2();
   for (std::size_t line = 0; line < list2.size(); ++line)
     lines.append(line % 4 == 0 ? ShowName(list2[line]) : ShowText(list2[line]));
-  ShowItems(window_.list2(), lines);
+  ShowItems(widgets_.list2, lines);
   showList1Selection();
 }
 
 void DofBinding::showList1Selection() {
   selectionStale_ = false;
   Writing writing(writing_);
-  QListWidget* list = window_.list1();
+  QListWidget* list = widgets_.list1;
   const int rows = std::min(list->count(), static_cast<int>(model_.list1().size()));
   for (int row = 0; row < rows; ++row) {
     QListWidgetItem* item = list->item(row);

@@ -1,10 +1,12 @@
 #include "ui/main/go_to_folder_dialog.h"
 
+#include <QAbstractItemView>
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,9 +31,14 @@ GoToFolderDialog::GoToFolderDialog(const QString& caption, const QString& start,
   auto* model = new QFileSystemModel(this);
   model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
   model->setRootPath(QString());
-  auto* completer = new QCompleter(model, this);
-  completer->setCaseSensitivity(Qt::CaseInsensitive);
-  txtFolder_->setCompleter(completer);
+  model->index(start);  // the start folder's subfolders are read now, ready to complete a name
+  completer_ = new QCompleter(model, this);
+  completer_->setCaseSensitivity(Qt::CaseInsensitive);
+  txtFolder_->setCompleter(completer_);
+  // Return among shown completions would only take the highlighted one. This filter, the last
+  // installed, sees the key first and posts the accept; the completer's own filter then takes
+  // the highlighted completion into the box before the accept arrives.
+  completer_->popup()->installEventFilter(this);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   ok_ = buttons->button(QDialogButtonBox::Ok);
@@ -43,6 +50,15 @@ GoToFolderDialog::GoToFolderDialog(const QString& caption, const QString& start,
   layout->addWidget(txtFolder_);
   layout->addWidget(buttons);
   setFixedHeight(sizeHint().height());
+}
+
+bool GoToFolderDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == completer_->popup() && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+      QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 QString GoToFolderDialog::folder() const {

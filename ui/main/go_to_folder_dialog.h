@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 
+class QCompleter;
 class QLineEdit;
 class QPushButton;
 
@@ -23,11 +24,16 @@ class GoToFolderDialog : public QDialog {
 
   QLineEdit* txtFolder() const { return txtFolder_; }
   QPushButton* okButton() const { return ok_; }
+  QCompleter* completer() const { return completer_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QString start_;
   QLineEdit* txtFolder_ = nullptr;
   QPushButton* ok_ = nullptr;
+  QCompleter* completer_ = nullptr;
 };
 
 }  // namespace kt

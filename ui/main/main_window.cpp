@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -26,6 +27,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <algorithm>
+#include <vector>
 
 #include "core/atomic_file.h"
 #include "core/message_sink.h"
@@ -50,6 +52,7 @@
 #include "ui/controls/thumb_style.h"
 #include "ui/controls/twips.h"
 #include "ui/main/dof_binding.h"
+#include "ui/main/drop_policy.h"
 #include "ui/main/go_to_folder_dialog.h"
 #include "ui/main/measurement_windows.h"
 #include "ui/main/open_save_dialog.h"
@@ -64,7 +67,26 @@ namespace {
 
 std::string NativePath(const QString& path) { return QDir::toNativeSeparators(path).toStdString(); }
 
+QString ShownLabel(const std::string& label) {
+  return QString::fromLatin1(label.data(), static_cast<qsizetype>(label.size()));
+}
+
 }  // namespace
+
+QString NextAddsPreview(const DofLabelling& labelling) {
+  // The next Add records the current-DOF boxes as they stand; the ones after it, what those
+  // boxes show after each Add.
+  std::vector<DofLabelling::LabelPair> pairs{
+      {labelling.text(DofBox::ChannelA), labelling.text(DofBox::ChannelB)}};
+  for (DofLabelling::LabelPair& pair : labelling.labelsAfterAdds(2))
+    pairs.push_back(std::move(pair));
+  QStringList shown;
+  for (const DofLabelling::LabelPair& pair : pairs)
+    shown << QStringLiteral("A %1 / B %2")
+                 .arg(ShownLabel(pair.channelA), ShownLabel(pair.channelB));
+  return QObject::tr("next: %1, then %2")
+      .arg(shown.front(), shown.mid(1).join(QStringLiteral(", ")));
+}
 
 MainWindow::MainWindow(ProgramState& state, MessageSink& sink, QWidget* parent)
     : QMainWindow(parent), state_(state), sink_(sink) {
@@ -100,7 +122,18 @@ MainWindow::MainWindow(ProgramState& state, MessageSink& sink, QWidget* parent)
   state_.settings.UffExtension = "asc";
   text1_->setText(QStringLiteral("file.asc"));
 
-  dofBinding_ = std::make_unique<DofBinding>(*this);
+  DofWidgets bound;
+  bound.text0 = text0_;
+  bound.hScroll1 = hScroll1_;
+  bound.option1 = option1_;
+  bound.option1Group = option1Group_;
+  bound.file1 = file1_;
+  bound.list1 = list1_;
+  bound.list2 = list2_;
+  bound.cmd0 = cmd0_;
+  dofBinding_ = std::make_unique<DofBinding>(
+      dofLabelling_, bound, [this] { return !runInProgress_; },
+      [this](Command button, bool enabled) { setQueueButtonEnabled(button, enabled); });
   updateActions();
   updateStatusLine();
   option1(Channel::A)->setFocus();
@@ -120,79 +153,56 @@ void MainWindow::createControls() {
   setCentralWidget(client);
 
   // The client area's controls in the order they are made, which is the order overlapping
-  // controls stack in: objectName, kind, holding frame, left, top, width, height, caption.
-  using enum ControlKind;
-  static constexpr PlacedControl kControls[] = {
+  // controls stack in: objectName, the member it goes into, holding frame, left, top, width,
+  // height, caption.
+  using W = MainWindow;
+  static constexpr PlacedControl<MainWindow> kControls[] = {
       // Left column: how DOFs are labelled, and the current DOFs.
-      {"Frame1",      Frame,         nullptr,    90,   60, 2145, 2475, "DOF Labelling Method"},
-      {"Shape1",      Shape,         "Frame1",   90,  315, 1950, 1215, nullptr},
-      {"dofLabel(0)", Label,         "Frame1",  180,  495,  990,  255, "Fixed DOF:"},
-      {"Text0(0)",    TextBox,       "Frame1", 1215,  480,  690,  315, "1X"},
-      {"Option1(0)",  OptionButton,  "Frame1",  240,  855, 1575,  255, "Channel A"},
-      {"Option1(1)",  OptionButton,  "Frame1",  240, 1170, 1545,  240, "Channel B"},
-      {"dofLabel(1)", Label,         "Frame1",  135, 1710,  975,  255, "Point inc. :"},
-      {"Text0(1)",    TextBox,       "Frame1", 1125, 1665,  825,  285, "1"},
-      {"dofLabel(2)", Label,         "Frame1",  135, 2040,  975,  255, "Direction :"},
-      {"Text0(2)",    TextBox,       "Frame1", 1125, 2040,  825,  285, "XYZ"},
-      {"Frame2",      Frame,         nullptr,    90, 2655, 2130, 1950, "Current DOF"},
-      {"dofLabel(3)", Label,         "Frame2",  135,  315, 1500,  255, "Channel A:"},
-      {"Text0(3)",    TextBox,       "Frame2",  180,  585,  795,  285, "1X"},
-      {"HScroll1(0)", HScrollBar,    "Frame2", 1080,  585,  870,  285, nullptr},
-      {"dofLabel(4)", Label,         "Frame2",  135, 1080, 1500,  255, "Channel B:"},
-      {"Text0(4)",    TextBox,       "Frame2",  180, 1395,  780,  285, "1X"},
-      {"HScroll1(1)", HScrollBar,    "Frame2", 1080, 1395,  870,  285, nullptr},
+      {"Frame1",      Into<&W::frame1_>,       {},                  90,   60, 2145, 2475, "DOF Labelling Method"},
+      {"Shape1",      Into<&W::shape1_>,       Into<&W::frame1_>,   90,  315, 1950, 1215, nullptr},
+      {"dofLabel(0)", Into<&W::dofLabel_, 0>,  Into<&W::frame1_>,  180,  495,  990,  255, "Fixed DOF:"},
+      {"Text0(0)",    Into<&W::text0_, 0>,     Into<&W::frame1_>, 1215,  480,  690,  315, "1X"},
+      {"Option1(0)",  Into<&W::option1_, 0>,   Into<&W::frame1_>,  240,  855, 1575,  255, "Channel A"},
+      {"Option1(1)",  Into<&W::option1_, 1>,   Into<&W::frame1_>,  240, 1170, 1545,  240, "Channel B"},
+      {"dofLabel(1)", Into<&W::dofLabel_, 1>,  Into<&W::frame1_>,  135, 1710,  975,  255, "Point inc. :"},
+      {"Text0(1)",    Into<&W::text0_, 1>,     Into<&W::frame1_>, 1125, 1665,  825,  285, "1"},
+      {"dofLabel(2)", Into<&W::dofLabel_, 2>,  Into<&W::frame1_>,  135, 2040,  975,  255, "Direction :"},
+      {"Text0(2)",    Into<&W::text0_, 2>,     Into<&W::frame1_>, 1125, 2040,  825,  285, "XYZ"},
+      {"Frame2",      Into<&W::frame2_>,       {},                  90, 2655, 2130, 1950, "Current DOF"},
+      {"dofLabel(3)", Into<&W::dofLabel_, 3>,  Into<&W::frame2_>,  135,  315, 1500,  255, "Channel A:"},
+      {"Text0(3)",    Into<&W::text0_, 3>,     Into<&W::frame2_>,  180,  585,  795,  285, "1X"},
+      {"HScroll1(0)", Into<&W::hScroll1_, 0>,  Into<&W::frame2_>, 1080,  585,  870,  285, nullptr},
+      {"dofLabel(4)", Into<&W::dofLabel_, 4>,  Into<&W::frame2_>,  135, 1080, 1500,  255, "Channel B:"},
+      {"Text0(4)",    Into<&W::text0_, 4>,     Into<&W::frame2_>,  180, 1395,  780,  285, "1X"},
+      {"HScroll1(1)", Into<&W::hScroll1_, 1>,  Into<&W::frame2_>, 1080, 1395,  870,  285, nullptr},
       // Middle column: the source pickers, "Translate" and the queue buttons.
-      {"Label1(0)",   Label,         nullptr,  2385,  135,  915,  195, "Source :"},
-      {"Drive1(0)",   DriveListBox,  nullptr,  3375,   90, 1410,  300, nullptr},
-      {"Dir1(0)",     DirListBox,    nullptr,  2340,  405, 2445, 1380, nullptr},
-      {"Label6",      Label,         nullptr,  2385, 1845, 1065,  195, "Source Files"},
-      {"File1",       FileListBox,   nullptr,  2340, 2070, 1635, 2175, nullptr},
-      {"Label7",      Label,         nullptr,  2385, 4365,  555,  195, "Filter:"},
-      {"Text3",       TextBox,       nullptr,  3015, 4320,  945,  285, "*.dat"},
-      {"Cmd0(0)",     CommandButton, nullptr,  4950,  810, 1275,  360, "Translate"},
-      {"Cmd0(1)",     CommandButton, nullptr,  4095, 2115, 1275,  360, "Add->"},
-      {"Cmd0(2)",     CommandButton, nullptr,  4095, 2655, 1275,  360, "Add All->"},
-      {"Cmd0(3)",     CommandButton, nullptr,  4095, 3330, 1275,  360, "<-Remove"},
-      {"Cmd0(4)",     CommandButton, nullptr,  4095, 3825, 1275,  360, "<-Remove All"},
-      {"Check1",      CheckBox,      nullptr,  4095, 4365, 1635,  195, "UFF Single File"},
+      {"Label1(0)",   Into<&W::label1_, 0>,    {},                2385,  135,  915,  195, "Source :"},
+      {"Drive1(0)",   Into<&W::drive1_, 0>,    {},                3375,   90, 1410,  300, nullptr},
+      {"Dir1(0)",     Into<&W::dir1_, 0>,      {},                2340,  405, 2445, 1380, nullptr},
+      {"Label6",      Into<&W::label6_>,       {},                2385, 1845, 1065,  195, "Source Files"},
+      {"File1",       Into<&W::file1_>,        {},                2340, 2070, 1635, 2175, nullptr},
+      {"Label7",      Into<&W::label7_>,       {},                2385, 4365,  555,  195, "Filter:"},
+      {"Text3",       Into<&W::text3_>,        {},                3015, 4320,  945,  285, "*.dat"},
+      {"Cmd0(0)",     Into<&W::cmd0_, 0>,      {},                4950,  810, 1275,  360, "Translate"},
+      {"Cmd0(1)",     Into<&W::cmd0_, 1>,      {},                4095, 2115, 1275,  360, "Add->"},
+      {"Cmd0(2)",     Into<&W::cmd0_, 2>,      {},                4095, 2655, 1275,  360, "Add All->"},
+      {"Cmd0(3)",     Into<&W::cmd0_, 3>,      {},                4095, 3330, 1275,  360, "<-Remove"},
+      {"Cmd0(4)",     Into<&W::cmd0_, 4>,      {},                4095, 3825, 1275,  360, "<-Remove All"},
+      {"Check1",      Into<&W::check1_>,       {},                4095, 4365, 1635,  195, "UFF Single File"},
       // Right column: the destination pickers and the queue.
-      {"Label1(1)",   Label,         nullptr,  6435,  135, 1095,  195, "Destination :"},
-      {"Drive1(1)",   DriveListBox,  nullptr,  7560,   90, 1320,  300, nullptr},
-      {"Dir1(1)",     DirListBox,    nullptr,  6435,  405, 2445, 1380, nullptr},
-      {"Label8",      Label,         nullptr,  5490, 1845, 1635,  195, "Files to Translate"},
-      {"List1",       ListBox,       nullptr,  5490, 2070, 1635, 2175, nullptr},
-      {"Label9",      Label,         nullptr,  7290, 1845, 1590,  195, "DOF List"},
-      {"List2",       ListBox,       nullptr,  7245, 2070, 1635, 2175, nullptr},
+      {"Label1(1)",   Into<&W::label1_, 1>,    {},                6435,  135, 1095,  195, "Destination :"},
+      {"Drive1(1)",   Into<&W::drive1_, 1>,    {},                7560,   90, 1320,  300, nullptr},
+      {"Dir1(1)",     Into<&W::dir1_, 1>,      {},                6435,  405, 2445, 1380, nullptr},
+      {"Label8",      Into<&W::label8_>,       {},                5490, 1845, 1635,  195, "Files to Translate"},
+      {"List1",       Into<&W::list1_>,        {},                5490, 2070, 1635, 2175, nullptr},
+      {"Label9",      Into<&W::label9_>,       {},                7290, 1845, 1590,  195, "DOF List"},
+      {"List2",       Into<&W::list2_>,        {},                7245, 2070, 1635, 2175, nullptr},
       // Bottom row: the UFF options, hidden until the UFF format is chosen.
-      {"Label2",      Label,         nullptr,  5895, 4365, 1320,  240, "File Extention:"},
-      {"Combo1",      ComboBox,      nullptr,  7290, 4320, 1590,  315, nullptr},
-      {"Text1",       TextBox,       nullptr,  7290, 4320, 1590,  285, nullptr},
+      {"Label2",      Into<&W::label2_>,       {},                5895, 4365, 1320,  240, "File Extention:"},
+      {"Combo1",      Into<&W::combo1_>,       {},                7290, 4320, 1590,  315, nullptr},
+      {"Text1",       Into<&W::text1_>,        {},                7290, 4320, 1590,  285, nullptr},
   };
-  MakeControls(kControls, client, sink_);
-  auto take = [client](auto& member, const char* name) { TakeControl(member, client, name); };
-  take(frame1_, "Frame1");
-  take(shape1_, "Shape1");
-  take(dofLabel_, "dofLabel");
-  take(text0_, "Text0");
-  take(option1_, "Option1");
-  take(frame2_, "Frame2");
-  take(hScroll1_, "HScroll1");
-  take(label1_, "Label1");
-  take(drive1_, "Drive1");
-  take(dir1_, "Dir1");
-  take(label6_, "Label6");
-  take(file1_, "File1");
-  take(label7_, "Label7");
-  take(text3_, "Text3");
-  take(cmd0_, "Cmd0");
-  take(check1_, "Check1");
-  take(label8_, "Label8");
-  take(list1_, "List1");
-  take(label9_, "Label9");
-  take(list2_, "List2");
-  take(label2_, "Label2");
-  take(combo1_, "Combo1");
-  take(text1_, "Text1");
+  MakeControls(kControls, *this, client, sink_);
 
   option1Group_ = new QButtonGroup(this);
   option1Group_->setExclusive(true);
@@ -337,8 +347,9 @@ void MainWindow::connectControls() {
   connect(check1_, &QCheckBox::toggled, this, &MainWindow::applySingleFileChoice);
 
   for (Side side : {Side::Source, Side::Destination}) {
-    dir1(side)->setContextMenuPolicy(Qt::ActionsContextMenu);
-    dir1(side)->addAction(goToFolderAction(side));
+    dir1(side)->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(dir1(side), &QWidget::customContextMenuRequested, this,
+            [this, side](const QPoint& at) { showFolderMenu(side, at); });
   }
   acceptDrops(file1_);
   acceptDrops(list1_);
@@ -407,13 +418,9 @@ QString MainWindow::statusText(const QString& destination) const {
     format = tr("UFF into %1").arg(text1_->text());
   else
     format = tr("UFF files .%1").arg(QString::fromStdString(state_.settings.UffExtension));
-  QStringList next;
-  for (const DofLabelling::LabelPair& pair : dofLabelling_.labelsAfterAdds(3))
-    next << QString::fromLatin1(pair.channelA.c_str()) + QLatin1Char('/') +
-                QString::fromLatin1(pair.channelB.c_str());
   const QString separator = QStringLiteral("  |  ");
   return files + separator + format + separator + tr("to %1").arg(destination) + separator +
-         tr("next: %1").arg(next.join(QStringLiteral(", ")));
+         NextAddsPreview(dofLabelling_);
 }
 
 void MainWindow::updateStatusLine() {
@@ -598,77 +605,79 @@ bool MainWindow::handleDrag(QEvent* event) {
   if (drop->mimeData()->hasUrls())
     for (const QUrl& url : drop->mimeData()->urls())
       if (url.isLocalFile()) paths << url.toLocalFile();
-  if (runInProgress_ || paths.isEmpty()) {
-    drop->ignore();
-    return true;
-  }
-  if (event->type() != QEvent::Drop) {
-    drop->acceptProposedAction();
-    return true;
-  }
-  if (dropFiles(paths))
-    drop->acceptProposedAction();
-  else
-    drop->ignore();
+  // Always a copy: a source program told "moved" would delete the analyser's files.
+  const bool copyOffered = drop->possibleActions().testFlag(Qt::CopyAction);
+  const bool taken = !runInProgress_ && !paths.isEmpty() && copyOffered &&
+                     (event->type() != QEvent::Drop || dropFiles(paths));
+  drop->setDropAction(taken ? Qt::CopyAction : Qt::IgnoreAction);
+  drop->setAccepted(taken);
   return true;
 }
 
 bool MainWindow::dropFiles(const QStringList& paths) {
   if (runInProgress_) return false;
-  QStringList files;
-  for (const QString& path : paths) {
-    const QFileInfo info(path);
-    if (info.isFile()) files << info.absoluteFilePath();
-  }
-  if (files.isEmpty()) return false;
-
-  const QString pattern = file1_->pattern();
-  QStringList matching;
-  for (const QString& path : files)
-    if (FileList::matchesPattern(QFileInfo(path).fileName(), pattern)) matching << path;
-  if (matching.isEmpty()) {
-    if (files.size() == 1) {
-      const bool loaded = loadSetup(PathFromUtf8(files.front().toStdString()));
-      if (loaded) state_.CurrentFileName = QFileInfo(files.front()).fileName().toStdString();
+  const DropDecision drop =
+      DecideDrop(paths, file1_->pattern(), file1_->path(), dofLabelling_.list1().empty());
+  switch (drop.action) {
+    case DropAction::Refuse:
+      if (!drop.message.isEmpty()) {
+        Message message;
+        message.text = drop.message.toStdString();
+        sink_.Show(message);
+      }
+      return false;
+    case DropAction::LoadSetup: {
+      if (drop.replacesQueue && !askReplaceQueue(drop.setupFile)) return false;
+      const bool loaded = loadSetup(PathFromUtf8(drop.setupFile.toStdString()));
+      if (loaded) state_.CurrentFileName = QFileInfo(drop.setupFile).fileName().toStdString();
       return loaded;
     }
-    Message message;
-    message.text = tr("None of the dropped files matches the filter %1.").arg(pattern).toStdString();
-    sink_.Show(message);
-    return false;
+    case DropAction::Queue:
+      if (!drop.moveSourceTo.isEmpty() && !dir1(Side::Source)->setPath(drop.moveSourceTo))
+        return false;
+      dofBinding_->addFiles(drop.names);
+      return true;
   }
-
-  // A queued name is looked up in the source folder, so the files must come from there.
-  const QString folder = QFileInfo(matching.front()).canonicalPath();
-  bool oneFolder = true;
-  for (const QString& path : matching)
-    oneFolder = oneFolder && DirList::samePath(QFileInfo(path).canonicalPath(), folder);
-  const QString source = QFileInfo(file1_->path()).canonicalFilePath();
-  if (!oneFolder || !DirList::samePath(folder, source)) {
-    if (!oneFolder || !dofLabelling_.list1().empty()) {
-      Message message;
-      message.text = tr("Files can be queued only from the source folder %1, or from any one "
-                        "folder while the queue is empty.")
-                         .arg(QDir::toNativeSeparators(file1_->path()))
-                         .toStdString();
-      sink_.Show(message);
-      return false;
-    }
-    if (!dir1(Side::Source)->setPath(folder)) return false;
-  }
-  QStringList names;
-  for (const QString& path : matching) names << QFileInfo(path).fileName();
-  dofBinding_->addFiles(names);
-  return true;
+  return false;
 }
 
-void MainWindow::goToFolder(Side side) {
+bool MainWindow::askReplaceQueue(const QString& setupFile) {
+  const int queued = static_cast<int>(dofLabelling_.list1().size());
+  const QString files = queued == 1 ? tr("The queued file") : tr("The %1 queued files").arg(queued);
+  QMessageBox box(QMessageBox::Question, tr("Replace Queue"),
+                  tr("%1 will be replaced by the files of %2.\nDo you want to replace the queue?")
+                      .arg(files, QFileInfo(setupFile).fileName()),
+                  QMessageBox::Yes | QMessageBox::No, this);
+  box.setObjectName(QStringLiteral("ReplaceQueueQuestion"));
+  box.setDefaultButton(QMessageBox::No);
+  box.setTextFormat(Qt::PlainText);
+  return box.exec() == QMessageBox::Yes;
+}
+
+void MainWindow::goToFolder(Side side, const QString& start) {
   DirList* dirs = dir1(side);
   auto* dialog = new GoToFolderDialog(
       side == Side::Source ? tr("Go to source folder") : tr("Go to destination folder"),
-      dirs->path(), this);
+      start.isEmpty() ? dirs->path() : start, this);
   connect(dialog, &QDialog::accepted, this, [dirs, dialog] { dirs->setPath(dialog->folder()); });
   dialog->open();
+}
+
+void MainWindow::showFolderMenu(Side side, const QPoint& at) {
+  // The row under the mouse is the one the menu is about, and shows so until the menu closes.
+  DirList* dirs = dir1(side);
+  QListWidgetItem* row = dirs->itemAt(at);
+  const QString folder = row ? row->data(DirList::kPathRole).toString() : dirs->path();
+  if (row) dirs->setCurrentItem(row);
+  auto* menu = new QMenu(dirs);
+  menu->setObjectName(QStringLiteral("FolderMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  connect(menu->addAction(tr("&Open")), &QAction::triggered, dirs,
+          [dirs, folder] { dirs->setPath(folder); });
+  connect(menu->addAction(goToFolderAction(side)->text()), &QAction::triggered, this,
+          [this, side, folder] { goToFolder(side, folder); });
+  connect(menu, &QMenu::aboutToHide, dirs, &DirList::showCurrentFolder);
+  menu->popup(dirs->viewport()->mapToGlobal(at));
 }
 
 void MainWindow::followDrive(Side side, const QString& root) {
@@ -719,7 +728,9 @@ void MainWindow::showVersion() {
 
 void MainWindow::openSetup() {
   auto* dialog = new OpenSaveDialog(QStringLiteral("Open"), state_.CurrentFileName, sink_,
-                                    [this](const std::filesystem::path& file) { loadSetup(file); },
+                                    [this](const std::filesystem::path& file) {
+                                      return loadSetup(file);
+                                    },
                                     this);
   dialog->proposeName(QStringLiteral("*.*"));
   dialog->show();
@@ -727,7 +738,9 @@ void MainWindow::openSetup() {
 
 void MainWindow::saveSetupAs() {
   auto* dialog = new OpenSaveDialog(QStringLiteral("Save As"), state_.CurrentFileName, sink_,
-                                    [this](const std::filesystem::path& file) { saveSetup(file); },
+                                    [this](const std::filesystem::path& file) {
+                                      return saveSetup(file);
+                                    },
                                     this);
   // A setup name, never the output file a translation left in CurrentFileName.
   dialog->proposeName(lastSetupName_.isEmpty() ? QStringLiteral("setup.txt") : lastSetupName_);
@@ -751,15 +764,16 @@ bool MainWindow::loadSetup(const std::filesystem::path& file) {
   return true;
 }
 
-void MainWindow::saveSetup(const std::filesystem::path& file) {
-  if (SaveSetupFile(file, dofLabelling_.list2(), sink_))
-    lastSetupName_ = QString::fromStdU16String(file.filename().u16string());
+bool MainWindow::saveSetup(const std::filesystem::path& file) {
+  if (!SaveSetupFile(file, dofLabelling_.list2(), sink_)) return false;
+  lastSetupName_ = QString::fromStdU16String(file.filename().u16string());
+  return true;
 }
 
 void MainWindow::openDofTable() {
   auto* dialog = new OpenSaveDialog(
       QStringLiteral("Open"), state_.CurrentFileName, sink_,
-      [this](const std::filesystem::path& file) { loadDofTable(file); }, this);
+      [this](const std::filesystem::path& file) { return loadDofTable(file); }, this);
   dialog->proposeName(QStringLiteral("*.csv"));
   dialog->show();
 }
@@ -767,7 +781,7 @@ void MainWindow::openDofTable() {
 void MainWindow::saveDofTableAs() {
   auto* dialog = new OpenSaveDialog(
       QStringLiteral("Save As"), state_.CurrentFileName, sink_,
-      [this](const std::filesystem::path& file) { saveDofTable(file); }, this);
+      [this](const std::filesystem::path& file) { return saveDofTable(file); }, this);
   dialog->proposeName(QStringLiteral("dofs.csv"));
   dialog->setAskBeforeReplacing(true);
   dialog->show();
@@ -782,15 +796,15 @@ bool MainWindow::loadDofTable(const std::filesystem::path& file) {
   return true;
 }
 
-void MainWindow::saveDofTable(const std::filesystem::path& file) {
-  SaveDofTable(file, dofLabelling_.list2(), sink_);
+bool MainWindow::saveDofTable(const std::filesystem::path& file) {
+  return SaveDofTable(file, dofLabelling_.list2(), sink_);
 }
 
 void MainWindow::openTranslatedFile() {
   auto* dialog = new OpenSaveDialog(
       QStringLiteral("Open"), state_.CurrentFileName, sink_,
       [this](const std::filesystem::path& file) {
-        showTranslatedFile(QString::fromStdU16String(file.u16string()));
+        return showTranslatedFile(QString::fromStdU16String(file.u16string()));
       },
       this);
   dialog->proposeName(QStringLiteral("*.*"));

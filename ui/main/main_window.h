@@ -23,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class QPoint;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
@@ -59,6 +60,10 @@ inline constexpr std::size_t kOptionsMenuItemCount = 8;
 // "Go to folder..." action, by i.
 enum class Side { Source, Destination };
 inline constexpr std::size_t kSideCount = 2;
+
+// The status line's preview of the labels the next three Adds give, channel A's and B's:
+// "next: A 1X / B 1X, then A 1X / B 1Y, A 1X / B 1Z".
+QString NextAddsPreview(const DofLabelling& labelling);
 
 // The main window DISK: the source and destination pickers, the DOF labelling controls with
 // the queue, the UFF options and the two menus. Controls carry their classic names as
@@ -109,12 +114,14 @@ class MainWindow : public QMainWindow {
   // Files dropped on File1 or List1 (local paths, in the order dropped): those matching the
   // file pattern are queued as "Add->" queues them; from another folder only when they all
   // come from one folder and the queue is empty, which moves the source folder there. One file
-  // that does not match is opened as a setup file. Refused during a run. True when taken.
+  // that does not match is opened as a setup file, after asking when the queue is not empty
+  // (DecideDrop). Refused during a run. True when taken.
   bool dropFiles(const QStringList& paths);
 
-  // "Go to folder..." for the source (Ctrl+L) and the destination (Ctrl+Shift+L).
+  // "Go to folder..." for the source (Ctrl+L) and the destination (Ctrl+Shift+L), offering
+  // start (the folder the list shows when empty).
   QAction* goToFolderAction(Side side) const { return goToFolder_.at(IndexOf(side)); }
-  void goToFolder(Side side);
+  void goToFolder(Side side, const QString& start = {});
 
   // Controls, by their names.
   QGroupBox* frame1() const { return frame1_; }
@@ -147,7 +154,7 @@ class MainWindow : public QMainWindow {
   bool showTranslatedFile(const QString& path, const DatasetChooser& choose = {});
   QAction* m2item(OptionsMenuItem item) const { return m2item_.at(IndexOf(item)); }
   // The status line under the controls ("StatusLine"): queued files, export format,
-  // destination, and the labels the current-DOF boxes show after each of the next three adds.
+  // destination, and the labels the next three Adds give (NextAddsPreview).
   QLabel* statusLine() const { return statusLine_; }
   // Brings the status line up to date now; changes also do so once control returns to the
   // event loop.
@@ -172,9 +179,14 @@ class MainWindow : public QMainWindow {
   void removeSelectedQueueEntries();
   void acceptDrops(QWidget* list);
   bool handleDrag(QEvent* event);
+  // A dropped setup file would replace the queue: true when the user says so.
+  bool askReplaceQueue(const QString& setupFile);
   QString statusText(const QString& destination) const;
 
   void followDrive(Side side, const QString& root);
+  // A folder list's context menu ("FolderMenu"), for the row at the viewport point at: "Open"
+  // and "Go to folder..." from that row's folder.
+  void showFolderMenu(Side side, const QPoint& at);
   void chooseExportFormat(OptionsMenuItem item);  // ExportOrva or ExportUff
   void applySingleFileChoice();
   void takeExtensionFromCombo();
@@ -191,13 +203,13 @@ class MainWindow : public QMainWindow {
   void openSetup();
   void saveSetupAs();
   bool loadSetup(const std::filesystem::path& file);
-  void saveSetup(const std::filesystem::path& file);
+  bool saveSetup(const std::filesystem::path& file);
   void showFactorDialog();
   // DOF tables (CSV rows of file and the two DOF labels), in "&DOF List File".
   void openDofTable();
   void saveDofTableAs();
   bool loadDofTable(const std::filesystem::path& file);
-  void saveDofTable(const std::filesystem::path& file);
+  bool saveDofTable(const std::filesystem::path& file);
   void openTranslatedFile();
 
   ProgramState& state_;

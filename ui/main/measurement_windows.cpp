@@ -52,6 +52,7 @@ MeasurementDisplay& MeasurementWindows::displayCreated() {
   if (!display_) {
     display_ = new MeasurementDisplay(state_, owner_);
     display_->setMessageSink(&sink_);
+    display_->setSubject(subject_);
     connect(display_, &MeasurementDisplay::closed, displayItem_,
             [this] { displayItem_->setChecked(false); });
     if (dropOpen_) new TranslatedFileDrop(display_, dropOpen_);
@@ -68,6 +69,11 @@ void MeasurementWindows::beginRun() {
 }
 
 void MeasurementWindows::showMeasurement() { displayCreated().showMeasurement(); }
+
+void MeasurementWindows::setSubject(const DisplaySubject& subject) {
+  subject_ = subject;
+  if (display_) display_->setSubject(subject);
+}
 
 void MeasurementWindows::showProgress(const RunProgress& progress) {
   ProgressWindow& window = progressWindowCreated();

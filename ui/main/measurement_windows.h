@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include "ui/views/measurement_display.h"
+
 class QAction;
 class QWidget;
 
@@ -13,7 +15,6 @@ namespace kt {
 
 class MessageSink;
 
-class MeasurementDisplay;
 class ProgressWindow;
 struct ProgramState;
 struct RunProblem;
@@ -40,6 +41,8 @@ class MeasurementWindows : public QObject {
   void beginRun();
   // After a measurement: the display, shown (created if needed), draws the file just read.
   void showMeasurement();
+  // The DOFs (and units) of the measurement shown next; kept for a display created later.
+  void setSubject(const DisplaySubject& subject);
   // After a measurement: the labels, the bar and the times, then the window is shown.
   void showProgress(const RunProgress& progress);
   // A problem of the run, listed and counted in the progress window.
@@ -70,6 +73,7 @@ class MeasurementWindows : public QObject {
   QElapsedTimer clock_;  // since the run began
   QPointer<ProgressWindow> progress_;
   QPointer<MeasurementDisplay> display_;
+  DisplaySubject subject_;
 };
 
 }  // namespace kt

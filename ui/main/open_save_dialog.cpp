@@ -115,6 +115,9 @@ void OpenSaveDialog::proposeName(const QString& name) {
 }
 
 std::filesystem::path OpenSaveDialog::fileFor(const std::string& name) const {
+  const QString typed = QString::fromStdString(name);
+  if (QDir::isAbsolutePath(typed))
+    return PathFromUtf8(QDir::toNativeSeparators(typed).toStdString());
   std::string directory = QDir::toNativeSeparators(filOpenSave_->path()).toStdString();
   const char separator = QDir::separator().toLatin1();
   if (directory.empty() || directory.back() != separator) directory += separator;
@@ -154,7 +157,7 @@ void OpenSaveDialog::takeFile(int row) {
   currentFileName_ = chosen;
   const std::filesystem::path file = fileFor(chosen);
   if (!mayUse(file)) return;
-  if (action_) action_(file);
+  if (action_ && !action_(file)) return;
   accept();
 }
 
@@ -165,7 +168,7 @@ void OpenSaveDialog::confirm() {
   if (!name.empty()) {
     const std::filesystem::path file = fileFor(name);
     if (!mayUse(file)) return;
-    if (action_) action_(file);
+    if (action_ && !action_(file)) return;
   }
   accept();
 }
@@ -177,7 +180,7 @@ bool OpenSaveDialog::mayUse(const std::filesystem::path& file) {
     return true;
   std::error_code error;
   if (!std::filesystem::is_regular_file(file, error)) return true;
-  QMessageBox box(QMessageBox::Question, windowTitle(),
+  QMessageBox box(QMessageBox::Question, tr("Replace File"),
                   tr("%1 already exists.\nDo you want to replace it?").arg(name),
                   QMessageBox::Yes | QMessageBox::No, this);
   box.setObjectName(QStringLiteral("ReplaceQuestion"));

@@ -28,8 +28,9 @@ enum class OpenSaveButton { Ok, Cancel };
 // The name box is the shared CurrentFileName: every change of the box is copied into it. "OK"
 // and a double-click hand the chosen file to the action and close the dialog; "OK" with an
 // empty name only closes it. "OK" acts on the name the box shows, never on a CurrentFileName
-// set elsewhere meanwhile (a translation writing its output names). The file is the file
-// list's directory joined with the name, which is never read as a path of its own.
+// set elsewhere meanwhile (a translation writing its output names). A name is taken relative
+// to the file list's directory, an absolute path as it stands. When the action fails (a file
+// not found, say) the dialog stays open behind the action's message for another name.
 //
 // Of the file list's two change notifications, a pattern change is the first (the pattern goes
 // into the name box, then the directory and drive lists follow the file list's path) and a
@@ -42,8 +43,9 @@ class OpenSaveDialog : public QDialog {
   static constexpr int kWidthTwips = 5010;
   static constexpr int kHeightTwips = 2730;
 
-  // Loads or saves the file, as the caller's caption says ("Open", "Save As").
-  using Action = std::function<void(const std::filesystem::path& file)>;
+  // Loads or saves the file, as the caller's caption says ("Open", "Save As"); false when it
+  // could not, after saying why.
+  using Action = std::function<bool(const std::filesystem::path& file)>;
 
   // currentFileName and sink must outlive the dialog.
   OpenSaveDialog(const QString& caption, std::string& currentFileName, MessageSink& sink,
@@ -52,11 +54,12 @@ class OpenSaveDialog : public QDialog {
   // The name box's text (and so CurrentFileName), all of it selected.
   void proposeName(const QString& name);
 
-  // Saving asks before it replaces an existing file; "No" writes nothing and keeps the
-  // dialog open for another name.
+  // Saving asks before it replaces an existing file ("Replace File"); "No" writes nothing and
+  // keeps the dialog open for another name.
   void setAskBeforeReplacing(bool ask) { askBeforeReplacing_ = ask; }
 
-  // The file a name stands for: the file list's directory, one separator, the name unchanged.
+  // The file a name stands for: an absolute path as it stands; otherwise the file list's
+  // directory, one separator, the name unchanged.
   std::filesystem::path fileFor(const std::string& name) const;
 
   QLineEdit* txtOpenSave() const { return txtOpenSave_; }

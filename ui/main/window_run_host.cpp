@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QListWidget>
 
+#include "core/dof_list.h"
 #include "core/program_state.h"
 #include "ui/main/main_window.h"
 #include "ui/main/measurement_windows.h"
@@ -21,7 +23,16 @@ bool WindowRunHost::yield() {
 
 RunStep WindowRunHost::AfterMeasurement(const RunProgress& progress) {
   RunState& runState = window_.state().runState;
-  if (window_.showMeasurementDisplay()) views_.showMeasurement();
+  if (window_.showMeasurementDisplay()) {
+    // The group's two labels name the DOFs in a saved plot's title.
+    const QListWidget* list = window_.list2();
+    auto label = [&](int offset) {
+      const QListWidgetItem* line = list->item(progress.groupIndex + offset);
+      return line ? QString::fromStdString(LabelOfLine(line->text().toStdString())) : QString();
+    };
+    views_.setSubject({label(1), label(2), {}, {}});
+    views_.showMeasurement();
+  }
   if (!yield()) return RunStep::Abort;
 
   views_.showProgress(progress);

@@ -10,8 +10,13 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QtMath>
+#include <QImageWriter>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QSaveFile>
+#include <QSvgGenerator>
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +47,7 @@ struct ViewTrace {
   double bottom = 0;
   PlotScale scale;
   QList<QPolygonF> runs;
+  std::vector<int> floor;  // zero magnitudes drawn at the bottom edge of the decibel view
 };
 
 // The face asked for where it exists, else a sans-serif face of similar width.
@@ -95,20 +101,42 @@ ViewTrace ComputeViewTrace(const Measurement& m, int view, int n, double decibel
   ViewTrace v;
   const std::size_t last =
       std::min(static_cast<std::size_t>(n) + 1, m.MeasurementData.size());
+  // Decibels of a zero magnitude lie below any scale: such points go to the bottom edge once
+  // the scale is known, unless every point is zero.
+  const bool decibels = view == MeasurementDisplay::LogMag;
+  double smallestMagnitude = std::numeric_limits<double>::infinity();
   QPolygonF run;
   double lowest = std::numeric_limits<double>::infinity();
   double highest = -lowest;
   for (std::size_t i = 0; i < last; ++i) {
-    const double y = ViewValue(view, m.MeasurementData[i], i, decibelFactor);
+    const DataPoint& p = m.MeasurementData[i];
+    const double y = ViewValue(view, p, i, decibelFactor);
     if (!std::isfinite(y)) {
       if (!run.isEmpty()) v.runs.append(std::exchange(run, {}));
       continue;
     }
     run.append(QPointF(static_cast<double>(i), y));
+    if (decibels && SquaredSum(p) == 0) {
+      v.floor.push_back(static_cast<int>(i));
+      continue;
+    }
+    if (decibels) {
+      // Rounded to single precision as the extremes are, so one magnitude gives one value.
+      const double re = static_cast<double>(p.Re);
+      const double im = static_cast<double>(p.Im);
+      smallestMagnitude = std::min(
+          smallestMagnitude, static_cast<double>(static_cast<float>(std::sqrt(re * re + im * im))));
+    }
     lowest = std::min(lowest, y);
     highest = std::max(highest, y);
   }
   if (!run.isEmpty()) v.runs.append(run);
+  const bool allZero = decibels && !std::isfinite(smallestMagnitude);
+  if (allZero) {
+    lowest = std::min(lowest, 0.0);
+    highest = std::max(highest, 0.0);
+    v.floor.clear();
+  }
 
   bool flat = false;
   switch (view) {
@@ -127,7 +155,11 @@ ViewTrace ComputeViewTrace(const Measurement& m, int view, int n, double decibel
     }
     case MeasurementDisplay::LogMag:
       v.top = Decibels(m.MaxMagnitude, decibelFactor);
-      v.bottom = Decibels(m.MinMagnitude, decibelFactor);
+      // The bottom from the smallest magnitude that is not zero: a zero (the DC line of many
+      // spectra) would put it at 0 dB and cut off everything below.
+      v.bottom = m.MinMagnitude == 0 && !allZero
+                     ? decibelFactor * std::log(smallestMagnitude)
+                     : Decibels(m.MinMagnitude, decibelFactor);
       flat = v.top - v.bottom == 0;
       break;
     default:
@@ -147,6 +179,13 @@ ViewTrace ComputeViewTrace(const Measurement& m, int view, int n, double decibel
     v.scale = {0, -kFlatRange, xRight, kFlatRange};
   } else {
     v.scale = {0, v.bottom, xRight, v.top};
+  }
+  if (!v.floor.empty()) {
+    const double edge = std::min(v.scale.yBottom, v.scale.yTop);
+    for (QPolygonF& r : v.runs)
+      for (QPointF& point : r)
+        if (std::binary_search(v.floor.begin(), v.floor.end(), static_cast<int>(point.x())))
+          point.setY(edge);
   }
   return v;
 }
@@ -175,9 +214,24 @@ MeasurementDisplay::MeasurementDisplay(const ProgramState& state, QWidget* paren
   saveData_->setObjectName("SaveData");
   plot_->addAction(savePlot_);
   plot_->addAction(saveData_);
-  plot_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  logFrequency_ = new QAction(tr("Logarithmic frequency axis"), plot_);
+  logFrequency_->setObjectName("LogFrequency");
+  logFrequency_->setCheckable(true);
+  plot_->addAction(logFrequency_);
+  plot_->setContextMenuPolicy(Qt::DefaultContextMenu);
   connect(savePlot_, &QAction::triggered, this, [this] {
-    askFileThen(tr("Save plot"), tr("PNG images (*.png)"), "png", &MeasurementDisplay::savePlot);
+    askFileThen(tr("Save plot"),
+                tr("PNG image (*.png);;SVG image (*.svg);;PDF document (*.pdf)"), "png",
+                &MeasurementDisplay::savePlot);
+  });
+  connect(logFrequency_, &QAction::toggled, this, [this](bool on) {
+    plot_->setLogFrequency(on);
+    placeLabels();
+  });
+  connect(plot_, &PlotArea::windowChanged, this, [this] {
+    showEdgeValues();
+    // The plot stays put under the mouse while it zooms and pans; texts make room next time.
+    placeLabels(true);
   });
   connect(saveData_, &QAction::triggered, this, [this] {
     askFileThen(tr("Save data"), tr("CSV files (*.csv)"), "csv", &MeasurementDisplay::saveData);
@@ -196,6 +250,15 @@ MeasurementDisplay::MeasurementDisplay(const ProgramState& state, QWidget* paren
     labels_[static_cast<std::size_t>(i)] = label;
   }
   labels_[4]->installEventFilter(this);
+  yUnit_ = new QLabel(this);
+  yUnit_->setObjectName("YUnit");
+  yUnit_->setFont(labelFont);
+  yUnit_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+  readout_ = new QLabel(this);
+  readout_->setObjectName("Readout");
+  readout_->setFont(labelFont);
+  readout_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  connect(plot_, &PlotArea::readoutChanged, readout_, &QLabel::setText);
 
   combo_ = new QComboBox(this);
   combo_->setObjectName("Combo1");
@@ -236,6 +299,9 @@ void MeasurementDisplay::RedrawMeasurement() {
   setWindowTitle(" " + DisplayText(m.SourceFileName) + " : " + DisplayText(state_.CurrentFileName));
   plot_->setDrawingColor(QColor(255, 0, 0));
   labels_[5]->setText(m.KindName == "TIME" ? "Sec" : "Hz");
+  const bool spectral = m.KindName != "TIME";
+  logFrequency_->setEnabled(spectral);
+  plot_->setLogFrequency(spectral && logFrequency_->isChecked());
 
   double top = 0;
   double bottom = 0;
@@ -244,12 +310,14 @@ void MeasurementDisplay::RedrawMeasurement() {
     const ViewTrace v = ComputeViewTrace(m, view, n, DecibelFactor);
     plot_->SetPlotScale(v.scale.xLeft, v.scale.yBottom, v.scale.xRight, v.scale.yTop);
     plot_->drawPolylines(v.runs);
+    plot_->setFloorPoints(v.floor);
     top = v.top;
     bottom = v.bottom;
   }
   showAxes();
-  labels_[0]->setText(QString::fromStdString(FormatWithPrefix(top)));
-  labels_[1]->setText(QString::fromStdString(FormatWithPrefix(bottom)));
+  top_ = top;
+  bottom_ = bottom;
+  showEdgeValues();
   // Placed again with their new texts, so a longer number never runs into the plot.
   placeLabels();
   plot_->update();
@@ -259,6 +327,7 @@ void MeasurementDisplay::showNotTranslated() {
   // What the state holds may be partly an earlier file's: nothing of it is drawn or labelled.
   plot_->clear();
   plot_->clearAxes();
+  yUnit_->clear();
   setWindowTitle(" " + DisplayText(state_.measurement.SourceFileName) + " : " +
                  QString::fromLatin1(texts::kNotTranslated));
   for (int i : {0, 1, 2, 3}) labels_[static_cast<std::size_t>(i)]->clear();
@@ -267,35 +336,130 @@ void MeasurementDisplay::showNotTranslated() {
 }
 
 void MeasurementDisplay::LayoutDisplay() {
-  const double w = width();
-  const double h = height();
-  plot_->setGeometry(qRound(0.12 * w), qRound(0.1 * h), qRound(0.83 * w), qRound(0.8 * h));
   placeLabels();
   update();
   RedrawMeasurement();
 }
 
-void MeasurementDisplay::placeLabels() {
-  const QFontMetrics metrics(font());
-  const int mH = metrics.height();
+// The plot keeps clear of everything around it: a column of the value labels and the view
+// name, a column of y tick texts, a row of x tick texts, the row of the abscissa labels and
+// the readout strip, each measured in the labels' font.
+void MeasurementDisplay::placeLabels(bool keepPlot) {
+  const QFontMetricsF metrics(labels_[0]->font());
+  const int lh = qCeil(metrics.height());
+  const int margin = std::max(3, lh / 2);
+  const int gap = std::max(3, lh / 4);
+  auto textWidth = [&](const QString& text) { return qCeil(metrics.horizontalAdvance(text)) + 1; };
+
+  int column = combo_->sizeHint().width();
+  for (QLabel* label : {labels_[0], labels_[1], labels_[4], yUnit_})
+    column = std::max(column, textWidth(label->text()));
+
+  const int top = margin + lh / 2;
+  const int belowPlot = gap + lh + gap + lh + gap + lh + margin;
+  const int plotHeight = std::max(height() - top - belowPlot, 2 * lh);
+  const int yCount = plot_->yTickCount(plotHeight, metrics);
+  int tickWidth = 0;
+  for (const AxisTick& t : plot_->yTicks(plotHeight, yCount))
+    tickWidth = std::max(tickWidth, textWidth(TickText(t.value, t.step)));
+  const int plotLeft = margin + column + 2 * gap + tickWidth + gap;
+  // Room on the right for half the widest x tick text, centred on the right edge.
+  int rightHalf = 0;
+  const int roughWidth = std::max(width() - plotLeft - margin, 10);
+  for (const AxisTick& t : plot_->xTicks(roughWidth, plot_->xTickCount(roughWidth, metrics)))
+    rightHalf = std::max(rightHalf, textWidth(TickText(t.value, t.step)) / 2);
+  const int plotWidth = std::max(width() - plotLeft - margin - rightHalf, 10);
+  if (!keepPlot) plot_->setGeometry(plotLeft, top, plotWidth, plotHeight);
+  const int xCount = plot_->xTickCount(plot_->width(), metrics);
+  plot_->setTickCounts(xCount, yCount);
+
   const QRect p = plot_->geometry();
-  auto place = [&](int i, int top, auto leftOf) {
-    QLabel* label = labels_[static_cast<std::size_t>(i)];
-    const int w = metrics.horizontalAdvance(label->text());
-    label->setGeometry(leftOf(w), top, w, label->sizeHint().height());
-  };
   const int bottom = p.y() + p.height();
-  place(0, p.y(), [&](int w) { return p.x() - w; });
-  place(1, bottom - mH, [&](int w) { return p.x() - w; });
-  place(2, bottom, [&](int) { return p.x(); });
-  place(3, bottom, [&](int w) { return p.x() + p.width() - w; });
-  place(4, p.y() + p.height() / 2 - mH / 2, [&](int w) { return p.x() - w; });
-  place(5, bottom, [&](int w) { return p.x() + p.width() / 2 - w / 2; });
+  const int middle = p.y() + p.height() / 2;
+  const int columnRight = margin + column;
+  auto place = [&](QLabel* label, int y, auto leftOf) {
+    const int w = textWidth(label->text());
+    label->setGeometry(std::max(leftOf(w), 0), y, w, lh);
+  };
+  place(labels_[0], p.y(), [&](int w) { return columnRight - w; });
+  place(labels_[1], bottom - lh, [&](int w) { return columnRight - w; });
+  place(labels_[4], middle - lh, [&](int w) { return columnRight - w; });
+  place(yUnit_, middle, [&](int w) { return columnRight - w; });
+  const int labelRow = bottom + gap + lh + gap;
+  place(labels_[2], labelRow, [&](int) { return p.x(); });
+  place(labels_[3], labelRow, [&](int w) { return p.x() + p.width() - w; });
+  place(labels_[5], labelRow, [&](int w) { return p.x() + p.width() / 2 - w / 2; });
+  readout_->setGeometry(p.x(), labelRow + lh + gap, std::max(width() - p.x() - margin, 1), lh);
 
   // Never narrower than its longest entry, so "LogMag" shows whole.
-  combo_->setGeometry(twipsX(45), labels_[4]->y(),
-                      std::max(qRound(0.93 * p.x()), combo_->sizeHint().width()),
-                      combo_->sizeHint().height());
+  combo_->setGeometry(margin, labels_[4]->y(), column, combo_->sizeHint().height());
+
+  std::vector<QRectF> taken;
+  for (QLabel* label : {labels_[0], labels_[1], labels_[2], labels_[3], labels_[4], labels_[5],
+                        yUnit_, readout_})
+    taken.emplace_back(label->geometry());
+  tickLabels_ = plot_->tickLabels(QRectF(p), metrics, xCount, yCount, gap, taken, QRectF(rect()));
+  tickMarks_.clear();
+  for (const AxisTick& t : plot_->yTicks(p.height(), yCount))
+    tickMarks_.emplace_back(p.x() - gap + 1, p.y() + t.pixel, p.x(), p.y() + t.pixel);
+  for (const AxisTick& t : plot_->xTicks(p.width(), xCount))
+    tickMarks_.emplace_back(p.x() + t.pixel, bottom, p.x() + t.pixel, bottom + gap - 1);
+  update();
+}
+
+void MeasurementDisplay::showEdgeValues() {
+  // Zoomed in, the edges are no longer the view's top and bottom values: say what they are.
+  const PlotWindow w = plot_->visibleWindow();
+  const bool zoomed = plot_->isZoomed();
+  labels_[0]->setText(QString::fromStdString(FormatWithPrefix(zoomed ? w.yTop : top_)));
+  labels_[1]->setText(QString::fromStdString(FormatWithPrefix(zoomed ? w.yBottom : bottom_)));
+}
+
+void MeasurementDisplay::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  QPainter painter(this);
+  painter.setPen(palette().color(QPalette::WindowText));
+  painter.setFont(labels_[0]->font());
+  for (const AxisLabel& label : tickLabels_)
+    painter.drawText(label.rect, Qt::AlignCenter | Qt::TextDontClip, label.text);
+  painter.setPen(QColor(110, 110, 110));
+  painter.drawLines(tickMarks_.data(), static_cast<int>(tickMarks_.size()));
+}
+
+void MeasurementDisplay::setSubject(const DisplaySubject& subject) { subject_ = subject; }
+
+QString MeasurementDisplay::yUnit() const {
+  const int view = viewIndex();
+  if (view == LogMag) return QStringLiteral("dB");
+  if (view == Phase) return QStringLiteral("deg");
+  if (view < Real || view > Phase) return {};
+  auto unit = [this](int channel, const QString& given) {
+    if (!given.isEmpty()) return given;
+    const int index = state_.settings.channels[static_cast<std::size_t>(channel)].UnitIndex;
+    if (index < 0 || static_cast<std::size_t>(index) >= UnitNames.size()) return QString();
+    return QString::fromLatin1(UnitNames[static_cast<std::size_t>(index)].data(),
+                               static_cast<qsizetype>(UnitNames[static_cast<std::size_t>(index)].size()));
+  };
+  const QString a = unit(kChannelA, subject_.unitA);
+  const QString b = unit(kChannelB, subject_.unitB);
+  const std::string& kind = state_.measurement.KindName;
+  // The response over the reference, as the exported records give them; an auto spectrum
+  // or a time record does not say which channel it is of, and a coherence has no unit.
+  if (kind == "FRF" && !a.isEmpty() && !b.isEmpty()) return b + QLatin1Char('/') + a;
+  if (kind == "CPS" && !a.isEmpty() && !b.isEmpty()) return a + QChar(0x00B7) + b;
+  return {};
+}
+
+QString MeasurementDisplay::plotTitle() const {
+  const Measurement& m = state_.measurement;
+  QStringList parts;
+  parts << DisplayText(m.SourceFileName);
+  if (!subject_.dofA.isEmpty() || !subject_.dofB.isEmpty())
+    parts << QStringLiteral("Chan.A: %1  Chan.B: %2").arg(subject_.dofA, subject_.dofB);
+  if (!m.KindName.empty()) parts << QString::fromStdString(m.KindName);
+  parts << combo_->currentText();
+  parts.removeAll(QString());
+  return parts.join(QStringLiteral("   "));
 }
 
 void MeasurementDisplay::showAxes() {
@@ -312,8 +476,9 @@ void MeasurementDisplay::showAxes() {
   axes.xName = time ? tr("Time") : tr("Frequency");
   axes.xUnit = time ? QStringLiteral("Sec") : QStringLiteral("Hz");
   axes.yName = combo_->currentText();
-  axes.yUnit = view == LogMag ? QStringLiteral("dB") : (view == Phase ? QStringLiteral("deg") : QString());
+  axes.yUnit = yUnit();
   plot_->setAxes(axes);
+  yUnit_->setText(axes.yUnit);
 }
 
 void MeasurementDisplay::askFileThen(const QString& caption, const QString& filter,
@@ -333,12 +498,13 @@ void MeasurementDisplay::askFileThen(const QString& caption, const QString& filt
 
 bool MeasurementDisplay::writeWhole(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
-  if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+  if (!bytes.isNull() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+      file.commit())
     return true;
   Message message;
-  message.text = tr("Cannot write %1: %2.")
-                     .arg(QDir::toNativeSeparators(path), file.errorString())
-                     .toStdString();
+  const QString reason = bytes.isNull() ? tr("not a kind of plot file this program writes (use .png, .svg or .pdf)")
+                                        : file.errorString();
+  message.text = tr("Cannot write %1: %2.").arg(QDir::toNativeSeparators(path), reason).toStdString();
   message.subject = path.toStdString();
   if (sink_) {
     sink_->Show(message);
@@ -349,12 +515,127 @@ bool MeasurementDisplay::writeWhole(const QString& path, const QByteArray& bytes
   return false;
 }
 
-bool MeasurementDisplay::savePlot(const QString& path) {
-  QByteArray bytes;
+// A report's figure: the title, the y axis' name and unit over its tick texts, the plot with
+// its grid, the x tick texts and the x axis' name and unit under them.
+void MeasurementDisplay::paintFigure(QPainter& painter, const QRectF& page) const {
+  QPaintDevice* device = painter.device();
+  QFont tickFont = labels_[0]->font();
+  tickFont.setPointSizeF(9);
+  QFont axisFont = tickFont;
+  axisFont.setPointSizeF(10);
+  QFont titleFont = tickFont;
+  titleFont.setPointSizeF(12);
+  titleFont.setBold(true);
+  const QFontMetricsF tickMetrics(tickFont, device);
+  const QFontMetricsF axisMetrics(axisFont, device);
+  const QFontMetricsF titleMetrics(titleFont, device);
+  const double lh = tickMetrics.height();
+  const double margin = 1.5 * lh;
+  const double gap = lh / 3;
+
+  painter.fillRect(page, Qt::white);
+  const PlotAxes& axes = plot_->axes();
+  auto named = [](const QString& name, const QString& unit) {
+    return unit.isEmpty() ? name : name + QStringLiteral(" [") + unit + QLatin1Char(']');
+  };
+  const bool withAxes = plot_->hasAxes();
+  const QString yTitle = withAxes ? named(axes.yName, axes.yUnit) : QString();
+  const QString xTitle = withAxes ? named(axes.xName, axes.xUnit) : QString();
+
+  const QRectF titleRect(page.left() + margin, page.top() + margin, page.width() - 2 * margin,
+                         titleMetrics.height());
+  const QRectF yTitleRect(page.left() + margin, titleRect.bottom() + gap,
+                          axisMetrics.horizontalAdvance(yTitle) + 1, axisMetrics.height());
+  const double top = yTitleRect.bottom() + gap + lh / 2;
+  const double bottom = page.bottom() - margin - axisMetrics.height() - gap - lh - gap;
+  const double plotHeight = std::max(bottom - top, 2 * lh);
+  const int yCount = plot_->yTickCount(plotHeight, tickMetrics);
+  double tickWidth = 0;
+  for (const AxisTick& t : plot_->yTicks(plotHeight, yCount))
+    tickWidth = std::max(tickWidth, tickMetrics.horizontalAdvance(TickText(t.value, t.step)) + 1);
+  const double left = page.left() + margin + tickWidth + gap;
+  double rightHalf = 0;
+  const double roughWidth = std::max(page.right() - margin - left, 10.0);
+  for (const AxisTick& t : plot_->xTicks(roughWidth, plot_->xTickCount(roughWidth, tickMetrics)))
+    rightHalf = std::max(rightHalf, tickMetrics.horizontalAdvance(TickText(t.value, t.step)) / 2);
+  const QRectF plotRect(left, top, std::max(page.right() - margin - rightHalf - left, 10.0),
+                        plotHeight);
+  const int xCount = plot_->xTickCount(plotRect.width(), tickMetrics);
+  const double xTitleWidth = axisMetrics.horizontalAdvance(xTitle) + 1;
+  const QRectF xTitleRect(plotRect.center().x() - xTitleWidth / 2,
+                          plotRect.bottom() + gap + lh + gap, xTitleWidth, axisMetrics.height());
+
+  painter.setPen(Qt::black);
+  painter.setFont(titleFont);
+  painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+                   titleMetrics.elidedText(plotTitle(), Qt::ElideMiddle, titleRect.width()));
+  painter.setFont(axisFont);
+  painter.drawText(yTitleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, yTitle);
+  painter.drawText(xTitleRect, Qt::AlignCenter | Qt::TextDontClip, xTitle);
+
+  plot_->paintPlot(painter, plotRect, xCount, yCount);
+
+  painter.setFont(tickFont);
+  painter.setPen(Qt::black);
+  for (const AxisLabel& label : plot_->tickLabels(plotRect, tickMetrics, xCount, yCount, gap,
+                                                  {titleRect, yTitleRect, xTitleRect}, page))
+    painter.drawText(label.rect, Qt::AlignCenter | Qt::TextDontClip, label.text);
+  painter.setPen(QPen(QColor(110, 110, 110), std::max(1.0, device->logicalDpiY() / 96.0)));
+  for (const AxisTick& t : plot_->yTicks(plotRect.height(), yCount))
+    painter.drawLine(QPointF(plotRect.left() - gap, plotRect.top() + t.pixel),
+                     QPointF(plotRect.left(), plotRect.top() + t.pixel));
+  for (const AxisTick& t : plot_->xTicks(plotRect.width(), xCount))
+    painter.drawLine(QPointF(plotRect.left() + t.pixel, plotRect.bottom()),
+                     QPointF(plotRect.left() + t.pixel, plotRect.bottom() + gap));
+}
+
+// The figure in a format: "svg", "pdf" or an image format Qt writes; null for any other.
+// All three are 180 x 112.5 mm, the images at 300 dots per inch.
+QByteArray MeasurementDisplay::figureBytes(const QString& format) const {
+  QByteArray bytes("");
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  plot_->renderImage().save(&buffer, "PNG");
-  return writeWhole(path, bytes);
+  constexpr double kWidthMm = 180;
+  constexpr double kHeightMm = 112.5;
+  constexpr int kImageDpi = 300;
+  if (format == QLatin1String("svg")) {
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    const QSize size(qRound(kWidthMm / 25.4 * 96), qRound(kHeightMm / 25.4 * 96));
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    svg.setResolution(96);
+    svg.setTitle(plotTitle());
+    QPainter painter(&svg);
+    paintFigure(painter, QRectF(QPointF(0, 0), QSizeF(size)));
+  } else if (format == QLatin1String("pdf")) {
+    QPdfWriter pdf(&buffer);
+    pdf.setPageSize(QPageSize(QSizeF(kWidthMm, kHeightMm), QPageSize::Millimeter));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setResolution(kImageDpi);
+    pdf.setTitle(plotTitle());
+    pdf.setCreator(QStringLiteral("KT2710 Disk Translator"));
+    QPainter painter(&pdf);
+    paintFigure(painter, QRectF(0, 0, pdf.width(), pdf.height()));
+  } else if (QImageWriter::supportedImageFormats().contains(format.toLatin1())) {
+    QImage image(qRound(kWidthMm / 25.4 * kImageDpi), qRound(kHeightMm / 25.4 * kImageDpi),
+                 QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(kImageDpi / 0.0254));
+    image.setDotsPerMeterY(qRound(kImageDpi / 0.0254));
+    {
+      QPainter painter(&image);
+      paintFigure(painter, QRectF(image.rect()));
+    }
+    image.save(&buffer, format.toLatin1().constData());
+  } else {
+    return {};
+  }
+  return bytes;
+}
+
+bool MeasurementDisplay::savePlot(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  return writeWhole(path, figureBytes(suffix.isEmpty() ? QStringLiteral("png") : suffix));
 }
 
 bool MeasurementDisplay::saveData(const QString& path) { return writeWhole(path, plot_->csvBytes()); }
@@ -368,6 +649,7 @@ void MeasurementDisplay::showMeasurement() {
 
 void MeasurementDisplay::openViewList() {
   labels_[4]->hide();
+  yUnit_->hide();
   combo_->show();
   combo_->setFocus();
 }
@@ -376,6 +658,7 @@ void MeasurementDisplay::takeViewChoice() {
   combo_->hide();
   labels_[4]->setText(combo_->currentText());
   labels_[4]->show();
+  yUnit_->show();
   RedrawMeasurement();
 }
 

@@ -5,20 +5,33 @@
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 #include "ui/views/plot_area.h"
 
 class QAction;
 class QComboBox;
 class QLabel;
+class QPainter;
 
 namespace kt {
 
 class MessageSink;
 struct ProgramState;
 
+// What the measurement shown is about, beyond its data: the DOF labels of channels A and B
+// (empty where unknown) and their units (empty: the units of the settings in force).
+struct DisplaySubject {
+  QString dofA;
+  QString dofB;
+  QString unitA;
+  QString unitB;
+  friend bool operator==(const DisplaySubject&, const DisplaySubject&) = default;
+};
+
 // The window MEAS: the measurement last read as one trace in one of five views, with six
-// labels (value at the top and bottom edge, abscissa start and end, view name, x unit).
+// labels (top and bottom value, abscissa start and end, view name, x unit) beside the axes'
+// tick texts, the y unit under the view name and a readout strip under the plot.
 // It reads the program state at every redraw and changes nothing in it.
 //
 // A top-level window, not modal. Closing it with its close box emits closed() and deletes
@@ -42,6 +55,16 @@ class MeasurementDisplay : public QWidget {
   // Shows the window (if hidden), brings it to the front and redraws it with the
   // measurement just read: what the translation run calls after each file.
   void showMeasurement();
+  // The DOFs and units of the measurement shown next, for the saved plot's title and the
+  // axes' units.
+  void setSubject(const DisplaySubject& subject);
+  const DisplaySubject& subject() const { return subject_; }
+  // The unit of the y axis in the current view ("dB", "deg", FRF B/A, CPS A.B or empty).
+  QString yUnit() const;
+  // The title a saved plot carries: source file, DOFs, kind and view.
+  QString plotTitle() const;
+  // The tick texts beside the plot, in this window's coordinates.
+  const std::vector<AxisLabel>& tickLabels() const { return tickLabels_; }
 
   // The selected entry of Combo1 (View), or -1 when none is selected.
   int viewIndex() const;
@@ -53,11 +76,13 @@ class MeasurementDisplay : public QWidget {
   // The coordinate system of the plot area in use.
   const PlotScale& plotScale() const;
 
-  // The plot area's context menu: "Save plot..." (PNG) and "Save data..." (CSV), each asking
-  // for a file name first. savePlot and saveData write the file at once; a failure is
-  // reported through the sink (a message box when none is set) and returns false.
+  // The plot area's context menu: "Save plot..." (PNG, SVG or PDF by the name's extension)
+  // and "Save data..." (CSV), each asking for a file name first, and the logarithmic
+  // frequency axis (spectral kinds only). savePlot and saveData write the file at once; a
+  // failure is reported through the sink (a message box when none is set) and returns false.
   QAction* savePlotAction() const { return savePlot_; }
   QAction* saveDataAction() const { return saveData_; }
+  QAction* logFrequencyAction() const { return logFrequency_; }
   bool savePlot(const QString& path);
   bool saveData(const QString& path);
   void setMessageSink(MessageSink* sink) { sink_ = sink; }
@@ -72,13 +97,17 @@ class MeasurementDisplay : public QWidget {
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void showNotTranslated();
   void openViewList();
   void takeViewChoice();
-  void placeLabels();
+  void placeLabels(bool keepPlot = false);
   void showAxes();
+  void showEdgeValues();
+  void paintFigure(QPainter& painter, const QRectF& page) const;
+  QByteArray figureBytes(const QString& format) const;
   void askFileThen(const QString& caption, const QString& filter, const QString& suffix,
                    bool (MeasurementDisplay::*save)(const QString&));
   bool writeWhole(const QString& path, const QByteArray& bytes);
@@ -91,6 +120,14 @@ class MeasurementDisplay : public QWidget {
   std::array<QLabel*, 6> labels_{};
   QAction* savePlot_ = nullptr;
   QAction* saveData_ = nullptr;
+  QAction* logFrequency_ = nullptr;
+  QLabel* yUnit_ = nullptr;
+  QLabel* readout_ = nullptr;
+  std::vector<AxisLabel> tickLabels_;
+  std::vector<QLineF> tickMarks_;
+  DisplaySubject subject_;
+  double top_ = 0;     // the view's top and bottom values, shown while not zoomed
+  double bottom_ = 0;
   MessageSink* sink_ = nullptr;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
-// Tick positions and number texts for the measurement display's axes and readout.
+// Tick positions, number texts and label placement for the measurement display's axes and
+// readout.
 
+#include <QRectF>
 #include <QString>
 #include <vector>
 
@@ -10,12 +12,26 @@ namespace kt {
 // and at least two where the range allows; none for an empty or non-finite range.
 std::vector<double> NiceTicks(double lo, double hi, int maxCount);
 
-// A tick's text: FormatWithPrefix where its one decimal tells ticks step apart, otherwise the
-// same prefix with as many decimals as the step needs.
+// Ticks of a logarithmic axis from lo to hi (both above 0): the powers of ten, with 2 and 5
+// times them where fewer than three decades show; at most maxCount where the range allows.
+std::vector<double> LogTicks(double lo, double hi, int maxCount);
+
+// A tick's text: the value scaled into [1, 1000) with its SI prefix and one decimal, or as
+// many as the step needs ("2.0K", "1.05K", "2.5m"); beyond the prefix table, E notation.
 QString TickText(double value, double step);
 
 // Four significant digits and an SI prefix, for the readout under the mouse: 1250 gives
 // "1.250K", 0.012345 gives "12.35m".
 QString ReadoutText(double value);
+
+// A text and the rectangle it is drawn in.
+struct AxisLabel {
+  QRectF rect;
+  QString text;
+};
+
+// Keeps rect when it lies within bounds and meets none of taken (touching is not meeting),
+// and then adds it to taken: how tick labels give way to each other and to fixed labels.
+bool TakeIfFree(std::vector<QRectF>& taken, const QRectF& rect, const QRectF& bounds);
 
 }  // namespace kt

@@ -1,5 +1,5 @@
-// The measurement display's axes, grid and readout, and its "Save plot..." and "Save data..."
-// context menu, with the tick and readout texts behind them.
+// The measurement display's axes, grid, zoom and readout, and its "Save plot..." and
+// "Save data..." context menu, with the tick and readout texts behind them.
 
 #include <QAction>
 #include <QApplication>
@@ -8,6 +8,11 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QWheelEvent>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -15,6 +20,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/format_prefix.h"
 #include "core/program_state.h"
 #include "tests/support/recording_sink.h"
 #include "tests/ui/views/measurement_fixture.h"
@@ -23,6 +29,7 @@
 #include "ui/views/plot_axes.h"
 
 Q_DECLARE_METATYPE(std::vector<double>)
+Q_DECLARE_METATYPE(std::vector<kt::DataPoint>)
 
 namespace kt {
 namespace {
@@ -38,6 +45,64 @@ std::vector<DataPoint> Resonance() {
     points.push_back({static_cast<float>(re / d * 1e-3), static_cast<float>(-im / d * 1e-3)});
   }
   return points;
+}
+
+// count points from lo to hi, as real parts.
+std::vector<DataPoint> Ramp(double lo, double hi, int count = 101) {
+  std::vector<DataPoint> points;
+  for (int i = 0; i < count; ++i)
+    points.push_back({static_cast<float>(lo + (hi - lo) * i / (count - 1)), 0});
+  return points;
+}
+
+int RedPixels(const QImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() > 200 && c.green() < 120 && c.blue() < 120) ++n;
+    }
+  return n;
+}
+
+bool Meet(const QRectF& a, const QRectF& b) {
+  const QRectF both = a.intersected(b);
+  return both.width() > 0 && both.height() > 0;
+}
+
+// Every text around the plot stays clear of the plot, of the window's edges and of every
+// other text; both axes carry at least two distinct tick texts. Returns what is wrong, if any.
+QString Overlaps(MeasurementDisplay& display) {
+  const QRectF plot(display.findChild<PlotArea*>("Picture1")->geometry());
+  const QRectF window(display.rect());
+  std::vector<std::pair<QString, QRectF>> texts;
+  for (auto* label : display.findChildren<QLabel*>()) {
+    if (label->isHidden() || label->text().isEmpty()) continue;
+    if (label->width() < label->fontMetrics().horizontalAdvance(label->text()))
+      return label->objectName() + " is narrower than its text";
+    texts.emplace_back(label->objectName() + " " + label->text(), QRectF(label->geometry()));
+  }
+  QStringList xTexts;
+  QStringList yTexts;
+  for (const AxisLabel& tick : display.tickLabels()) {
+    texts.emplace_back("tick " + tick.text, tick.rect);
+    if (tick.rect.top() >= plot.bottom())
+      xTexts << tick.text;
+    else if (tick.rect.right() <= plot.left())
+      yTexts << tick.text;
+    else
+      return "tick " + tick.text + " is neither under nor left of the plot";
+  }
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const auto& [name, rect] = texts[i];
+    if (!window.contains(rect)) return name + " leaves the window";
+    if (Meet(rect, plot)) return name + " lies in the plot";
+    for (std::size_t j = i + 1; j < texts.size(); ++j)
+      if (Meet(rect, texts[j].second)) return name + " meets " + texts[j].first;
+  }
+  if (xTexts.size() < 2 || xTexts.removeDuplicates() > 0) return "x ticks: " + xTexts.join(' ');
+  if (yTexts.size() < 2 || yTexts.removeDuplicates() > 0) return "y ticks: " + yTexts.join(' ');
+  return {};
 }
 
 int GridPixels(const QImage& image) {
@@ -62,9 +127,16 @@ class PlotToolsTest : public QObject {
   void texts_data();
   void texts();
   void axesAndGridUnderTheTrace();
+  void nothingDrawnOverAnythingElse_data();
+  void nothingDrawnOverAnythingElse();
+  void zoomPanAndReset();
+  void logarithmicFrequencyAxis();
   void readoutFollowsTheMouse();
+  void readoutTakesTheNearestPoint();
   void viewBoxShowsItsLongestEntry();
-  void savePlotWritesAPngOfThePlotsSize();
+  void savePlotAsPdfThroughTheMenu();
+  void savedSvgAndPngHoldTheFigure();
+  void contextMenuOnAClickNotAfterAPan();
   void saveDataWritesWhatIsPlotted_data();
   void saveDataWritesWhatIsPlotted();
   void aFailedSaveIsReported();
@@ -119,6 +191,10 @@ void PlotToolsTest::ticks_data() {
   QTest::newRow("0 to 5000 Hz") << 0.0 << 5000.0 << 8 << std::vector<double>{0, 1000, 2000, 3000, 4000, 5000};
   QTest::newRow("phase") << -180.0 << 180.0 << 8 << std::vector<double>{-150, -100, -50, 0, 50, 100, 150};
   QTest::newRow("small values") << 0.0013 << 0.0031 << 4 << std::vector<double>{0.0015, 0.002, 0.0025, 0.003};
+  QTest::newRow("tiny") << 1e-21 << 3e-21 << 5 << std::vector<double>{1e-21, 1.5e-21, 2e-21, 2.5e-21, 3e-21};
+  QTest::newRow("huge") << 1e17 << 5e17 << 5 << std::vector<double>{1e17, 2e17, 3e17, 4e17, 5e17};
+  QTest::newRow("negative") << -250.0 << -5.0 << 6 << std::vector<double>{-250, -200, -150, -100, -50};
+  QTest::newRow("few ticks still two") << -180.0 << 180.0 << 3 << std::vector<double>{-100, 0, 100};
   QTest::newRow("empty range") << 2.0 << 2.0 << 8 << std::vector<double>{};
   QTest::newRow("not finite") << 0.0 << double(INFINITY) << 8 << std::vector<double>{};
 }
@@ -143,6 +219,11 @@ void PlotToolsTest::texts_data() {
   QTest::newRow("tick of a small step") << 1050.0 << 50.0 << "1.05K";
   QTest::newRow("tick below one") << 0.0025 << 0.0005 << "2.5m";
   QTest::newRow("zero tick") << 0.0 << 0.5 << "0.0";
+  QTest::newRow("a thousand reads with its prefix") << 1000.0 << 1000.0 << "1.0K";
+  QTest::newRow("a million") << 1e6 << 5e5 << "1.0M";
+  QTest::newRow("tick below the prefixes") << 2e-21 << 5e-22 << "2.0e-21";
+  QTest::newRow("tick above the prefixes") << 4e17 << 2e17 << "4.0e+17";
+  QTest::newRow("negative tick") << -150.0 << 50.0 << "-150.0";
   QTest::newRow("readout kHz") << 1250.0 << 0.0 << "1.250K";
   QTest::newRow("readout milli") << -0.0123456 << 0.0 << "-12.35m";
   QTest::newRow("readout degrees") << 179.99 << 0.0 << "180.0";
@@ -167,13 +248,161 @@ void PlotToolsTest::axesAndGridUnderTheTrace() {
   QCOMPARE(display_->findChild<QLabel*>("Label1(5)")->text(), QString("Hz"));
 }
 
+void PlotToolsTest::nothingDrawnOverAnythingElse_data() {
+  QTest::addColumn<int>("view");
+  QTest::addColumn<std::vector<DataPoint>>("points");
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<double>("end");
+  QTest::addColumn<QSize>("size");  // empty: the size the window is created with
+  const QSize created;
+  const QSize large(900, 420);
+  for (const QSize& size : {created, large}) {
+    const QString at = size.isEmpty() ? " as created" : " large";
+    QTest::newRow(qPrintable("tiny" + at)) << 0 << Ramp(1e-21, 3e-21) << "FRF" << 5000.0 << size;
+    QTest::newRow(qPrintable("huge" + at)) << 0 << Ramp(1e17, 5e17) << "FRF" << 2e4 << size;
+    QTest::newRow(qPrintable("negative" + at)) << 0 << Ramp(-250, -5) << "APS" << 500.0 << size;
+    QTest::newRow(qPrintable("all zero" + at)) << 0 << Ramp(0, 0) << "TIME" << 0.5 << size;
+    QTest::newRow(qPrintable("small" + at)) << 2 << Ramp(0.0013, 0.0031) << "COH" << 1e5 << size;
+    QTest::newRow(qPrintable("log mag" + at)) << 3 << Resonance() << "FRF" << 5000.0 << size;
+    QTest::newRow(qPrintable("phase" + at)) << 4 << Resonance() << "FRF" << 5000.0 << size;
+  }
+}
+
+void PlotToolsTest::nothingDrawnOverAnythingElse() {
+  QFETCH(int, view);
+  QFETCH(std::vector<DataPoint>, points);
+  QFETCH(QString, kind);
+  QFETCH(double, end);
+  QFETCH(QSize, size);
+  display_.reset();
+  test::SetMeasurement(*state_, points, kind.toStdString(), 0, end);
+  display_ = std::make_unique<MeasurementDisplay>(*state_);
+  display_->setAttribute(Qt::WA_DeleteOnClose, false);
+  if (!size.isEmpty()) display_->resize(size);
+  display_->showMeasurement();
+  display_->findChild<QComboBox*>("Combo1")->setCurrentIndex(view);
+  plot_ = display_->findChild<PlotArea*>("Picture1");
+
+  // Whole, and zoomed into the middle, where the texts change and the plot stays put.
+  for (const bool zoomed : {false, true}) {
+    if (zoomed)
+      plot_->zoomToPixels(QRectF(plot_->width() * 0.3, plot_->height() * 0.2,
+                                 plot_->width() * 0.3, plot_->height() * 0.5));
+    QCOMPARE(plot_->isZoomed(), zoomed);
+    const QString wrong = Overlaps(*display_);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+  }
+}
+
+void PlotToolsTest::zoomPanAndReset() {
+  const PlotWindow full = plot_->visibleWindow();
+  QCOMPARE(full, plot_->fullWindow());
+  const QStringList ticksBefore = [&] {
+    QStringList t;
+    for (const AxisLabel& l : display_->tickLabels()) t << l.text;
+    return t;
+  }();
+  const double w = plot_->width() - 1;
+  const double h = plot_->height() - 1;
+
+  // A rectangle dragged over the middle half shows that half.
+  const QPoint a(qRound(0.5 + w / 4), qRound(0.5 + h / 4));
+  const QPoint b(qRound(0.5 + 3 * w / 4), qRound(0.5 + 3 * h / 4));
+  QTest::mousePress(plot_, Qt::LeftButton, {}, a);
+  QTest::mouseMove(plot_, (a + b) / 2);
+  QTest::mouseMove(plot_, b);
+  QTest::mouseRelease(plot_, Qt::LeftButton, {}, b);
+  QVERIFY(plot_->isZoomed());
+  PlotWindow v = plot_->visibleWindow();
+  const double spanX = full.xHi - full.xLo;
+  const double spanY = full.yTop - full.yBottom;
+  QVERIFY(std::fabs(v.xLo - (full.xLo + spanX / 4)) < spanX / w * 2);
+  QVERIFY(std::fabs(v.xHi - (full.xLo + 3 * spanX / 4)) < spanX / w * 2);
+  QVERIFY(std::fabs(v.yTop - (full.yTop - spanY / 4)) < std::fabs(spanY) / h * 2);
+  QStringList ticksAfter;
+  for (const AxisLabel& l : display_->tickLabels()) ticksAfter << l.text;
+  QVERIFY(ticksAfter != ticksBefore);  // the tick texts follow the zoom
+  // The value labels say what the edges in sight are, and again the view's extremes after.
+  auto* topValue = display_->findChild<QLabel*>("Label1(0)");
+  auto* bottomValue = display_->findChild<QLabel*>("Label1(1)");
+  QCOMPARE(topValue->text(), QString::fromStdString(FormatWithPrefix(v.yTop)));
+  QCOMPARE(bottomValue->text(), QString::fromStdString(FormatWithPrefix(v.yBottom)));
+
+  // The zoom stays while the window lays out again; Home shows everything.
+  display_->resize(display_->size() + QSize(20, 10));
+  QVERIFY(plot_->isZoomed());
+  QTest::keyClick(plot_, Qt::Key_Home);
+  QVERIFY(!plot_->isZoomed());
+  QCOMPARE(plot_->visibleWindow(), full);
+  QCOMPARE(display_->findChild<QLabel*>("Label1(0)")->text(), QString("40.0m"));
+  const double width = plot_->width() - 1;
+
+  // The wheel zooms about the point under the mouse, which stays where it is.
+  const QPointF at(plot_->width() / 3.0, plot_->height() / 2.0);
+  QWheelEvent wheel(at, plot_->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(plot_, &wheel);
+  v = plot_->visibleWindow();
+  QVERIFY(std::fabs((v.xHi - v.xLo) - 0.8 * spanX) < 1e-9 * spanX);
+  const double xUnder = full.xLo + (at.x() - 0.5) / width * spanX;
+  QVERIFY(std::fabs(v.xLo + (at.x() - 0.5) / width * (v.xHi - v.xLo) - xUnder) < 1e-9 * spanX);
+
+  // Dragging with the right button or the arrow keys pans without zooming.
+  const PlotWindow before = plot_->visibleWindow();
+  QTest::mousePress(plot_, Qt::RightButton, {}, at.toPoint());
+  QTest::mouseMove(plot_, at.toPoint() + QPoint(40, 0));
+  QTest::mouseRelease(plot_, Qt::RightButton, {}, at.toPoint() + QPoint(40, 0));
+  v = plot_->visibleWindow();
+  QVERIFY(std::fabs((v.xHi - v.xLo) - (before.xHi - before.xLo)) < 1e-9 * spanX);
+  QVERIFY(std::fabs(v.xLo - (before.xLo - 40 / width * (before.xHi - before.xLo))) < 1e-9 * spanX);
+  QTest::keyClick(plot_, Qt::Key_Right);
+  QVERIFY(plot_->visibleWindow().xLo > v.xLo);
+
+  // A double-click shows everything again.
+  // (Sent directly: QTest::mouseDClick leaves its button state pressed for later tests.)
+  QMouseEvent twice(QEvent::MouseButtonDblClick, at, plot_->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(plot_, &twice);
+  QVERIFY(!plot_->isZoomed());
+
+  // A new measurement with another scale starts whole.
+  QTest::keyClick(plot_, Qt::Key_Plus);
+  QVERIFY(plot_->isZoomed());
+  test::SetMeasurement(*state_, Ramp(-1, 1), "FRF", 0, 5000);
+  display_->findChild<QComboBox*>("Combo1")->setCurrentIndex(MeasurementDisplay::Real);
+  QVERIFY(!plot_->isZoomed());
+}
+
+void PlotToolsTest::logarithmicFrequencyAxis() {
+  QAction* log = display_->logFrequencyAction();
+  QVERIFY(log->isEnabled());
+  QVERIFY(!log->isChecked());
+  log->setChecked(true);
+  QVERIFY(plot_->logFrequency());
+  // 401 lines to 5000 Hz: the first line above 0 Hz is 12.5 Hz.
+  const PlotWindow v = plot_->visibleWindow();
+  QVERIFY(std::fabs(v.xLo - std::log10(12.5)) < 1e-12);
+  QVERIFY(std::fabs(v.xHi - std::log10(5000)) < 1e-12);
+  QStringList texts;
+  for (const AxisLabel& l : display_->tickLabels()) texts << l.text;
+  QVERIFY2(texts.contains("100.0") && texts.contains("1.0K"), qPrintable(texts.join(' ')));
+  // The DC line has no place on it; the trace starts at the first line.
+  QVERIFY(plot_->toPixels(QPointF(1, 0)).x() < 1);
+
+  // A time record has no logarithmic axis.
+  test::SetMeasurement(*state_, Resonance(), "TIME", 0, 0.5);
+  display_->RedrawMeasurement();
+  QVERIFY(!log->isEnabled());
+  QVERIFY(!plot_->logFrequency());
+}
+
 void PlotToolsTest::readoutFollowsTheMouse() {
   QCOMPARE(plot_->readoutText(), QString());
   const QPointF point = display_->trace().front()[200];
   const QPoint at = plot_->toPixels(point).toPoint();
   QTest::mouseMove(plot_, at);
   QTRY_VERIFY(!plot_->readoutText().isEmpty());
-  const QString expected = ReadoutText(2500) + " Hz   Mag " + ReadoutText(point.y());
+  const QString expected = ReadoutText(2500) + " Hz   Mag " + ReadoutText(point.y()) + " m/s2/N";
   QCOMPARE(plot_->readoutText(), expected);
 
   // The log-magnitude view reads decibels.
@@ -184,6 +413,44 @@ void PlotToolsTest::readoutFollowsTheMouse() {
   QVERIFY(plot_->readoutText().contains("LogMag"));
 }
 
+void PlotToolsTest::readoutTakesTheNearestPoint() {
+  // A spike at point 200: the mouse a little right of it and a little below its top is
+  // nearer to the spike's top than to any point of the flat line under the mouse.
+  std::vector<DataPoint> points(401);
+  points[200] = {1, 0};
+  test::SetMeasurement(*state_, points, "FRF", 0, 5000);
+  display_->findChild<QComboBox*>("Combo1")->setCurrentIndex(MeasurementDisplay::Real);
+  const QPointF top = plot_->toPixels(QPointF(200, 1));
+  const QPointF mouse = top + QPointF(4, 12);
+  QVERIFY(qRound(plot_->visibleWindow().xLo + (mouse.x() - 0.5) / (plot_->width() - 1) * 400) != 200);
+  QTest::mouseMove(plot_, mouse.toPoint());
+  QCOMPARE(plot_->readoutIndex(), 200);
+  const QString text = ReadoutText(2500) + " Hz   Real " + ReadoutText(1) + " m/s2/N";
+  QCOMPARE(plot_->readoutText(), text);
+
+  // The readout is in its strip under the plot, not on the data; a marker sits on the point.
+  auto* strip = display_->findChild<QLabel*>("Readout");
+  QVERIFY(strip);
+  QCOMPARE(strip->text(), text);
+  QVERIFY(strip->geometry().top() >= plot_->geometry().bottom());
+  const QImage image = plot_->grab().toImage();
+  int marker = 0;
+  for (int y = qRound(top.y()) - 6; y <= qRound(top.y()) + 6; ++y)
+    for (int x = qRound(top.x()) - 6; x <= qRound(top.x()) + 6; ++x)
+      if (image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 60) ++marker;
+  QVERIFY(marker > 4);
+
+  // A zero magnitude in decibels lies at the bottom edge and reads as such.
+  display_->findChild<QComboBox*>("Combo1")->setCurrentIndex(MeasurementDisplay::LogMag);
+  QTest::mouseMove(plot_, plot_->toPixels(QPointF(10, plot_->plotScale().yBottom)).toPoint() -
+                             QPoint(0, 2));
+  QVERIFY(plot_->readoutText().endsWith("LogMag -Inf dB"));
+
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(plot_, &leave);
+  QCOMPARE(strip->text(), QString());
+}
+
 void PlotToolsTest::viewBoxShowsItsLongestEntry() {
   auto* combo = display_->findChild<QComboBox*>("Combo1");
   QTest::mouseClick(display_->findChild<QLabel*>("Label1(4)"), Qt::LeftButton);
@@ -192,26 +459,88 @@ void PlotToolsTest::viewBoxShowsItsLongestEntry() {
   QVERIFY(combo->width() > combo->fontMetrics().horizontalAdvance("LogMag"));
 }
 
-void PlotToolsTest::savePlotWritesAPngOfThePlotsSize() {
+void PlotToolsTest::savePlotAsPdfThroughTheMenu() {
   QVERIFY(plot_->actions().contains(display_->savePlotAction()));
-  QCOMPARE(plot_->contextMenuPolicy(), Qt::ActionsContextMenu);
-  const QString path = dir_.filePath("plot.png");
+  display_->setSubject({"1X", "-2Z", {}, {}});
+  const QString path = dir_.filePath("plot.pdf");
   chooseInNextFileDialog(path);
   display_->savePlotAction()->trigger();
   QTRY_COMPARE(dialogs_, 1);
   QTRY_VERIFY(QFile::exists(path));
-  QImage image;
-  QVERIFY(image.load(path, "PNG"));
-  QCOMPARE(image.size(), plot_->size() * plot_->devicePixelRatio());
-  QVERIFY(GridPixels(image) > 0);
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QVERIFY(file.read(5) == "%PDF-");
   QCOMPARE(sink_.count(), 0);
+
+  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+  if (pdftotext.isEmpty()) QSKIP("pdftotext (poppler-utils, scripts/install-deps) is not installed");
+  QProcess text;
+  text.start(pdftotext, {"-layout", path, "-"});
+  QVERIFY(text.waitForFinished(20000));
+  const QString words = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+  for (const QString& expected : {QString("SRC.DAT"), QString("Chan.A: 1X Chan.B: -2Z"),
+                                  QString("FRF"), QString("Mag [m/s2/N]"),
+                                  QString("Frequency [Hz]"), QString("2.0K")})
+    QVERIFY2(words.contains(expected), qPrintable(expected + " not in: " + words));
+}
+
+void PlotToolsTest::savedSvgAndPngHoldTheFigure() {
+  display_->setSubject({"3X", "4Y", "lbf", "g"});
+  display_->findChild<QComboBox*>("Combo1")->setCurrentIndex(MeasurementDisplay::Real);
+  QCOMPARE(display_->plotTitle(), QString("SRC.DAT   Chan.A: 3X  Chan.B: 4Y   FRF   Real"));
+
+  const QString svgPath = dir_.filePath("plot.svg");
+  QVERIFY(display_->savePlot(svgPath));
+  QFile svg(svgPath);
+  QVERIFY(svg.open(QIODevice::ReadOnly));
+  const QString xml = QString::fromUtf8(svg.readAll());
+  for (const QString& expected : {QString("Chan.A: 3X"), QString("Real [g/lbf]"),
+                                  QString("Frequency [Hz]"), QString(">2.0K<")})
+    QVERIFY2(xml.contains(expected), qPrintable(expected));
+  QSvgRenderer renderer(svgPath);
+  QVERIFY(renderer.isValid());
+  // A report's size: wider than high, about 18 cm.
+  QVERIFY(renderer.defaultSize().width() > 600);
+  QVERIFY(renderer.defaultSize().width() > renderer.defaultSize().height());
+
+  const QString pngPath = dir_.filePath("plot.PNG");
+  QVERIFY(display_->savePlot(pngPath));
+  QImage image;
+  QVERIFY(image.load(pngPath, "PNG"));
+  QVERIFY(image.width() >= 2000);  // 300 dots per inch
+  QVERIFY(RedPixels(image) > image.width());
+  QVERIFY(GridPixels(image) > 0);
+
+  // A name whose extension is no plot format is refused, and says so.
+  QVERIFY(!display_->savePlot(dir_.filePath("plot.xyz")));
+  QVERIFY(!QFile::exists(dir_.filePath("plot.xyz")));
+  QCOMPARE(sink_.count(), 1);
+  QVERIFY(QString::fromStdString(sink_.messages[0].text).contains(".pdf"));
+}
+
+void PlotToolsTest::contextMenuOnAClickNotAfterAPan() {
+  const QPoint centre = plot_->rect().center();
+  QTest::mousePress(plot_, Qt::RightButton, {}, centre);
+  QTest::mouseMove(plot_, centre + QPoint(30, 0));
+  QTest::mouseRelease(plot_, Qt::RightButton, {}, centre + QPoint(30, 0));
+  QVERIFY(plot_->isZoomed());
+  QVERIFY(!QApplication::activePopupWidget());
+
+  QTest::mouseClick(plot_, Qt::RightButton, {}, centre);
+  QTRY_VERIFY(QApplication::activePopupWidget());
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  QVERIFY(menu);
+  QVERIFY(menu->actions().contains(display_->savePlotAction()));
+  QVERIFY(menu->actions().contains(display_->saveDataAction()));
+  QVERIFY(menu->actions().contains(display_->logFrequencyAction()));
+  menu->close();
 }
 
 void PlotToolsTest::saveDataWritesWhatIsPlotted_data() {
   QTest::addColumn<int>("view");
   QTest::addColumn<QString>("kind");
   QTest::addColumn<QString>("header");
-  QTest::newRow("Mag of an FRF") << int(MeasurementDisplay::Mag) << "FRF" << "Frequency [Hz],Mag";
+  QTest::newRow("Mag of an FRF") << int(MeasurementDisplay::Mag) << "FRF" << "Frequency [Hz],Mag [m/s2/N]";
   QTest::newRow("Phase") << int(MeasurementDisplay::Phase) << "FRF" << "Frequency [Hz],Phase [deg]";
   QTest::newRow("LogMag of a time record") << int(MeasurementDisplay::LogMag) << "TIME"
                                            << "Time [Sec],LogMag [dB]";
