@@ -200,6 +200,56 @@ double PowerOfTen(int k) {
   return table[static_cast<std::size_t>(k - kLow)];
 }
 
+// The common field of a UFF value ("  1.23450E+00", "-2.5", "17"): at most 15 digits and a
+// power of ten within 10^22 either way, so that digits and power are both exact doubles and one
+// multiplication or division rounds the value as from_chars does. scale: the power of ten of
+// the last digit. False for anything else, which the general reading takes.
+bool ShortDecimal(std::string_view f, double& out, int& scale) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* p = f.data();
+  const char* const end = p + f.size();
+  if (p == end) return false;
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  std::uint64_t digits = 0;
+  int count = 0, decimals = 0;
+  bool dot = false;
+  for (; p != end; ++p) {
+    const char c = *p;
+    if (c >= '0' && c <= '9') {
+      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+      ++count;
+      if (dot) ++decimals;
+    } else if (c == '.' && !dot) {
+      dot = true;
+    } else {
+      break;
+    }
+  }
+  if (count == 0 || count > 15) return false;
+  int exponent = 0;
+  if (p != end) {
+    if (*p != 'E' && *p != 'e') return false;
+    ++p;
+    bool negativeExponent = false;
+    if (p != end && (*p == '-' || *p == '+')) negativeExponent = *p++ == '-';
+    if (p == end || end - p > 3) return false;
+    for (; p != end; ++p) {
+      if (*p < '0' || *p > '9') return false;
+      exponent = exponent * 10 + (*p - '0');
+    }
+    if (negativeExponent) exponent = -exponent;
+  }
+  scale = exponent - decimals;
+  if (scale < -22 || scale > 22) return false;
+  const double mantissa = static_cast<double>(digits);
+  const double value = scale >= 0 ? mantissa * kPowers[scale] : mantissa / kPowers[-scale];
+  out = negative ? -value : value;
+  return true;
+}
+
 class DatasetParser {
  public:
   DatasetParser(Lines& lines, std::string* why) : lines_(lines), why_(why) {}
@@ -230,6 +280,11 @@ class DatasetParser {
   // A real field; halfUnit, when given, gets half a unit of its last digit.
   bool real(std::string_view field, const char* name, double& out, double* halfUnit) {
     const std::string_view f = Trimmed(field);
+    int scale = 0;
+    if (ShortDecimal(f, out, scale)) {
+      if (halfUnit) *halfUnit = 0.5 * PowerOfTen(scale);
+      return true;
+    }
     auto [p, ec] = std::from_chars(f.data(), f.data() + f.size(), out);
     if (f.empty() || (ec != std::errc() && ec != std::errc::result_out_of_range) ||
         p != f.data() + f.size()) {
@@ -388,6 +443,54 @@ class DatasetParser {
     return closing(count);
   }
 
+  // Dataset 151: seven text records, then the closing delimiter.
+  bool read151(Uff151& h) {
+    for (std::size_t k = 0; k < h.records.size(); ++k) {
+      auto l = line("records of dataset 151");
+      if (!l) return false;
+      if (*l == "    -1")
+        return fail("dataset 151 ends after " + std::to_string(k) + " of its 7 records");
+      const auto end = l->find_last_not_of(' ');
+      h.records[k] = std::string(end == std::string_view::npos ? std::string_view() : l->substr(0, end + 1));
+    }
+    return closingRecord("dataset 151 after its 7 records");
+  }
+
+  // Dataset 164: (I10,20A1,I10), (3D25.17), (D25.17), then the closing delimiter.
+  bool read164(Uff164& u) {
+    auto l = line("records of dataset 164");
+    if (!l || !integer(*l, 1, 10, "units code", u.unitsCode) ||
+        !integer(*l, 31, 10, "temperature mode", u.temperatureMode))
+      return false;
+    u.description = std::string(Trimmed(Field(*l, 11, 20)));
+    l = line("records of dataset 164");
+    if (!l || !fortranReal(Field(*l, 1, 25), "length factor", u.length) ||
+        !fortranReal(Field(*l, 26, 25), "force factor", u.force) ||
+        !fortranReal(Field(*l, 51, 25), "temperature factor", u.temperature))
+      return false;
+    l = line("records of dataset 164");
+    if (!l || !fortranReal(Field(*l, 1, 25), "temperature offset", u.temperatureOffset))
+      return false;
+    return closingRecord("dataset 164 after its 3 records");
+  }
+
+  // A D25.17 field: its D exponent read as E.
+  bool fortranReal(std::string_view field, const char* name, double& out) {
+    std::string f(Trimmed(field));
+    for (char& c : f)
+      if (c == 'D' || c == 'd') c = 'E';
+    return real(f, name, out, nullptr);
+  }
+
+  bool closingRecord(const std::string& where) {
+    auto l = line("closing -1");
+    if (!l) return false;
+    if (*l != "    -1")
+      return fail("expected the closing -1 of " + where + ", found '" +
+                  std::string(Trimmed(*l).substr(0, 20)) + "'");
+    return true;
+  }
+
   bool closing(std::size_t count) {
     auto l = line("closing -1");
     if (!l) return false;
@@ -429,6 +532,20 @@ std::optional<UffContent> ReadUffText(std::string_view text, bool withValues, st
       if (isBinary && !parser.binaryHeader(*numberLine, binary)) return std::nullopt;
       if (!parser.read58(d, withValues, isBinary ? &binary : nullptr)) return std::nullopt;
       content.datasets.push_back(std::move(d));
+      continue;
+    }
+    if (number == 151) {
+      Uff151 h;
+      h.line = lines.number();
+      if (!parser.read151(h)) return std::nullopt;
+      content.headers.push_back(std::move(h));
+      continue;
+    }
+    if (number == 164) {
+      Uff164 u;
+      u.line = lines.number();
+      if (!parser.read164(u)) return std::nullopt;
+      content.units.push_back(std::move(u));
       continue;
     }
     // Another dataset: passed over up to its closing delimiter.

@@ -77,8 +77,26 @@ struct Uff58 {
   bool complex() const { return ordinateType == 5 || ordinateType == 6; }
 };
 
+// Dataset 151 (header): its seven records, trailing blanks trimmed (1 the model file name,
+// 2 its description, 3 the program, 4 to 7 dates, versions and programs).
+struct Uff151 {
+  std::size_t line = 0;  // line number of its "151" line
+  std::array<std::string, 7> records;
+};
+
+// Dataset 164 (units): the units code, its description, the temperature mode, and the
+// factors of length, force and temperature and the temperature offset.
+struct Uff164 {
+  std::size_t line = 0;
+  int unitsCode = 0, temperatureMode = 0;
+  std::string description;  // blanks trimmed
+  double length = 0, force = 0, temperature = 0, temperatureOffset = 0;
+};
+
 struct UffContent {
   std::vector<Uff58> datasets;
+  std::vector<Uff151> headers;  // every dataset 151, in file order
+  std::vector<Uff164> units;    // every dataset 164, in file order
   // Every dataset in file order: its number and the line of its number (58s included).
   std::vector<std::pair<int, std::size_t>> order;
 };
@@ -90,9 +108,8 @@ bool LooksLikeUff(std::string_view firstBytes);
 MeasurementKind KindOfUffFunctionType(int functionType);
 
 // Reads every dataset of a UFF file, 58 as text or as 58b (little-endian IEEE values, exactly
-// the bytes its line 2 announces, the closing delimiter directly after them); datasets other
-// than 58 are passed over (their numbers
-// kept). With withValues false the data values are skipped, not checked. Nothing, and why
+// the bytes its line 2 announces, the closing delimiter directly after them), 151 and 164 by
+// their records; other datasets are passed over (their numbers kept). With withValues false the data values are skipped, not checked. Nothing, and why
 // (naming the line), when a record is not as the dataset's definition has it or the text
 // ends inside a dataset.
 std::optional<UffContent> ReadUffText(std::string_view text, bool withValues, std::string* why);

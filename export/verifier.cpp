@@ -13,6 +13,7 @@
 #include "export/format.h"
 #include "export/output_file.h"
 #include "export/output_namer.h"
+#include "export/uff_values.h"
 
 namespace kt {
 
@@ -160,13 +161,55 @@ std::optional<std::string> CompareOrva(const OrvaContent& file, const Expectatio
   return std::nullopt;
 }
 
+namespace {
+
+std::string Trim(std::string_view s) {
+  const auto a = s.find_first_not_of(' ');
+  if (a == std::string_view::npos) return {};
+  return std::string(s.substr(a, s.find_last_not_of(' ') - a + 1));
+}
+
+// One data-characteristics record against what the profile prescribes for it.
+std::optional<std::string> CompareAxis(const Uff58::Axis& a, const AxisUnits& want,
+                                       const std::string& record) {
+  if (a.dataType != want.dataType)
+    return Differs(record + " specific data type", static_cast<long long>(a.dataType),
+                   static_cast<long long>(want.dataType));
+  const int got[3] = {a.lengthExp, a.forceExp, a.temperatureExp};
+  const int wanted[3] = {want.lengthExponent, want.forceExponent, want.temperatureExponent};
+  const char* names[3] = {" length exponent", " force exponent", " temperature exponent"};
+  for (int k = 0; k < 3; ++k)
+    if (got[k] != wanted[k])
+      return Differs(record + names[k], static_cast<long long>(got[k]),
+                     static_cast<long long>(wanted[k]));
+  if (a.label != Trim(want.axisLabel))
+    return record + " axis label: file '" + a.label + "', measurement '" + Trim(want.axisLabel) + "'";
+  if (a.unitLabel != Trim(want.unitLabel))
+    return record + " unit label: file '" + a.unitLabel + "', measurement '" +
+           Trim(want.unitLabel) + "'";
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::string> CompareUff58(const Uff58& d, const Expectation& e) {
   const Expected x = ExpectedOf(e);
   if (!x.problem.empty()) return x.problem;
+  const ExportSettings& s = e.settings;
+  const bool complete = s.uffProfile == UffProfile::Complete;
+  if (d.binary != s.uffBinary)
+    return std::string(d.binary ? "a dataset 58b where text was asked"
+                                : "a text dataset 58 where 58b was asked");
   const MeasurementKind kind = KindOfUffFunctionType(d.functionType);
   if (kind != x.kind)
     return "function type: file " + KindText(kind) + ", measurement " + KindText(x.kind);
-  const DofCodeParts a = SplitDofCode(x.codes[0]), b = SplitDofCode(x.codes[1]);
+  // Channel B is the response, A the reference; the complete profile gives TIME its roving
+  // channel alone and APS the roving channel on both sides.
+  DofCodeParts a = SplitDofCode(x.codes[0]), b = SplitDofCode(x.codes[1]);
+  if (complete && (x.kind == MeasurementKind::Time || x.kind == MeasurementKind::Aps)) {
+    b = s.RovingChannel() == kChannelB ? b : a;
+    a = x.kind == MeasurementKind::Time ? DofCodeParts{} : b;
+  }
   if (d.responseNode != b.point || d.responseDirection != b.direction)
     return "channel B DOF: file " + LabelOf(d.responseNode, d.responseDirection) +
            ", measurement " + LabelOf(b.point, b.direction);
@@ -175,35 +218,110 @@ std::optional<std::string> CompareUff58(const Uff58& d, const Expectation& e) {
            ", measurement " + LabelOf(a.point, a.direction);
   if (d.numPoints != x.numPoints)
     return Differs("point count", static_cast<long long>(d.numPoints), x.numPoints);
-  if (d.ordinateType != 5)
-    return Differs("ordinate data type", static_cast<long long>(d.ordinateType), 5LL);
+  const bool real = complete && !IsTwoPart(x.kind);
+  const long long ordinate = real ? 2 : 5;
+  if (d.ordinateType != ordinate)
+    return Differs("ordinate data type", static_cast<long long>(d.ordinateType), ordinate);
   if (!WithinE13(d.xStart, x.xStart)) return Differs("abscissa start", d.xStart, x.xStart);
   const double span = static_cast<double>(x.xEnd) - static_cast<double>(x.xStart);
   const float increment = x.numPoints > 1 ? static_cast<float>(span / static_cast<double>(x.numPoints - 1)) : 0.0f;
   if (!WithinE13(d.xIncrement, increment))
     return Differs("abscissa increment", d.xIncrement, increment);
-  for (int c = 0; c < 2; ++c) {
-    const auto unit = e.settings.channels[static_cast<std::size_t>(c ? 0 : 1)].UnitIndex;
-    const int want = unit >= 0 && static_cast<std::size_t>(unit) < UffDataTypeMap.size()
-                         ? UffDataTypeMap[static_cast<std::size_t>(unit)] : 0;
-    const auto& axis = d.axes[static_cast<std::size_t>(c) + 1];
-    if (axis.dataType != want)
-      return Differs(c ? "denominator data type" : "numerator data type",
-                     static_cast<long long>(axis.dataType), static_cast<long long>(want));
+  if (complete) {
+    const auto ordinates = OrdinateUnits(x.kind, s.channels, s.RovingChannel());
+    const std::array<AxisUnits, 4> want = {AbscissaUnits(x.kind), ordinates[0], ordinates[1],
+                                           AxisUnits{}};
+    const char* records[4] = {"abscissa", "numerator", "denominator", "z-axis"};
+    for (std::size_t k = 0; k < 4; ++k)
+      if (auto why = CompareAxis(d.axes[k], want[k], records[k])) return why;
+  } else {
+    if (d.axes[0].dataType != 18)
+      return Differs("abscissa specific data type", static_cast<long long>(d.axes[0].dataType), 18LL);
+    for (int c = 0; c < 2; ++c) {
+      const auto unit = s.channels[static_cast<std::size_t>(c ? 0 : 1)].UnitIndex;
+      const int want = unit >= 0 && static_cast<std::size_t>(unit) < UffDataTypeMap.size()
+                           ? UffDataTypeMap[static_cast<std::size_t>(unit)] : 0;
+      const auto& axis = d.axes[static_cast<std::size_t>(c) + 1];
+      if (axis.dataType != want)
+        return Differs(c ? "denominator specific data type" : "numerator specific data type",
+                       static_cast<long long>(axis.dataType), static_cast<long long>(want));
+    }
   }
-  const auto& data = e.measurement->MeasurementData;
-  const std::size_t step = d.complex() ? 2 : 1;
-  for (std::size_t i = 0; i < static_cast<std::size_t>(d.numPoints); ++i) {
-    const std::size_t at = i * step;
-    if (!WithinField(d.values[at], d.halfUnits[at], data[i].Re))
-      return Differs("point " + std::to_string(i) + " Re", d.values[at], data[i].Re);
-    const double im = step == 2 ? d.values[at + 1] : 0.0;
-    const double half = step == 2 ? d.halfUnits[at + 1] : 0.0;
-    if (!WithinField(im, half, data[i].Im))
-      return Differs("point " + std::to_string(i) + " Im", im, data[i].Im);
+  // Classic: the points as the reader scaled them; complete: the raw points through the one
+  // shared SiValue. Points the measurement lacks are 0.
+  const auto& data = complete ? e.measurement->RawData : e.measurement->MeasurementData;
+  const double factor = complete ? SiFactor(x.kind, s.channels, s.RovingChannel()) : 1.0;
+  auto expected = [&](std::size_t i, bool im) {
+    if (i >= data.size()) return 0.0f;
+    const float raw = im ? data[i].Im : data[i].Re;
+    return complete ? SiValue(raw, factor) : raw;
+  };
+  // The ordinate type was checked: real data holds Re alone, complex data Re and Im.
+  const std::size_t step = real ? 1 : 2;
+  const std::size_t count = static_cast<std::size_t>(d.numPoints);
+  if (d.values.size() < count * step)
+    return Differs("values read", static_cast<long long>(d.values.size()),
+                   static_cast<long long>(count * step));
+  for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t part = 0; part < step; ++part) {
+      const float want = expected(i, part == 1);
+      const double got = d.values[i * step + part];
+      const std::string field = "point " + std::to_string(i) + (part == 1 ? " Im" : " Re");
+      if (d.binary) {
+        // 58b holds the very float32 that was computed.
+        if (!SameFloat(static_cast<float>(got), want))
+          return Differs(field, static_cast<float>(got), want);
+      } else if (!WithinField(got, d.halfUnits[i * step + part], want)) {
+        return Differs(field, got, want);
+      }
+    }
   }
   return std::nullopt;
 }
+
+namespace {
+
+std::string NameOf(const std::filesystem::path& path) {
+  const std::u8string name = path.filename().u8string();
+  return std::string(name.begin(), name.end());
+}
+
+// Datasets 151 and 164 where the profile writes them: first in a complete-profile file (151
+// naming the file, 164 SI), nowhere in a classic one.
+std::optional<std::string> CompareUffLayout(const UffContent& file, const ExportSettings& s,
+                                            const std::string& fileName) {
+  const bool complete = s.uffProfile == UffProfile::Complete;
+  if (!complete) {
+    if (!file.headers.empty() || !file.units.empty())
+      return std::string("a complete-profile file (datasets 151, 164) where the classic profile was asked");
+    return std::nullopt;
+  }
+  if (file.headers.empty())
+    return std::string("no dataset 151 (header), which the complete profile writes");
+  if (file.units.empty())
+    return std::string("no dataset 164 (units), which the complete profile writes");
+  if (file.headers.size() != 1 || file.units.size() != 1)
+    return "holds " + std::to_string(file.headers.size()) + " datasets 151 and " +
+           std::to_string(file.units.size()) + " datasets 164, 1 each wanted";
+  if (file.order.size() < 2 || file.order[0].first != 151 || file.order[1].first != 164)
+    return std::string("datasets 151 and 164 are not the file's first two");
+  const Uff151& h = file.headers[0];
+  if (h.records[0] != fileName)
+    return "dataset 151 model file name: file '" + h.records[0] + "', measurement '" + fileName + "'";
+  const Uff164& u = file.units[0];
+  if (u.unitsCode != 1)
+    return Differs("dataset 164 units code", static_cast<long long>(u.unitsCode), 1LL);
+  const double factors[3] = {u.length, u.force, u.temperature};
+  const char* names[3] = {"length", "force", "temperature"};
+  for (int k = 0; k < 3; ++k)
+    if (factors[k] != 1.0)
+      return Differs("dataset 164 " + std::string(names[k]) + " factor", factors[k], 1.0);
+  if (u.temperatureOffset != 273.15)
+    return Differs("dataset 164 temperature offset", u.temperatureOffset, 273.15);
+  return std::nullopt;
+}
+
+}  // namespace
 
 std::optional<std::string> VerifyOutputFile(const std::filesystem::path& path,
                                             const Expectation& e) {
@@ -222,8 +340,11 @@ std::optional<std::string> VerifyOutputFile(const std::filesystem::path& path,
     return std::string(LooksLikeOrva(bytes) ? "an ORVA file where UFF was asked" : "not a UFF file");
   auto file = ReadUffText(bytes, true, &why);
   if (!file) return why;
-  if (file->datasets.size() != 1 || file->order.size() != 1)
-    return "holds " + std::to_string(file->order.size()) + " datasets, 1 wanted";
+  if (auto layout = CompareUffLayout(*file, e.settings, NameOf(path))) return layout;
+  const std::size_t wanted = e.settings.uffProfile == UffProfile::Complete ? 3 : 1;
+  if (file->datasets.size() != 1 || file->order.size() != wanted)
+    return "holds " + std::to_string(file->order.size()) + " datasets, " +
+           std::to_string(wanted) + " wanted";
   return CompareUff58(file->datasets[0], e);
 }
 
@@ -237,6 +358,8 @@ std::optional<std::string> VerifySingleFile(const std::filesystem::path& path,
     return std::string(LooksLikeOrva(bytes) ? "an ORVA file where UFF was asked" : "not a UFF file");
   auto file = ReadUffText(bytes, true, &why);
   if (!file) return why;
+  if (!expected.empty())
+    if (auto layout = CompareUffLayout(*file, expected[0].settings, NameOf(path))) return layout;
   const std::size_t n = std::min(file->datasets.size(), expected.size());
   for (std::size_t i = 0; i < n; ++i)
     if (auto d = CompareUff58(file->datasets[i], expected[i]))

@@ -82,6 +82,21 @@ const std::vector<FormatCase>& Formats() {
       {"orva_fixed_a_cal", {"--format", "orva", "--fixed", "A", "--cal-a", "2.5", "--cal-b", "0.1"}},
       {"uff_fixed_a_cal", {"--format", "uff", "--fixed", "A", "--cal-a", "2.5", "--cal-b", "0.1",
                            "--unit-b", "g"}},
+      {"uff_binary", {"--format", "uff", "--uff-binary"}},
+      {"uff_binary_single", {"--format", "uff", "--uff-binary", "--uff-single", "all.uff"}},
+      {"complete", {"--format", "uff", "--uff-profile", "complete"}},
+      {"complete_single_jobs2",
+       {"--format", "uff", "--uff-profile", "complete", "--uff-single", "all.unv", "--jobs", "2"}},
+      {"complete_binary_jobs2",
+       {"--format", "uff", "--uff-profile", "complete", "--uff-binary", "--jobs", "2"}},
+      {"complete_binary_single",
+       {"--format", "uff", "--uff-profile", "complete", "--uff-binary", "--uff-single", "all.uff"}},
+      {"complete_fixed_a_cal_units",
+       {"--format", "uff", "--uff-profile", "complete", "--fixed", "A", "--cal-a", "2.5",
+        "--cal-b", "0.1", "--unit-a", "lbf", "--unit-b", "g"}},
+      {"complete_binary_fixed_b_cal_units",
+       {"--format", "uff", "--uff-profile", "complete", "--uff-binary", "--cal-a", "0.3",
+        "--cal-b", "7", "--unit-b", "in/sec"}},
   };
   return formats;
 }
@@ -161,6 +176,18 @@ TEST_P(ProofCorruptions, EachIsCaughtWithItsReason) {
 const std::vector<std::string> kOrva = {"--format", "orva"};
 const std::vector<std::string> kUff = {"--format", "uff"};
 const std::vector<std::string> kSingle = {"--format", "uff", "--uff-single", "all.asc"};
+const std::vector<std::string> kComplete = {"--format", "uff", "--uff-profile", "complete"};
+const std::vector<std::string> kCompleteSingle = {"--format", "uff", "--uff-profile", "complete",
+                                                  "--uff-single", "all.asc"};
+const std::vector<std::string> kBinary = {"--format", "uff", "--uff-profile", "complete",
+                                          "--uff-binary"};
+
+// The offset of the first value of a file's first dataset 58b: after its 11 text lines.
+std::size_t BinaryValuesAt(const std::string& b) {
+  std::size_t at = b.find("    58b");
+  for (int line = 0; line < 12; ++line) at = b.find("\r\n", at) + 2;
+  return at;
+}
 
 void SetI16(std::string& b, std::size_t at, int v) {
   b[at] = static_cast<char>(v & 0xFF);
@@ -237,8 +264,130 @@ INSTANTIATE_TEST_SUITE_P(
                    "dataset 1 (H01X.DAT): function type: file COH, measurement FRF"},
         Corruption{"single_cut_short", kSingle,
                    [](const auto& files) { fs::resize_file(files[0], 5000); },
-                   "ends inside a dataset"}),
+                   "ends inside a dataset"},
+        // The complete profile: 151 (10 lines) and 164 (6 lines) come before the dataset 58.
+        Corruption{"complete_changed_value", kComplete,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[29].replace(0, 13, "  9.87654E+03"); });
+                   },
+                   "point 0 Re: file 9876.54, measurement "},
+        Corruption{"complete_changed_dof", kComplete,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[23].replace(41, 10, "       999"); });
+                   },
+                   "channel B DOF: file 999"},
+        Corruption{"complete_changed_point_count", kComplete,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[24].replace(10, 10, "       400"); });
+                   },
+                   "point count: file 400, measurement 401"},
+        Corruption{"complete_changed_unit_label", kComplete,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[26].replace(47, 20, "furlong             "); });
+                   },
+                   "numerator unit label: file 'furlong', measurement '"},
+        Corruption{"complete_changed_abscissa_type", kComplete,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[25].replace(0, 10, "        17"); });
+                   },
+                   "abscissa specific data type: file 17, measurement 18"},
+        Corruption{"complete_missing_151", kComplete,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l.erase(l.begin(), l.begin() + 10); });
+                   },
+                   "no dataset 151 (header), which the complete profile writes"},
+        Corruption{"complete_151_names_another_file", kComplete,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[2].replace(0, 12, "OTHER.ASC   "); });
+                   },
+                   "dataset 151 model file name: file 'OTHER.ASC', measurement '"},
+        Corruption{"complete_151_short_of_records", kComplete,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l.erase(l.begin() + 8); });
+                   },
+                   "dataset 151 ends after 6 of its 7 records"},
+        Corruption{"complete_164_not_si", kComplete,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) {
+                       l[13].replace(0, 25, "  3.04800000000000000D-01");
+                     });
+                   },
+                   "dataset 164 length factor: file 0.3048, measurement 1"},
+        Corruption{"complete_cut_short", kComplete,
+                   [](const auto& files) { fs::resize_file(files[0], 3000); },
+                   "ends inside a dataset"},
+        Corruption{"complete_single_missing_dataset", kCompleteSingle,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) {
+                       std::size_t first = 0;
+                       while (l[++first] != "    58") {}
+                       std::size_t second = first;
+                       while (l[++second] != "    58") {}
+                       l.erase(l.begin() + static_cast<long>(first - 1),
+                               l.begin() + static_cast<long>(second - 1));
+                     });
+                   },
+                   "dataset 1 (H01X.DAT): function type: file COH, measurement FRF"},
+        Corruption{"binary_one_bit_of_a_value", kBinary,
+                   [](const auto& files) {
+                     EditFile(files[0], [](std::string& b) { b[BinaryValuesAt(b)] ^= 0x01; });
+                   },
+                   "point 0 Re: file "},
+        Corruption{"binary_changed_dof", kBinary,
+                   [](const auto& files) {
+                     EditFile(files[0], [](std::string& b) {
+                       // record 6: the fifth line after the 58b line
+                       std::size_t at = b.find("    58b");
+                       for (int line = 0; line < 6; ++line) at = b.find("\r\n", at) + 2;
+                       b.replace(at + 66, 10, "        42");
+                     });
+                   },
+                   "channel A DOF: file 42"},
+        Corruption{"binary_changed_point_count", kBinary,
+                   [](const auto& files) {
+                     EditFile(files[0], [](std::string& b) {
+                       std::size_t at = b.find("    58b");
+                       for (int line = 0; line < 7; ++line) at = b.find("\r\n", at) + 2;
+                       b.replace(at + 10, 10, "       400");
+                     });
+                   },
+                   "bytes, its record 7 asks for "},
+        Corruption{"binary_missing", kBinary, [](const auto& files) { fs::remove(files[0]); },
+                   "-> missing"},
+        Corruption{"binary_cut_short", kBinary,
+                   [](const auto& files) {
+                     fs::resize_file(files[0], BinaryValuesAt(ReadFileBytes(files[0])) + 100);
+                   },
+                   "ends inside a dataset, in its binary values"}),
     [](const auto& testInfo) { return std::string(testInfo.param.what); });
+
+TEST_F(ProofTest, AnOutputOfAnotherProfileOrFormatThanAskedFails) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> written, asked;
+    std::string reason;
+  };
+  const std::vector<std::string> kClassicBinary = {"--format", "uff", "--uff-binary"};
+  const std::vector<Case> cases = {
+      {"complete, classic asked", kComplete, kUff,
+       "a complete-profile file (datasets 151, 164) where the classic profile was asked"},
+      {"classic, complete asked", kUff, kComplete,
+       "no dataset 151 (header), which the complete profile writes"},
+      {"text, 58b asked", kComplete, kBinary, "a text dataset 58 where 58b was asked"},
+      {"58b, text asked", kClassicBinary, kUff, "a dataset 58b where text was asked"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    ASSERT_EQ(Run(Queue(c.written)).status, 0);
+    std::vector<std::string> asked = c.asked;
+    asked.push_back("--verify-only");
+    const Outcome checked = Run(Queue(asked));
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_NE(checked.err.find(c.reason), std::string::npos) << checked.err;
+  }
+}
 
 TEST_F(ProofTest, ADofTableQueuesItsRowsAndABadRowQueuesNothing) {
   WriteFileBytes(root_ / "t.csv", "file,channel A DOF,channel B DOF\r\n"

@@ -11,6 +11,7 @@
 #include "export/listing.h"
 #include "export/orva_writer.h"
 #include "export/output_reader.h"
+#include "export/uff_header.h"
 #include "export/uff_writer.h"
 #include "tests/export/test_support.h"
 #include "tools/sample_data.h"
@@ -221,6 +222,70 @@ TEST(OutputReaders, Binary58ValuesReadBackExactly) {
     EXPECT_FALSE(ReadUffText(bad.bytes, true, &why));
     EXPECT_EQ(why, bad.why);
   }
+}
+
+// Each text value reads as the general reading (strtod) takes it, with half a unit of its last
+// digit: the short form of the written fields, and the forms whose power of ten is too far for
+// the short reading.
+TEST(OutputReaders, TextValuesReadAsTheirDecimalText) {
+  const std::vector<std::string> fields = {"  1.23457E-07", " -9.99999E+22", " -0.00000E+00",
+                                           "  4.94066E-24", "  1.00000E+30", "        17.25",
+                                           "  3.40282E+38", "  1.17549e-38", "          -12"};
+  const double halves[] = {0.5e-12, 0.5e17, 0.5e-5, 0.5e-29, 0.5e25, 0.005, 0.5e33, 0.5e-43, 0.5};
+  std::string data;
+  for (const auto& f : fields) data += f;
+  std::string text = "    -1\r\n    58\r\n";
+  for (int k = 0; k < 5; ++k) text += "NONE\r\n";
+  text += "    6         0    0         0 NONE               1   3 NONE               1   1\r\n";
+  text += "         2         9         1  0.00000E+00  1.00000E+00  0.00000E+00\r\n";
+  for (int k = 0; k < 4; ++k) text += "         0    0    0    0 NONE                 NONE\r\n";
+  text += data.substr(0, 78) + "\r\n" + data.substr(78) + "\r\n    -1\r\n";
+  std::string why;
+  const auto u = ReadUffText(text, true, &why);
+  ASSERT_TRUE(u) << why;
+  ASSERT_EQ(u->datasets.size(), 1u);
+  const Uff58& d = u->datasets[0];
+  ASSERT_EQ(d.values.size(), fields.size());
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    SCOPED_TRACE(fields[k]);
+    const double want = std::strtod(fields[k].c_str(), nullptr);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(d.values[k]), std::bit_cast<std::uint64_t>(want));
+    EXPECT_DOUBLE_EQ(d.halfUnits[k], halves[k]);
+  }
+}
+
+// The complete profile's header datasets as its writer writes them, and a 151 short of records.
+TEST(OutputReaders, HeaderAndUnitsDatasetsReadBack) {
+  std::string text;
+  AppendUffHeader("run.unv", "FRF TEST RUN 7", TimeStampOf(0), text);
+  const Measurement m = test::MakeMeasurement(131, 4, 0, 100);
+  ExportSettings settings;
+  text += UffBytes(m, "Chan.A:1X", "Chan.B:2Y", settings);
+  std::string why;
+  const auto u = ReadUffText(text, true, &why);
+  ASSERT_TRUE(u) << why;
+  ASSERT_EQ(u->order.size(), 3u);
+  EXPECT_EQ(u->order[0].first, 151);
+  EXPECT_EQ(u->order[1].first, 164);
+  EXPECT_EQ(u->order[2].first, 58);
+  ASSERT_EQ(u->headers.size(), 1u);
+  EXPECT_EQ(u->headers[0].records[0], "run.unv");
+  EXPECT_EQ(u->headers[0].records[1], "FRF TEST RUN 7");
+  EXPECT_EQ(u->headers[0].records[4], "01-Jan-70 00:00:00");
+  ASSERT_EQ(u->units.size(), 1u);
+  EXPECT_EQ(u->units[0].unitsCode, 1);
+  EXPECT_EQ(u->units[0].description, "SI: Meter (newton)");
+  EXPECT_EQ(u->units[0].temperatureMode, 2);
+  EXPECT_EQ(u->units[0].length, 1.0);
+  EXPECT_EQ(u->units[0].force, 1.0);
+  EXPECT_EQ(u->units[0].temperature, 1.0);
+  EXPECT_EQ(u->units[0].temperatureOffset, 273.15);
+
+  std::string shortHeader = text;
+  const auto record7 = shortHeader.find("KT2710 Disk Translator ");
+  shortHeader.erase(record7, shortHeader.find("\r\n", record7) + 2 - record7);
+  EXPECT_FALSE(ReadUffText(shortHeader, true, &why));
+  EXPECT_NE(why.find("ends after 6 of its 7 records"), std::string::npos) << why;
 }
 
 }  // namespace

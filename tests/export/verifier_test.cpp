@@ -67,5 +67,40 @@ TEST_F(Verifying, TrueFilesPassThroughBothPathsAndTheSingleFile) {
   }
 }
 
+// Every kind through the complete profile and 58b, per file and into the single file, with
+// calibrations and units that make the SI factor far from 1: the verifier's expected values come
+// from the same SiValue the writer uses, so they agree bit for bit in 58b.
+TEST_F(Verifying, CompleteProfileAndBinaryReadBackForEveryKind) {
+  const DofList list = {"A001.DAT", "Chan.A:1X", "Chan.B:2Y", ""};
+  for (std::int32_t typeCode : {101, 121, 125, 131, 137}) {
+    Measurement m = test::MakeMeasurement(typeCode, 7, 0, 100);
+    for (std::size_t i = 0; i < m.MeasurementData.size(); ++i)
+      m.RawData.push_back({0.1f * static_cast<float>(i) + 0.3f, -0.7f * static_cast<float>(i)});
+    for (bool binary : {false, true}) {
+      for (bool single : {false, true}) {
+        for (bool fixedA : {false, true}) {
+          SCOPED_TRACE(std::to_string(typeCode) + (binary ? " 58b" : " text") +
+                       (single ? " single" : "") + (fixedA ? " A fixed" : ""));
+          ExportSettings s = settings_;
+          s.exportOrva = false;
+          s.uffProfile = UffProfile::Complete;
+          s.uffBinary = binary;
+          s.uffSingleFile = single;
+          s.channelAFixed = fixedA;
+          s.channels[kChannelA].CalibrationFactor = 2.5;
+          s.channels[kChannelB].CalibrationFactor = 0.1;
+          s.channels[kChannelB].UnitIndex = 7;  // g
+          FileExporter files;
+          VerifyingExporter verifying(files);
+          EXPECT_TRUE(verifying.Export(m, list, 0, s, true, sink_).written);
+          verifying.EndRun(sink_);
+          EXPECT_EQ(sink_.count(), 0) << (sink_.count() ? sink_.messages[0].reason : "");
+          sink_.messages.clear();
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kt
