@@ -801,7 +801,9 @@ class TranslateUffCombinations
       public ::testing::WithParamInterface<std::tuple<bool, bool, bool>> {};
 
 TEST_P(TranslateUffCombinations, TheSampleSetReadsBackAsMeasured) {
-  const auto [complete, binary, single] = GetParam();
+  // Plain variables, not a structured binding: clang 14 cannot capture those in a lambda.
+  const bool complete = std::get<0>(GetParam()), binary = std::get<1>(GetParam()),
+             single = std::get<2>(GetParam());
   const std::vector<SampleFile> set = SampleSet();
   std::string setup;
   for (std::size_t k = 0; k < set.size(); ++k)
