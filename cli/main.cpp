@@ -22,8 +22,11 @@
 #include "core/single_file_name.h"
 #include "core/texts.h"
 #include "core/translation_run.h"
+#include "export/dof_table.h"
 #include "export/exporter.h"
+#include "export/listing.h"
 #include "export/output_namer.h"
+#include "export/verifier.h"
 #include "kt2710/version.h"
 
 namespace kt {
@@ -131,6 +134,37 @@ DofList QueueFiles(const CliOptions& o) {
   return model.list2();
 }
 
+// --list: one line per file of every folder, then the counts (text) or nothing more (CSV).
+int ListFolders(const CliOptions& o) {
+  std::string out;
+  KindCounter counter;
+  if (o.csv) out = std::string(kListCsvHeader) + "\r\n";
+  int status = 0;
+  for (const auto& dir : o.files) {
+    std::string why;
+    const bool ok = ListFolder(
+        PathFromUtf8(dir), o.recursive,
+        [&](const ListEntry& e) {
+          out += o.csv ? ListEntryCsv(e) : ListEntryText(e);
+          counter.Add(e);
+          // Written as it grows, so that a large folder shows its first lines at once.
+          if (out.size() > 65536) {
+            std::fwrite(out.data(), 1, out.size(), stdout);
+            out.clear();
+          }
+        },
+        &why);
+    if (!ok) {
+      std::fprintf(stderr, "kt2710-translate: %s: %s\n", ShownName(dir).c_str(),
+                   ShownText(why).c_str());
+      status = 1;
+    }
+  }
+  if (!o.csv) out += counter.Text();
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return status;
+}
+
 int Main(const std::vector<std::string>& args) {
   CliParse parse = ParseCommandLine(args);
   if (!parse.options) {
@@ -146,6 +180,7 @@ int Main(const std::vector<std::string>& args) {
     std::puts("kt2710-translate " KT2710_VERSION);
     return 0;
   }
+  if (o.list) return ListFolders(o);
   for (const auto& f : o.files) {
     if (!IsPlainFileName(f)) {
       std::fprintf(stderr,
@@ -163,6 +198,8 @@ int Main(const std::vector<std::string>& args) {
     if (!LoadSetupFile(PathFromUtf8(o.setupFile), list, sink, &notes)) return 1;
     for (const auto& note : notes) PrintWarning(note);
     if (GroupCount(list) == 0) PrintWarning(texts::kSetupQueuesNothing);
+  } else if (!o.dofTable.empty()) {
+    if (!LoadDofTable(PathFromUtf8(o.dofTable), list, sink)) return 1;
   } else {
     list = QueueFiles(o);
   }
@@ -180,6 +217,13 @@ int Main(const std::vector<std::string>& args) {
     }
   }
   const WriterOutputNamer namer{};
+  if (o.verifyOnly) {
+    // Nothing is written: the outputs already in the destination are read back.
+    const VerifyOnlySummary verified = VerifyOutputsInPlace(list, o.settings, sink);
+    if (!o.quiet && IsTerminal(stderr))
+      std::fprintf(stderr, "%d of %d verified\n", verified.verified, verified.groups);
+    return verified.failed == 0 && sink.count() == 0 ? 0 : 1;
+  }
   if (o.check) {
     // A destination named on the command line would be made, so a missing one is no problem.
     const auto problems = CheckQueue(list, o.settings, namer, true);
@@ -235,8 +279,11 @@ int Main(const std::vector<std::string>& args) {
   {
     CliHost host(o.settings, progress, o.quiet, o.noWait);
     FileExporter exporter;
+    // With --verify every output is read back once it is in place.
+    VerifyingExporter verifying(exporter);
+    StagedExporter& used = o.verify ? static_cast<StagedExporter&>(verifying) : exporter;
     // Several threads read and build ahead; the files are written in queue order.
-    summary = RunTranslationAhead(state, list, host, exporter, sink, JobsInForce(o));
+    summary = RunTranslationAhead(state, list, host, used, sink, JobsInForce(o));
   }
   // The shell's convention for a program ended by a signal: 130 for SIGINT, 143 for SIGTERM.
   // How far it came is told even under -q: a script's log shows why the outputs stop there.
