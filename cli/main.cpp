@@ -11,6 +11,7 @@
 #include "core/atomic_file.h"
 #include "core/dof_labelling.h"
 #include "core/file_problem.h"
+#include "core/geometry_table.h"
 #include "core/path.h"
 #include "core/queue_check.h"
 #include "core/setup_file.h"
@@ -132,6 +133,17 @@ int Main(const std::vector<std::string>& args) {
     }
   }
 
+  if (!o.settings.nodesFile.empty() || !o.settings.tracesFile.empty()) {
+    // A bad table writes nothing: the run does not start.
+    GeometryLoad load = LoadGeometry(o.settings.nodesFile, o.settings.tracesFile);
+    if (load.problem) {
+      std::fprintf(stderr, "kt2710-translate: %s\n",
+                   ShownText(TableProblemText(*load.problem)).c_str());
+      return 1;
+    }
+    parse.options->settings.geometry = std::move(load.geometry);
+  }
+
   StderrSink sink(IsTerminal(stderr));
   DofList list;
   if (!o.setupFile.empty()) {
@@ -180,9 +192,10 @@ int Main(const std::vector<std::string>& args) {
   for (int number : {SIGINT, SIGTERM})
     if (std::signal(number, OnStopSignal) == SIG_IGN) std::signal(number, SIG_IGN);
 
-  // The one problem the run does not report itself, told before it starts; a warning only.
+  // The problems the run does not report itself, told before it starts; warnings only.
   for (const auto& problem : CheckQueue(list, o.settings, namer, true))
-    if (problem.problem.kind == FileProblemKind::RepeatedOutput)
+    if (problem.problem.kind == FileProblemKind::RepeatedOutput ||
+        problem.problem.kind == FileProblemKind::NodeNotInTable)
       PrintWarning(QueueProblemText(problem));
 
   ProgramState state;

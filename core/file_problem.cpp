@@ -39,6 +39,8 @@ std::string Because(const FileProblem& p) {
       return FillText(texts::kUnencodableLabel, {ShownName(p.detail), ChannelLetter(p.channel)});
     case FileProblemKind::RepeatedOutput: return FillText(texts::kRepeatedOutput, {p.detail});
     case FileProblemKind::Destination: return p.detail;
+    case FileProblemKind::NodeNotInTable:
+      return "node " + std::to_string(p.number) + " is not in the node table";
   }
   return {};
 }

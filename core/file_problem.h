@@ -23,6 +23,7 @@ enum class FileProblemKind {
   UnencodableLabel,  // channel, detail: the label
   RepeatedOutput,    // file: the output name, detail: the queued files that write it
   Destination,       // file: the destination directory, detail: why
+  NodeNotInTable,    // number: a queued DOF's node the geometry's node table lacks
 };
 
 struct FileProblem {
