@@ -34,6 +34,7 @@ class DirList;
 class DofBinding;
 class DriveList;
 class FactorDialog;
+class GeometryDialog;
 class FileList;
 class MeasurementWindows;
 class MessageSink;
@@ -55,9 +56,10 @@ enum class OptionsMenuItem {
   Version,
   UffSeparator,
   CompleteUff,
-  BinaryUff
+  BinaryUff,
+  Geometry
 };
-inline constexpr std::size_t kOptionsMenuItemCount = 11;
+inline constexpr std::size_t kOptionsMenuItemCount = 12;
 // The source and the destination pickers: Label1(i), Drive1(i), Dir1(i) and their
 // "Go to folder..." action, by i.
 enum class Side { Source, Destination };
@@ -200,6 +202,7 @@ class MainWindow : public QMainWindow {
   bool loadSetup(const std::filesystem::path& file);
   bool saveSetup(const std::filesystem::path& file);
   void showFactorDialog();
+  void showGeometryDialog();
 
   ProgramState& state_;
   MessageSink& sink_;
@@ -210,6 +213,7 @@ class MainWindow : public QMainWindow {
   WindowRunHost* activeRun_ = nullptr;  // the run in progress, if any
   std::array<bool, kCommandCount> queueWanted_{true, true, true, false, false};  // by Command
   QPointer<FactorDialog> factorDialog_;  // one at a time
+  QPointer<GeometryDialog> geometryDialog_;  // one at a time
   QString lastSetupName_;                 // the setup file last opened or saved, by name
 
   QGroupBox* frame1_ = nullptr;
