@@ -15,6 +15,7 @@
 #include "core/dof_labelling.h"
 #include "core/failure.h"
 #include "core/file_problem.h"
+#include "core/geometry_table.h"
 #include "core/path.h"
 #include "core/queue_check.h"
 #include "core/setup_file.h"
@@ -191,6 +192,17 @@ int Main(const std::vector<std::string>& args) {
     }
   }
 
+  if (!o.settings.nodesFile.empty() || !o.settings.tracesFile.empty()) {
+    // A bad table writes nothing: the run does not start.
+    GeometryLoad load = LoadGeometry(o.settings.nodesFile, o.settings.tracesFile);
+    if (load.problem) {
+      std::fprintf(stderr, "kt2710-translate: %s\n",
+                   ShownText(TableProblemText(*load.problem)).c_str());
+      return 1;
+    }
+    parse.options->settings.geometry = std::move(load.geometry);
+  }
+
   StderrSink sink(IsTerminal(stderr));
   DofList list;
   if (!o.setupFile.empty()) {
@@ -264,12 +276,13 @@ int Main(const std::vector<std::string>& args) {
   for (int number : {SIGINT, SIGTERM})
     if (std::signal(number, OnStopSignal) == SIG_IGN) std::signal(number, SIG_IGN);
 
-  // The one problem the run does not report itself, told before it starts; a warning only.
-  // Only outputs of their own can be written twice: a run into the single UFF file has none,
-  // and its files are then read by the run alone.
-  if (o.settings.exportOrva || !o.settings.uffSingleFile) {
+  // The problems the run does not report itself, told before it starts; warnings only. Only
+  // outputs of their own can be written twice: a run into the single UFF file has none, and
+  // without geometry its files are then read by the run alone.
+  if (o.settings.exportOrva || !o.settings.uffSingleFile || o.settings.WritesGeometry()) {
     for (const auto& problem : CheckQueue(list, o.settings, namer, true))
-      if (problem.problem.kind == FileProblemKind::RepeatedOutput)
+      if (problem.problem.kind == FileProblemKind::RepeatedOutput ||
+          problem.problem.kind == FileProblemKind::NodeNotInTable)
         PrintWarning(QueueProblemText(problem));
   }
 

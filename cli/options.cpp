@@ -68,6 +68,10 @@ const char* UsageText() {
          "                      complete: header and units datasets, true units, values in\n"
          "                      SI (default classic: the datasets as always written)\n"
          "  --uff-binary        binary dataset 58b (little-endian float32 values)\n"
+         "  --nodes FILE.csv    UFF geometry: node table (node, x, y, z in metres), written\n"
+         "                      as dataset 2411\n"
+         "  --traces FILE.csv   UFF geometry: trace lines (line, colour, nodes; 0 lifts the\n"
+         "                      pen), written as datasets 82\n"
          "  --fixed A|B         the fixed channel (default B)\n"
          "  --unit-a U, --unit-b U       unit index 1 to 14 or unit name (defaults N and m/s2)\n"
          "  --cal-a X, --cal-b X         calibration factors (default 1)\n"
@@ -131,6 +135,8 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
          o.settings.uffProfile = v == "complete" ? UffProfile::Complete : UffProfile::Classic;
          return true;
        }},
+      {"--nodes", [&](const std::string& v) { o.settings.nodesFile = v; return !v.empty(); }},
+      {"--traces", [&](const std::string& v) { o.settings.tracesFile = v; return !v.empty(); }},
       {"--fixed",
        [&](const std::string& v) {
          if (v != "A" && v != "B" && v != "a" && v != "b") return false;

@@ -222,12 +222,13 @@ void MainWindowTest::menusHaveTheirCaptionsAndMarks() {
                                 "Version...",
                                 "",
                                 "Complete UFF (units, header)",
-                                "Binary UFF (58b)"};
+                                "Binary UFF (58b)",
+                                "Geometry..."};
   const QList<bool> checkable{false, true, true, false, true, true,
-                              false, false, false, true, true};
+                              false, false, false, true, true, false};
   const QList<bool> checked{false, false, false, false, true, false,
-                            false, false, false, false, false};
-  for (int i = 0; i < 11; ++i) {
+                            false, false, false, false, false, false};
+  for (int i = 0; i < 12; ++i) {
     QAction* item = window_->m2item(static_cast<OptionsMenuItem>(i));
     QCOMPARE(item->text(), optionItems[i]);
     QCOMPARE(item->isSeparator(), i == 3 || i == 6 || i == 8);

@@ -53,6 +53,7 @@
 #include "ui/controls/twips.h"
 #include "ui/main/dof_binding.h"
 #include "ui/main/drop_policy.h"
+#include "ui/main/geometry_dialog.h"
 #include "ui/main/go_to_folder_dialog.h"
 #include "ui/main/measurement_windows.h"
 #include "ui/main/open_save_dialog.h"
@@ -271,7 +272,8 @@ void MainWindow::createActions() {
                                                   "Version...",
                                                   nullptr,
                                                   "Complete UFF (units, header)",
-                                                  "Binary UFF (58b)"};
+                                                  "Binary UFF (58b)",
+                                                  "Geometry..."};
   for (int i = 0; i < static_cast<int>(kOptionsMenuItemCount); ++i) {
     auto* action = new QAction(this);
     action->setObjectName(Indexed("m2item", i));
@@ -308,6 +310,8 @@ void MainWindow::createActions() {
           [this] { chooseExportFormat(ExportOrva); });
   connect(m2item(ExportUff), &QAction::triggered, this, [this] { chooseExportFormat(ExportUff); });
   connect(m2item(Version), &QAction::triggered, this, &MainWindow::showVersion);
+  connect(m2item(OptionsMenuItem::Geometry), &QAction::triggered, this,
+          &MainWindow::showGeometryDialog);
 
   const std::array<QKeySequence, kSideCount> keys{QKeySequence(Qt::CTRL | Qt::Key_L),
                                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)};
@@ -429,6 +433,8 @@ QString MainWindow::statusText(const QString& destination) const {
   if (!exportOrva()) {
     if (m2item(OptionsMenuItem::CompleteUff)->isChecked()) format += tr(", complete");
     if (m2item(OptionsMenuItem::BinaryUff)->isChecked()) format += tr(", 58b");
+    if (const Geometry* geometry = state_.settings.geometry.get(); geometry && !geometry->empty())
+      format += tr(", geometry %1 nodes").arg(static_cast<int>(geometry->nodes.size()));
   }
   const QString separator = QStringLiteral("  |  ");
   return files + separator + format + separator + tr("to %1").arg(destination) + separator +
@@ -818,6 +824,27 @@ bool MainWindow::showTranslatedFile(const QString& path, const DatasetChooser& c
   state_.CurrentFileName = state_.measurement.SourceFileName;
   views_->showMeasurement();
   return true;
+}
+
+void MainWindow::showGeometryDialog() {
+  // A closed dialog is made afresh, so that it shows the tables in force.
+  if (geometryDialog_ && !geometryDialog_->isVisible()) delete geometryDialog_;
+  if (!geometryDialog_) {
+    geometryDialog_ = new GeometryDialog(QString::fromStdString(state_.settings.nodesFile),
+                                         QString::fromStdString(state_.settings.tracesFile),
+                                         this);
+    // Kept for the session in the one settings value; the next run writes it.
+    connect(geometryDialog_, &QDialog::accepted, this, [this] {
+      state_.settings.nodesFile = geometryDialog_->nodesFile().toStdString();
+      state_.settings.tracesFile = geometryDialog_->tracesFile().toStdString();
+      state_.settings.geometry = geometryDialog_->geometry();
+      updateStatusLine();
+      flow_->settingsChanged();
+    });
+  }
+  geometryDialog_->show();
+  geometryDialog_->raise();
+  geometryDialog_->activateWindow();
 }
 
 void MainWindow::showFactorDialog() {

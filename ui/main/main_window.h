@@ -35,6 +35,7 @@ class DirList;
 class DofBinding;
 class DriveList;
 class FactorDialog;
+class GeometryDialog;
 class FileList;
 class MeasurementWindows;
 class MessageSink;
@@ -55,9 +56,10 @@ enum class OptionsMenuItem {
   Version,
   UffSeparator,
   CompleteUff,
-  BinaryUff
+  BinaryUff,
+  Geometry
 };
-inline constexpr std::size_t kOptionsMenuItemCount = 11;
+inline constexpr std::size_t kOptionsMenuItemCount = 12;
 // The source and the destination pickers: Label1(i), Drive1(i), Dir1(i) and their
 // "Go to folder..." action, by i.
 enum class Side { Source, Destination };
@@ -213,6 +215,7 @@ class MainWindow : public QMainWindow {
   bool loadDofTable(const std::filesystem::path& file);
   bool saveDofTable(const std::filesystem::path& file);
   void openTranslatedFile();
+  void showGeometryDialog();
 
   ProgramState& state_;
   MessageSink& sink_;
@@ -225,6 +228,7 @@ class MainWindow : public QMainWindow {
   bool closeWhenIdle_ = false;  // closing waits for the run to end
   std::array<bool, kCommandCount> queueWanted_{true, true, true, false, false};  // by Command
   QPointer<FactorDialog> factorDialog_;  // one at a time
+  QPointer<GeometryDialog> geometryDialog_;  // one at a time
   QString lastSetupName_;                 // the setup file last opened or saved, by name
 
   QGroupBox* frame1_ = nullptr;
