@@ -837,7 +837,7 @@ JobsFigures JobsRatio(const fs::path& root, const fs::path& translator, int file
 
 int Main(int argc, char** argv) {
   int reps = 5;
-  bool windowOnly = false;
+  [[maybe_unused]] bool windowOnly = false;  // read only where the window rows are built
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--reps") == 0 && i + 1 < argc) {
       reps = std::max(1, std::atoi(argv[++i]));
