@@ -266,13 +266,13 @@ std::optional<std::string> CompareUff58(const Uff58& d, const Expectation& e) {
     for (std::size_t part = 0; part < step; ++part) {
       const float want = expected(i, part == 1);
       const double got = d.values[i * step + part];
-      const std::string field = "point " + std::to_string(i) + (part == 1 ? " Im" : " Re");
+      auto field = [&] { return "point " + std::to_string(i) + (part == 1 ? " Im" : " Re"); };
       if (d.binary) {
         // 58b holds the very float32 that was computed.
         if (!SameFloat(static_cast<float>(got), want))
-          return Differs(field, static_cast<float>(got), want);
+          return Differs(field(), static_cast<float>(got), want);
       } else if (!WithinField(got, d.halfUnits[i * step + part], want)) {
-        return Differs(field, got, want);
+        return Differs(field(), got, want);
       }
     }
   }
