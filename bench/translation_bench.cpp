@@ -57,8 +57,6 @@
 #include "core/translation_run.h"
 #include "export/exporter.h"
 #include "export/format_e13.h"
-#include "export/listing.h"
-#include "export/verifier.h"
 #include "tools/sample_data.h"
 
 namespace kt {
@@ -294,10 +292,8 @@ Figures TranslateAndCopy(const Set& set, const fs::path& out, const fs::path& co
       ProgramState state;
       BenchHost host(settings);
       FileExporter exporter;
-      VerifyingExporter verifying(exporter);
-      StagedExporter& used = verify ? static_cast<StagedExporter&>(verifying) : exporter;
       CountingSink sink;
-      const RunSummary s = RunTranslationAhead(state, set.list, host, used, sink, jobs);
+      const RunSummary s = RunTranslationAhead(state, set.list, host, exporter, sink, jobs);
       failures += sink.count + s.skipped;
     });
     if (seconds < fig.translation) {
@@ -471,7 +467,6 @@ void WindowRows(const Set& set, const fs::path& out, int reps) {
 
 struct Ratios {
   double orva = 0, uff = 0;
-  double orvaVerify = 0, uffVerify = 0;  // with --verify, over the run without it
   double uffJobs = 0;                // UFF with one job per core, over the plain copy
   double uffPeakMB = 0, uffJobsPeakMB = 0;
   double uffSeconds = 0, uffCopySeconds = 0, uffCpu = 0;  // one thread
