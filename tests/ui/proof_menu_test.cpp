@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "ui/main/main_window.h"
 #include "ui/main/measurement_windows.h"
 #include "ui/main/open_save_dialog.h"
+#include "ui/main/translate_flow.h"
 #include "ui/views/measurement_display.h"
 
 using kt::Command;
@@ -41,6 +43,12 @@ class ProofMenuTest : public QObject, private kt::test::WindowFixture {
   void aFileThatCannotBeReadGetsOneMessage();
 
  private:
+  // "Translate", then the run on its own thread until the window is idle again.
+  void translateAndWait() {
+    QSignalSpy finished(&window_->translateFlow(), &kt::TranslateFlow::finished);
+    window_->cmd0(Command::Translate)->click();
+    QVERIFY(finished.wait(60000));
+  }
   OpenSaveDialog* open(QAction* item) {
     item->trigger();
     auto* dialog = qobject_cast<OpenSaveDialog*>(QApplication::activeModalWidget());
@@ -112,7 +120,7 @@ void ProofMenuTest::verifiedRunOfTheSampleSetHasNoProblems() {
   window_->verifyWrittenAction()->setChecked(true);
   for (const char* name : {"h01x.dat", "c01x.dat", "time01z.dat"})
     queue().addSourceFile(name);
-  window_->cmd0(Command::Translate)->click();
+  translateAndWait();
   QCOMPARE(QDir(root_).entryList(QDir::Files).size(), 3);
   QCOMPARE(sink_.count(), 0);
 }
@@ -121,7 +129,7 @@ void ProofMenuTest::translatedFilesShowInTheDisplay() {
   setFolders(sampleSource(), root_);
   for (const char* name : {"h01x.dat", "c01x.dat", "time01z.dat"})
     queue().addSourceFile(name);
-  window_->cmd0(Command::Translate)->click();
+  translateAndWait();
   QVERIFY(window_->showTranslatedFile(file(QStringLiteral("001X001X.FRF"))));
   QCOMPARE(state_.measurement.KindName, std::string("FRF"));
   QCOMPARE(state_.measurement.MeasurementData.size(), std::size_t{401});
@@ -133,7 +141,7 @@ void ProofMenuTest::translatedFilesShowInTheDisplay() {
   state_.settings.exportOrva = false;
   window_->m2item(kt::OptionsMenuItem::ExportUff)->trigger();
   control<QCheckBox>(QStringLiteral("Check1"))->setChecked(true);
-  window_->cmd0(Command::Translate)->click();
+  translateAndWait();
   QStringList offered;
   QVERIFY(window_->showTranslatedFile(file(QStringLiteral("file.asc")),
                                       [&](const QStringList& captions) -> std::optional<int> {
