@@ -8,6 +8,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "cli/options.h"
 #include "cli/terminal.h"
@@ -139,7 +143,13 @@ DofList QueueFiles(const CliOptions& o) {
 int ListFolders(const CliOptions& o) {
   std::string out;
   KindCounter counter;
-  if (o.csv) out = std::string(kListCsvHeader) + "\r\n";
+  if (o.csv) {
+#ifdef _WIN32
+    // The rows end in CR LF already; a text-mode stdout would make that CR CR LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    out = std::string(kListCsvHeader) + "\r\n";
+  }
   int status = 0;
   for (const auto& dir : o.files) {
     std::string why;

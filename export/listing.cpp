@@ -58,28 +58,24 @@ const char* UnitOfKind(MeasurementKind kind) {
   return kind == MeasurementKind::Time ? "s" : kind == MeasurementKind::Unknown ? "" : "Hz";
 }
 
-// Reads up to size bytes from the start; total gets the file's size.
-bool ReadHead(std::FILE* f, std::string& head, std::uint64_t& total) {
-  head.resize(kHeadBytes);
-  const std::size_t n = std::fread(head.data(), 1, kHeadBytes, f);
-  if (std::ferror(f)) return false;
+// The first kHeadBytes (fewer where the file ends); total gets the file's size.
+bool ReadHead(RegularFileReader& f, std::string& head, std::uint64_t& total) {
+  total = f.Size();
+  head.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kHeadBytes, total)));
+  std::size_t n = 0;
+  if (!f.Read(head.data(), head.size(), n)) return false;
   head.resize(n);
-  total = n;
-  if (n == kHeadBytes) {
-    if (std::fseek(f, 0, SEEK_END) != 0) return false;
-    const long end = std::ftell(f);
-    if (end < 0) return false;
-    total = static_cast<std::uint64_t>(end);
-  }
   return true;
 }
 
-bool ReadRest(std::FILE* f, std::string& bytes, std::uint64_t total) {
-  bytes.resize(static_cast<std::size_t>(total));
-  if (std::fseek(f, 0, SEEK_SET) != 0) return false;
-  const std::size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
-  bytes.resize(n);
-  return !std::ferror(f);
+// The rest of the file after its head, up to the size it had when opened.
+bool ReadRest(RegularFileReader& f, std::string& bytes, std::uint64_t total) {
+  const std::size_t have = bytes.size();
+  bytes.resize(static_cast<std::size_t>(std::max<std::uint64_t>(total, have)));
+  std::size_t n = 0;
+  if (!f.Read(bytes.data() + have, bytes.size() - have, n)) return false;
+  bytes.resize(have + n);
+  return true;
 }
 
 void ListAnalyser(ListEntry& e, const std::string& head) {
@@ -138,9 +134,10 @@ void ListOrva(ListEntry& e, const std::string& head) {
   e.headerText1 = ListedText(c->Title);
 }
 
-void ListUff(ListEntry base, std::FILE* f, const std::function<void(const ListEntry&)>& out) {
+void ListUff(ListEntry base, RegularFileReader& f, std::string bytes,
+             const std::function<void(const ListEntry&)>& out) {
   base.format = "UFF";
-  std::string bytes, why;
+  std::string why;
   if (base.size > kMaxUffListBytes) {
     base.problem = "too large to list its datasets";
     out(base);
@@ -209,15 +206,14 @@ void ListFile(const fs::path& file, const std::string& shownName,
               const std::function<void(const ListEntry&)>& out) {
   ListEntry e;
   e.file = shownName;
-  std::FILE* f = OpenRegularFileForReading(file);
-  if (!f) {
-    e.problem = errno == EISDIR || errno == EINVAL ? texts::kListNotRegular : "cannot be read";
+  RegularFileReader f;
+  if (const int error = f.Open(file); error != 0) {
+    e.problem = error == EISDIR || error == EINVAL ? texts::kListNotRegular : "cannot be read";
     out(e);
     return;
   }
   std::string head;
   if (!ReadHead(f, head, e.size)) {
-    std::fclose(f);
     e.problem = "cannot be read";
     out(e);
     return;
@@ -225,13 +221,11 @@ void ListFile(const fs::path& file, const std::string& shownName,
   if (LooksLikeOrva(head)) {
     ListOrva(e, head);
   } else if (LooksLikeUff(head)) {
-    ListUff(e, f, out);
-    std::fclose(f);
+    ListUff(e, f, std::move(head), out);
     return;
   } else {
     ListAnalyser(e, head);
   }
-  std::fclose(f);
   out(e);
 }
 

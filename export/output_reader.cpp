@@ -3,6 +3,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "core/atomic_file.h"
 #include "core/byte_order.h"
@@ -188,15 +189,18 @@ std::string_view Trimmed(std::string_view s) {
   return s.substr(a, b - a + 1);
 }
 
-// 10^k from a table: a value's half unit is needed for every field read.
+// 10^k, correctly rounded, from a table: a value's half unit is needed for every field read.
+// Read from text rather than pow, which some C libraries round off by an ulp.
 double PowerOfTen(int k) {
   constexpr int kLow = -340, kHigh = 340;
   static const std::vector<double> table = [] {
     std::vector<double> t;
-    for (int i = kLow; i <= kHigh; ++i) t.push_back(std::pow(10.0, i));
+    for (int i = kLow; i <= kHigh; ++i)
+      t.push_back(std::strtod(("1e" + std::to_string(i)).c_str(), nullptr));
     return t;
   }();
-  if (k < kLow || k > kHigh) return std::pow(10.0, k);
+  if (k < kLow) return 0.0;
+  if (k > kHigh) return HUGE_VAL;
   return table[static_cast<std::size_t>(k - kLow)];
 }
 
@@ -250,6 +254,35 @@ bool ShortDecimal(std::string_view f, double& out, int& scale) {
   return true;
 }
 
+// The data field the writers write, "  1.23457E+00" or " -1.23457E-07", read at fixed places:
+// six digits times a power of ten within 10^22, one correctly rounded operation. False for any
+// other field or a power out of that range, which the general reading takes.
+bool E13Field(std::string_view f, double& out, double* halfUnit) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  auto digit = [&](std::size_t i) { return static_cast<unsigned>(f[i]) - '0'; };
+  if (f.size() != 13 || f[0] != ' ' || (f[1] != ' ' && f[1] != '-') || f[3] != '.' ||
+      f[9] != 'E' || (f[10] != '+' && f[10] != '-'))
+    return false;
+  std::uint32_t digits = digit(2);
+  if (digits > 9) return false;
+  for (std::size_t i = 4; i < 9; ++i) {
+    const unsigned d = digit(i);
+    if (d > 9) return false;
+    digits = digits * 10 + d;
+  }
+  const unsigned e1 = digit(11), e0 = digit(12);
+  if (e1 > 9 || e0 > 9) return false;
+  const int scale = (f[10] == '-' ? -1 : 1) * static_cast<int>(e1 * 10 + e0) - 5;
+  if (scale < -22 || scale > 22) return false;
+  const double mantissa = static_cast<double>(digits);
+  const double value = scale >= 0 ? mantissa * kPowers[scale] : mantissa / kPowers[-scale];
+  out = f[1] == '-' ? -value : value;
+  if (halfUnit) *halfUnit = 0.5 * PowerOfTen(scale);
+  return true;
+}
+
 class DatasetParser {
  public:
   DatasetParser(Lines& lines, std::string* why) : lines_(lines), why_(why) {}
@@ -279,6 +312,7 @@ class DatasetParser {
 
   // A real field; halfUnit, when given, gets half a unit of its last digit.
   bool real(std::string_view field, const char* name, double& out, double* halfUnit) {
+    if (E13Field(field, out, halfUnit)) return true;
     const std::string_view f = Trimmed(field);
     int scale = 0;
     if (ShortDecimal(f, out, scale)) {

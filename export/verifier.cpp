@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -101,22 +102,21 @@ std::string KindText(MeasurementKind k) {
   return *name ? name : "unknown";
 }
 
+// The whole file in one read of the size it has; bytes keeps its capacity from file to file.
 bool ReadFile(const std::filesystem::path& path, std::string& bytes, std::string& why) {
-  std::FILE* f = OpenRegularFileForReading(path);
-  if (!f) {
+  RegularFileReader file;
+  std::size_t got = 0;
+  if (const int e = file.Open(path); e != 0) {
+    why = e == ENOENT ? "missing" : "cannot be read";
+    return false;
+  }
+  bytes.resize(static_cast<std::size_t>(file.Size()));
+  if (!file.Read(bytes.data(), bytes.size(), got)) {
     why = "cannot be read";
     return false;
   }
-  char buffer[65536];
-  for (;;) {
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer, f);
-    bytes.append(buffer, n);
-    if (n < sizeof buffer) break;
-  }
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  if (!ok) why = "cannot be read";
-  return ok;
+  bytes.resize(got);
+  return true;
 }
 
 }  // namespace
@@ -325,9 +325,8 @@ std::optional<std::string> CompareUffLayout(const UffContent& file, const Export
 
 std::optional<std::string> VerifyOutputFile(const std::filesystem::path& path,
                                             const Expectation& e) {
-  std::string bytes, why;
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return std::string("missing");
+  thread_local std::string bytes;
+  std::string why;
   if (!ReadFile(path, bytes, why)) return why;
   if (e.settings.exportOrva) {
     if (!LooksLikeOrva(bytes))
@@ -351,8 +350,6 @@ std::optional<std::string> VerifyOutputFile(const std::filesystem::path& path,
 std::optional<std::string> VerifySingleFile(const std::filesystem::path& path,
                                             const std::vector<Expectation>& expected) {
   std::string bytes, why;
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return std::string("missing");
   if (!ReadFile(path, bytes, why)) return why;
   if (!LooksLikeUff(bytes))
     return std::string(LooksLikeOrva(bytes) ? "an ORVA file where UFF was asked" : "not a UFF file");

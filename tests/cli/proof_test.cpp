@@ -24,6 +24,7 @@ struct Outcome {
   int status = -1;
   std::string out;
   std::string err;
+  std::string rawOut;  // stdout as written, line ends untouched
 };
 
 class ProofTest : public ::testing::Test {
@@ -40,7 +41,7 @@ class ProofTest : public ::testing::Test {
     const fs::path out = root_ / "stdout.txt", err = root_ / "stderr.txt";
     Outcome o;
     o.status = test::RunProgram(program, args, out_, out, err);
-    o.out = ReadFileBytes(out);
+    o.out = o.rawOut = ReadFileBytes(out);
     o.err = ReadFileBytes(err);
 #ifdef _WIN32
     for (std::string* text : {&o.out, &o.err})
@@ -412,7 +413,7 @@ TEST_F(ProofTest, ListingAFolderOfOutputsAndSources) {
   const Outcome csv = Run({"--list", "--csv", out_.string()});
   EXPECT_EQ(csv.status, 0) << csv.err;
   // The header, then one line per dataset of the single file.
-  const auto lines = TextLines(csv.out);
+  const auto lines = TextLines(csv.rawOut);
   ASSERT_EQ(lines.size(), 1 + names_.size());
   EXPECT_EQ(lines[0], "file,format,dataset,datasets,kind,data_length,points,x_start,x_end,x_unit,"
                       "dof_a,dof_b,header_text1,header_text2,size,problem");
