@@ -46,13 +46,14 @@ bench: build
 	@[ -x $(BUILD_DIR)/bin/kt2710-bench ] && $(BUILD_DIR)/bin/kt2710-bench || echo "no benchmark built"
 
 # Each fuzzer (clang, libFuzzer) for FUZZ_SECONDS, one after the other: the reader, setup-file
-# loading, the DOF labelling model and the writers. New inputs go to build-fuzz/found/NAME;
-# -max_len lets an input reach the longest data block (512 + 8 x 32767 bytes and a few more).
+# loading, the DOF labelling model, the writers, and the readers of written files and tables.
+# New inputs go to build-fuzz/found/NAME; -max_len lets an input reach the longest data block
+# (512 + 8 x 32767 bytes and a few more).
 # The writers build and read back a whole file per input: first at a size that runs them fast
 # (a data block of a few hundred points), then once more at the longest block.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := reader setup labelling writers
-FUZZ_RUNS := reader:263000 setup:263000 labelling:4096 writers:4096 writers:263000
+FUZZ_TARGETS := reader setup labelling writers outputs
+FUZZ_RUNS := reader:263000 setup:263000 labelling:4096 writers:4096 writers:263000 outputs:65536
 fuzz: deps
 	$(call configure,build-fuzz,-DKT_FUZZ=ON -DKT_BUILD_UI=OFF -DKT_WERROR=$(KT_WERROR), \
 	    CC=clang CXX=clang++)

@@ -57,6 +57,8 @@
 #include "core/translation_run.h"
 #include "export/exporter.h"
 #include "export/format_e13.h"
+#include "export/listing.h"
+#include "export/verifier.h"
 #include "tools/sample_data.h"
 
 namespace kt {
@@ -274,7 +276,7 @@ int DefaultJobs() { return static_cast<int>(std::max(1u, std::thread::hardware_c
 // the practical limit. The two alternate, so that background write-back burdens both alike.
 Figures TranslateAndCopy(const Set& set, const fs::path& out, const fs::path& copy, bool orva,
                          int reps, int jobs = 1, UffProfile profile = UffProfile::Classic,
-                         bool binary = false) {
+                         bool binary = false, bool verify = false) {
   ExportSettings settings;
   settings.sourceDirectory = set.src.string();
   settings.DestinationPath = out.string();
@@ -292,8 +294,10 @@ Figures TranslateAndCopy(const Set& set, const fs::path& out, const fs::path& co
       ProgramState state;
       BenchHost host(settings);
       FileExporter exporter;
+      VerifyingExporter verifying(exporter);
+      StagedExporter& used = verify ? static_cast<StagedExporter&>(verifying) : exporter;
       CountingSink sink;
-      const RunSummary s = RunTranslationAhead(state, set.list, host, exporter, sink, jobs);
+      const RunSummary s = RunTranslationAhead(state, set.list, host, used, sink, jobs);
       failures += sink.count + s.skipped;
     });
     if (seconds < fig.translation) {
@@ -471,6 +475,7 @@ struct Ratios {
   double uffPeakMB = 0, uffJobsPeakMB = 0;
   double uffSeconds = 0, uffCopySeconds = 0, uffCpu = 0;  // one thread
   double values = 0;                 // values formatted by one UFF translation
+  double orvaVerify = 0, uffVerify = 0;  // with --verify, over the run without it
 };
 
 Ratios RunSet(const fs::path& root, int files, int dataLength, int reps, bool window = false) {
@@ -505,6 +510,14 @@ Ratios RunSet(const fs::path& root, int files, int dataLength, int reps, bool wi
               static_cast<double>(complete.outputBytes) / kMB,
               static_cast<double>(binary.outputBytes) / kMB,
               static_cast<double>(completeBinary.outputBytes) / kMB);
+  const Figures orvaVerify = TranslateAndCopy(set, out, copy, true, reps, 1, UffProfile::Classic,
+                                              false, true);
+  Row("ORVA --verify", orvaVerify.translation, set, set.inputBytes, orvaVerify.outputBytes,
+      orvaVerify.copy);
+  const Figures uffVerify = TranslateAndCopy(set, out, copy, false, reps, 1, UffProfile::Classic,
+                                             false, true);
+  Row("UFF --verify", uffVerify.translation, set, set.inputBytes, uffVerify.outputBytes,
+      uffVerify.copy);
   // kt2710-translate's own run: --jobs 1 is the UFF translation above.
   const int jobs = DefaultJobs();
   const Figures uffJobs = TranslateAndCopy(set, out, copy, false, reps, jobs);
@@ -534,7 +547,9 @@ Ratios RunSet(const fs::path& root, int files, int dataLength, int reps, bool wi
           uff.translation,
           uff.copy,
           uff.cpu,
-          2.0 * files * (dataLength + 1)};
+          2.0 * files * (dataLength + 1),
+          orvaVerify.translation / orva.translation,
+          uffVerify.translation / uff.translation};
 }
 
 struct E13Figures {
@@ -830,6 +845,62 @@ JobsFigures JobsRatio(const fs::path& root, const fs::path& translator, int file
 #endif
 }
 
+struct ListFigures {
+  double list = 0;   // best seconds for the listing (CSV lines built)
+  double heads = 0;  // best seconds for reading the first 512 bytes of each file
+};
+
+// kt2710-translate --list over a folder of small analyser files, against a plain read of the
+// first 512 bytes of each (the same folder listing, one open and read per file).
+ListFigures ListFolderFigures(const fs::path& root, int files, int reps) {
+  const fs::path dir = root / "list";
+  fs::create_directories(dir);
+  SampleFile f;
+  f.typeCode = 131;
+  f.dataLength = 8;
+  f.abscissaEnd = 100;
+  f.headerText1 = "BENCH LISTING";
+  f.re.assign(9, 1.0f);
+  f.im.assign(9, -1.0f);
+  const std::string bytes = MakeAnalyserFile(f);
+  for (int k = 1; k <= files; ++k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "L%05d.DAT", k);
+    if (!WriteWhole(dir / name, bytes.data(), bytes.size())) {
+      std::fprintf(stderr, "kt2710-bench: cannot write %s\n", name);
+      std::exit(1);
+    }
+  }
+  ListFigures fig;
+  std::size_t sink = 0;
+  fig.list = BestSeconds(reps, [&] {
+    std::string out;
+    ListFolder(
+        dir, false,
+        [&](const ListEntry& e) {
+          out += ListEntryCsv(e);
+          if (out.size() > 65536) {
+            sink += out.size();
+            out.clear();
+          }
+        },
+        nullptr);
+    sink += out.size();
+  });
+  fig.heads = BestSeconds(reps, [&] {
+    char head[512];
+    for (const auto& e : fs::directory_iterator(dir)) {
+      std::FILE* file = std::fopen(e.path().string().c_str(), "rb");
+      if (!file) continue;
+      sink += std::fread(head, 1, sizeof head, file);
+      std::fclose(file);
+    }
+  });
+  if (sink == 0) std::exit(1);
+  fs::remove_all(dir);
+  return fig;
+}
+
 int Main(int argc, char** argv) {
   int reps = 5;
   [[maybe_unused]] bool windowOnly = false;  // read only where the window rows are built
@@ -944,6 +1015,16 @@ int Main(int argc, char** argv) {
     std::printf("  --jobs 1 %.3f s, --jobs 2 %.3f s (best of %d); %u cores, shared with whatever "
                 "else runs\n",
                 jobsPair.one, jobsPair.two, reps, std::max(1u, std::thread::hardware_concurrency()));
+
+  std::printf("\nProof and overview (aim: at most 1.5x)\n");
+  std::printf("  %-52s %8.2fx\n", "ORVA --verify / without, DL 800", small.orvaVerify);
+  std::printf("  %-52s %8.2fx\n", "UFF --verify / without, DL 800", small.uffVerify);
+  std::printf("  %-52s %8.2fx\n", "ORVA --verify / without, DL 6400", large.orvaVerify);
+  std::printf("  %-52s %8.2fx\n", "UFF --verify / without, DL 6400", large.uffVerify);
+  const ListFigures listing = ListFolderFigures(root, 20000, std::min(reps, 3));
+  std::printf("  %-52s %8.2fx   (%.3f s, %.3f s)\n",
+              "--list of 20000 files / reading 512 bytes of each", listing.list / listing.heads,
+              listing.list, listing.heads);
 
   std::printf("\nFurther figures\n");
   const int jobs = DefaultJobs();

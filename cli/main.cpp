@@ -8,6 +8,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "cli/options.h"
 #include "cli/terminal.h"
@@ -15,6 +19,7 @@
 #include "core/dof_labelling.h"
 #include "core/failure.h"
 #include "core/file_problem.h"
+#include "core/geometry_table.h"
 #include "core/path.h"
 #include "core/queue_check.h"
 #include "core/setup_file.h"
@@ -22,8 +27,11 @@
 #include "core/single_file_name.h"
 #include "core/texts.h"
 #include "core/translation_run.h"
+#include "export/dof_table.h"
 #include "export/exporter.h"
+#include "export/listing.h"
 #include "export/output_namer.h"
+#include "export/verifier.h"
 #include "kt2710/version.h"
 
 namespace kt {
@@ -131,6 +139,43 @@ DofList QueueFiles(const CliOptions& o) {
   return model.list2();
 }
 
+// --list: one line per file of every folder, then the counts (text) or nothing more (CSV).
+int ListFolders(const CliOptions& o) {
+  std::string out;
+  KindCounter counter;
+  if (o.csv) {
+#ifdef _WIN32
+    // The rows end in CR LF already; a text-mode stdout would make that CR CR LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    out = std::string(kListCsvHeader) + "\r\n";
+  }
+  int status = 0;
+  for (const auto& dir : o.files) {
+    std::string why;
+    const bool ok = ListFolder(
+        PathFromUtf8(dir), o.recursive,
+        [&](const ListEntry& e) {
+          out += o.csv ? ListEntryCsv(e) : ListEntryText(e);
+          counter.Add(e);
+          // Written as it grows, so that a large folder shows its first lines at once.
+          if (out.size() > 65536) {
+            std::fwrite(out.data(), 1, out.size(), stdout);
+            out.clear();
+          }
+        },
+        &why);
+    if (!ok) {
+      std::fprintf(stderr, "kt2710-translate: %s: %s\n", ShownName(dir).c_str(),
+                   ShownText(why).c_str());
+      status = 1;
+    }
+  }
+  if (!o.csv) out += counter.Text();
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return status;
+}
+
 int Main(const std::vector<std::string>& args) {
   CliParse parse = ParseCommandLine(args);
   if (!parse.options) {
@@ -146,6 +191,7 @@ int Main(const std::vector<std::string>& args) {
     std::puts("kt2710-translate " KT2710_VERSION);
     return 0;
   }
+  if (o.list) return ListFolders(o);
   for (const auto& f : o.files) {
     if (!IsPlainFileName(f)) {
       std::fprintf(stderr,
@@ -156,6 +202,17 @@ int Main(const std::vector<std::string>& args) {
     }
   }
 
+  if (!o.settings.nodesFile.empty() || !o.settings.tracesFile.empty()) {
+    // A bad table writes nothing: the run does not start.
+    GeometryLoad load = LoadGeometry(o.settings.nodesFile, o.settings.tracesFile);
+    if (load.problem) {
+      std::fprintf(stderr, "kt2710-translate: %s\n",
+                   ShownText(TableProblemText(*load.problem)).c_str());
+      return 1;
+    }
+    parse.options->settings.geometry = std::move(load.geometry);
+  }
+
   StderrSink sink(IsTerminal(stderr));
   DofList list;
   if (!o.setupFile.empty()) {
@@ -163,6 +220,8 @@ int Main(const std::vector<std::string>& args) {
     if (!LoadSetupFile(PathFromUtf8(o.setupFile), list, sink, &notes)) return 1;
     for (const auto& note : notes) PrintWarning(note);
     if (GroupCount(list) == 0) PrintWarning(texts::kSetupQueuesNothing);
+  } else if (!o.dofTable.empty()) {
+    if (!LoadDofTable(PathFromUtf8(o.dofTable), list, sink)) return 1;
   } else {
     list = QueueFiles(o);
   }
@@ -180,6 +239,13 @@ int Main(const std::vector<std::string>& args) {
     }
   }
   const WriterOutputNamer namer{};
+  if (o.verifyOnly) {
+    // Nothing is written: the outputs already in the destination are read back.
+    const VerifyOnlySummary verified = VerifyOutputsInPlace(list, o.settings, sink);
+    if (!o.quiet && IsTerminal(stderr))
+      std::fprintf(stderr, "%d of %d verified\n", verified.verified, verified.groups);
+    return verified.failed == 0 && sink.count() == 0 ? 0 : 1;
+  }
   if (o.check) {
     // A destination named on the command line would be made, so a missing one is no problem.
     const auto problems = CheckQueue(list, o.settings, namer, true);
@@ -220,12 +286,13 @@ int Main(const std::vector<std::string>& args) {
   for (int number : {SIGINT, SIGTERM})
     if (std::signal(number, OnStopSignal) == SIG_IGN) std::signal(number, SIG_IGN);
 
-  // The one problem the run does not report itself, told before it starts; a warning only.
-  // Only outputs of their own can be written twice: a run into the single UFF file has none,
-  // and its files are then read by the run alone.
-  if (o.settings.exportOrva || !o.settings.uffSingleFile) {
+  // The problems the run does not report itself, told before it starts; warnings only. Only
+  // outputs of their own can be written twice: a run into the single UFF file has none, and
+  // without geometry its files are then read by the run alone.
+  if (o.settings.exportOrva || !o.settings.uffSingleFile || o.settings.WritesGeometry()) {
     for (const auto& problem : CheckQueue(list, o.settings, namer, true))
-      if (problem.problem.kind == FileProblemKind::RepeatedOutput)
+      if (problem.problem.kind == FileProblemKind::RepeatedOutput ||
+          problem.problem.kind == FileProblemKind::NodeNotInTable)
         PrintWarning(QueueProblemText(problem));
   }
 
@@ -235,8 +302,11 @@ int Main(const std::vector<std::string>& args) {
   {
     CliHost host(o.settings, progress, o.quiet, o.noWait);
     FileExporter exporter;
+    // With --verify every output is read back once it is in place.
+    VerifyingExporter verifying(exporter);
+    StagedExporter& used = o.verify ? static_cast<StagedExporter&>(verifying) : exporter;
     // Several threads read and build ahead; the files are written in queue order.
-    summary = RunTranslationAhead(state, list, host, exporter, sink, JobsInForce(o));
+    summary = RunTranslationAhead(state, list, host, used, sink, JobsInForce(o));
   }
   // The shell's convention for a program ended by a signal: 130 for SIGINT, 143 for SIGTERM.
   // How far it came is told even under -q: a script's log shows why the outputs stop there.

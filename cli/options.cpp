@@ -43,9 +43,21 @@ std::optional<std::int16_t> CouplingOf(const std::string& text) {
 
 const char* UsageText() {
   return "usage: kt2710-translate --setup FILE [options]\n"
+         "       kt2710-translate --dof-table FILE.csv [options]\n"
          "       kt2710-translate [options] FILE...\n"
+         "       kt2710-translate --list [--recursive] [--csv] DIR...\n"
          "  --setup FILE        translate the DOF list held in a setup file\n"
+         "  --dof-table FILE.csv  translate the rows of a table: file, channel A DOF,\n"
+         "                      channel B DOF (a header row is optional)\n"
          "  FILE...             queue these analyser files as the window's \"Add->\" would\n"
+         "  --list DIR...       one line per analyser, ORVA or UFF file (per UFF dataset)\n"
+         "                      found in DIR, then a count per kind; translate nothing\n"
+         "  --recursive         with --list: the folders below DIR too\n"
+         "  --csv               with --list: RFC 4180 rows under a header row, nothing else\n"
+         "  --verify            read every output back once written and compare it with\n"
+         "                      its measurement; a mismatch fails that file\n"
+         "  --verify-only       write nothing: compare the outputs already in the\n"
+         "                      destination with their sources\n"
          "  --source DIR        folder of the analyser files (default: the current folder)\n"
          "  --dest DIR          destination folder, made when missing (default: the current\n"
          "                      folder)\n"
@@ -56,6 +68,10 @@ const char* UsageText() {
          "                      complete: header and units datasets, true units, values in\n"
          "                      SI (default classic: the datasets as always written)\n"
          "  --uff-binary        binary dataset 58b (little-endian float32 values)\n"
+         "  --nodes FILE.csv    UFF geometry: node table (node, x, y, z in metres), written\n"
+         "                      as dataset 2411\n"
+         "  --traces FILE.csv   UFF geometry: trace lines (line, colour, nodes; 0 lifts the\n"
+         "                      pen), written as datasets 82\n"
          "  --fixed A|B         the fixed channel (default B)\n"
          "  --unit-a U, --unit-b U       unit index 1 to 14 or unit name (defaults N and m/s2)\n"
          "  --cal-a X, --cal-b X         calibration factors (default 1)\n"
@@ -92,6 +108,7 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
   using Setter = std::function<bool(const std::string&)>;
   const std::map<std::string, Setter> valued = {
       {"--setup", [&](const std::string& v) { o.setupFile = v; return !v.empty(); }},
+      {"--dof-table", [&](const std::string& v) { o.dofTable = v; return !v.empty(); }},
       {"--source", [&](const std::string& v) { o.settings.sourceDirectory = v; return !v.empty(); }},
       {"--dest", [&](const std::string& v) { o.settings.DestinationPath = v; return !v.empty(); }},
       {"--format",
@@ -118,6 +135,8 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
          o.settings.uffProfile = v == "complete" ? UffProfile::Complete : UffProfile::Classic;
          return true;
        }},
+      {"--nodes", [&](const std::string& v) { o.settings.nodesFile = v; return !v.empty(); }},
+      {"--traces", [&](const std::string& v) { o.settings.tracesFile = v; return !v.empty(); }},
       {"--fixed",
        [&](const std::string& v) {
          if (v != "A" && v != "B" && v != "a" && v != "b") return false;
@@ -197,6 +216,16 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
       o.check = true;
     } else if (a == "--no-wait") {
       o.noWait = true;
+    } else if (a == "--list") {
+      o.list = true;
+    } else if (a == "--recursive") {
+      o.recursive = true;
+    } else if (a == "--csv") {
+      o.csv = true;
+    } else if (a == "--verify") {
+      o.verify = true;
+    } else if (a == "--verify-only") {
+      o.verifyOnly = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {
@@ -219,14 +248,23 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (o.help || o.version) return {o, {}};
+  if ((o.recursive || o.csv) && !o.list) return fail("--recursive and --csv go with --list");
+  if (o.list) {
+    if (o.files.empty()) return fail("--list needs a folder");
+    if (!o.setupFile.empty() || !o.dofTable.empty())
+      return fail("--list takes folders, not a queue");
+    return {o, {}};
+  }
+  if (o.verify && o.verifyOnly) return fail("give either --verify or --verify-only");
   if (o.settings.uffSingleFile) {
     if (const auto why = NotPlainNameReason(o.settings.uffSingleFileName))
       return fail("bad value for --uff-single: '" + o.settings.uffSingleFileName +
                   "': the name " + std::string(*why));
   }
-  if (o.setupFile.empty() && o.files.empty()) return fail("no setup file and no files given");
-  if (!o.setupFile.empty() && !o.files.empty())
-    return fail("give either --setup FILE or files, not both");
+  const int queues = (o.setupFile.empty() ? 0 : 1) + (o.dofTable.empty() ? 0 : 1) +
+                     (o.files.empty() ? 0 : 1);
+  if (queues == 0) return fail("no setup file, DOF table or files given");
+  if (queues > 1) return fail("give one of --setup FILE, --dof-table FILE or files");
   return {o, {}};
 }
 

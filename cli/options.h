@@ -12,6 +12,7 @@ namespace kt {
 
 struct CliOptions {
   std::string setupFile;             // --setup: translate the DOF list held in this file
+  std::string dofTable;              // --dof-table: translate the rows of this CSV table
   std::vector<std::string> files;    // FILE...: queue these as "Add->" would
   ExportSettings settings;           // source, destination, format, UFF and channel settings
   std::optional<Channel> fixedChannel;  // --fixed A|B; none: neither option selected (B fixed)
@@ -28,6 +29,13 @@ struct CliOptions {
   bool check = false;  // --check: list what would go wrong, translate nothing
   bool noWait = false;  // --no-wait: end when another translation writes to the destination
   int jobs = 0;        // --jobs N: threads that read and build ahead; 0: one per core
+
+  // --list DIR...: one line per file found (files then names folders); --recursive, --csv.
+  bool list = false;
+  bool recursive = false;
+  bool csv = false;
+  bool verify = false;      // --verify: read every output back once it is in place
+  bool verifyOnly = false;  // --verify-only: write nothing, check the outputs already there
 
   bool quiet = false;
   bool help = false;

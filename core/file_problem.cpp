@@ -51,6 +51,8 @@ std::string Because(const FileProblem& p) {
     case FileProblemKind::ReplacesSource:
       return FillText(texts::kReplacesSource, {ShownName(p.detail)});
     case FileProblemKind::OutputBlocked: return FailureDescription(p.failure);
+    case FileProblemKind::NodeNotInTable:
+      return "node " + std::to_string(p.number) + " is not in the node table";
   }
   return {};
 }

@@ -29,6 +29,7 @@ enum class FileProblemKind {
   DestinationBusy,   // detail: the destination directory another translation is writing to
   ReplacesSource,    // file: the output name, detail: the queued source it would replace
   OutputBlocked,     // file: the output name, failure: why it cannot be replaced
+  NodeNotInTable,    // number: a queued DOF's node the geometry's node table lacks
 };
 
 struct FileProblem {

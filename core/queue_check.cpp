@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/atomic_file.h"
+#include "core/geometry_table.h"
 #include "core/path.h"
 #include "core/reader.h"
 #include "core/shown_text.h"
@@ -133,6 +134,18 @@ std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& 
     for (FileProblem& p : labelProblems) {
       p.file = name;
       problems.push_back({{position}, std::move(p)});
+    }
+    if (settings.WritesGeometry() && labelProblems.empty()) {
+      // A response or reference node that no node dataset defines: a modal tool refuses it.
+      std::optional<int> named;
+      for (const std::string_view line : {lineA, lineB}) {
+        const auto node = namer.LabelNode(line);
+        if (!node || node == named || settings.geometry->HasNode(*node)) continue;
+        named = node;
+        FileProblem problem{.kind = FileProblemKind::NodeNotInTable, .file = name};
+        problem.number = *node;
+        problems.push_back({{position}, std::move(problem)});
+      }
     }
     if (fileProblem || !labelProblems.empty() || !perFile) continue;
 

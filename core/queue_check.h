@@ -27,6 +27,8 @@ class OutputNamer {
   virtual std::string OutputFileName(const MeasurementHeader& header, std::string_view lineA,
                                      std::string_view lineB,
                                      const ExportSettings& settings) const = 0;
+  // The node of the DOF a label line names; nothing when its label gives no DOF code.
+  virtual std::optional<int> LabelNode(std::string_view /*line*/) const { return std::nullopt; }
 };
 
 struct QueueProblem {
@@ -41,7 +43,8 @@ struct QueueProblem {
 // kind, with a DataLength outside 0 to 32766, a calibration divisor of 0 or ending before its
 // data; a label that cannot be encoded; in per-file mode, an output written by more than one
 // sound entry. A destination that cannot be written is a problem, and so is a missing one
-// unless makesDestination (the run would make it). Writes nothing.
+// unless makesDestination (the run would make it). With UFF geometry, each entry's DOF whose
+// node the node table lacks. Writes nothing.
 std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& settings,
                                      const OutputNamer& namer, bool makesDestination);
 

@@ -4,9 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace kt {
+
+struct Geometry;
 
 inline constexpr int kChannelA = 0;
 inline constexpr int kChannelB = 1;
@@ -33,10 +36,18 @@ struct ExportSettings {
   std::string UffExtension = "asc";            // Combo1's choice
   UffProfile uffProfile = UffProfile::Classic;  // "Complete UFF (units, header)" checked
   bool uffBinary = false;                       // "Binary UFF (58b)" checked
+  // "Geometry...": the two tables as chosen, and what was read from them (null or empty:
+  // no geometry is written).
+  std::string nodesFile;
+  std::string tracesFile;
+  std::shared_ptr<const Geometry> geometry;
 
   // The complete profile scales from the values as the file holds them, so the reader keeps
   // those too.
   bool KeepsRawData() const { return !exportOrva && uffProfile == UffProfile::Complete; }
+
+  // UFF output with a node or trace table: the geometry datasets are written.
+  bool WritesGeometry() const;
 
   int RovingChannel() const { return channelAFixed ? kChannelB : kChannelA; }
   int FixedChannel() const { return channelAFixed ? kChannelA : kChannelB; }

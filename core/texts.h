@@ -123,4 +123,15 @@ inline constexpr const char* kProblemCount = "Problems: %1";
 inline constexpr const char* kElapsed = "Elapsed %1";
 inline constexpr const char* kRemaining = ", about %1 left";
 
+// DOF tables, listing and reading back written files.
+inline constexpr const char* kDofTableTitle = "DOF Table";
+inline constexpr const char* kEndsBeforeData = "ends before its data";
+inline constexpr const char* kListUnknownKind = "unknown kind";
+inline constexpr const char* kListNotRegular = "not a regular file";
+inline constexpr const char* kVerifyTitle = "Verify";
+inline constexpr const char* kVerifyMismatch = "The written file does not read back as its measurement.";
+inline constexpr const char* kVerifyMissing = "The output file is missing.";
+inline constexpr const char* kOpenTranslatedTitle = "Open Translated File";
+inline constexpr const char* kOpenTranslatedFailed = "The file cannot be shown.";
+
 }  // namespace kt::texts

@@ -34,4 +34,10 @@ std::string WriterOutputNamer::OutputFileName(const MeasurementHeader& header,
   return settings.exportOrva ? OrvaFileName(filled, settings) : UffFileName(filled, settings);
 }
 
+std::optional<int> WriterOutputNamer::LabelNode(std::string_view line) const {
+  const auto code = EncodeDofLabel(LabelOfLine(line));
+  if (!code) return std::nullopt;
+  return SplitDofCode(*code).point;
+}
+
 }  // namespace kt

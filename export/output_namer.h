@@ -14,6 +14,7 @@ class WriterOutputNamer : public OutputNamer {
   std::string OutputFileName(const MeasurementHeader& header, std::string_view lineA,
                              std::string_view lineB,
                              const ExportSettings& settings) const override;
+  std::optional<int> LabelNode(std::string_view line) const override;
 };
 
 }  // namespace kt

@@ -10,6 +10,8 @@
 #include "core/byte_order.h"
 #include "export/format.h"
 #include "export/format_e13.h"
+#include "core/geometry_table.h"
+#include "export/uff_geometry.h"
 #include "export/uff_header.h"
 #include "export/uff_values.h"
 
@@ -353,6 +355,23 @@ ExportResult UffWriter::CommitDataset(const PreparedExport& prepared,
     const std::string& dataset = prepared.bytes;
     const bool complete = settings.uffProfile == UffProfile::Complete;
     if (!settings.uffSingleFile) {
+      if (settings.WritesGeometry() && !geometryWritten_) {
+        // The geometry once per run, in a file of its own beside the measurements.
+        const std::string name = GeometryFileName(settings.UffExtension);
+        std::string bytes;
+        if (complete) AppendUffHeader(name, prepared.uffDescription, UffWritingTime(), bytes);
+        AppendUffGeometry(*settings.geometry, bytes);
+        const auto path = OutputPath(settings.DestinationPath, name);
+        const auto failure = path ? WriteFileAtomically(*path, bytes)
+                                  : std::optional<Failure>(Failure::PathNotFound);
+        if (failure) {
+          ReportFileFailure(*failure, name, sink);
+          result.currentFileName = name;
+          result.endRun = true;
+          return result;
+        }
+        geometryWritten_ = true;
+      }
       result.currentFileName = prepared.fileName;
       const auto path = OutputPath(settings.DestinationPath, result.currentFileName);
       std::string withHeader;
@@ -381,9 +400,10 @@ ExportResult UffWriter::CommitDataset(const PreparedExport& prepared,
           return result;
         }
         singleName_ = name;
-        if (complete) {
+        if (complete || settings.WritesGeometry()) {
           std::string header;
-          AppendUffHeader(name, prepared.uffDescription, UffWritingTime(), header);
+          if (complete) AppendUffHeader(name, prepared.uffDescription, UffWritingTime(), header);
+          if (settings.WritesGeometry()) AppendUffGeometry(*settings.geometry, header);
           if (auto headerFailure = single_.Write(header)) {
             single_.Discard();
             ReportFileFailure(*headerFailure, name, sink);
@@ -419,6 +439,7 @@ bool UffWriter::WritePending(MessageSink& sink) {
 }
 
 bool UffWriter::CloseSingleFile(MessageSink& sink) {
+  geometryWritten_ = false;  // the next run writes its geometry file again
   if (!single_.IsOpen()) return true;
   if (!WritePending(sink)) return false;
   const std::string name = std::move(singleName_);

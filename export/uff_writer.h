@@ -94,7 +94,8 @@ class UffWriter {
                              bool lastGroup, MessageSink& sink);
 
   // Renames the single file into place (the run ended or was aborted). Nothing when none is
-  // open. False when the commit failed; it was then reported.
+  // open. The run is over: a later run writes its geometry file again. False when the commit
+  // failed; it was then reported.
   bool CloseSingleFile(MessageSink& sink);
 
   bool SingleFileOpen() const { return single_.IsOpen(); }
@@ -107,6 +108,7 @@ class UffWriter {
   std::string singleName_;
   // Datasets for the single file not yet handed to the system: one write carries many.
   std::string pending_;
+  bool geometryWritten_ = false;  // per-file mode: geometry.<ext> written in this run
   PreparedExport prepared_;  // one buffer for the run's datasets: its pages are touched once
 };
 

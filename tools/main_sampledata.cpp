@@ -1,4 +1,5 @@
-// kt2710-sampledata DIR: writes the sample set of analyser files into DIR.
+// kt2710-sampledata DIR: writes the sample set of analyser files into DIR, and beside them the
+// structure's geometry (nodes.csv, traces.csv).
 
 #include <cstdio>
 #include <exception>
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
   }
   try {
     for (const auto& path : kt::WriteSampleSet(argv[1]))
+      std::printf("%s\n", path.string().c_str());
+    for (const auto& path : kt::WriteSampleGeometry(argv[1]))
       std::printf("%s\n", path.string().c_str());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kt2710-sampledata: %s\n", e.what());

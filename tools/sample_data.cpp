@@ -268,13 +268,14 @@ std::vector<SampleFile> SampleSet() {
   time.re = HammerRecord(time.dataLength, noise);
 
   const std::string dofs = "A:" + fixed + " B:" + fixed;
-  SampleFile aps = Spectral("aps01z.dat", 121, "APS CH B", "B:" + fixed, "(m/s2)2");
+  // The run takes an APS (like a TIME record) as the roving channel's, A: the hammer's.
+  SampleFile aps = Spectral("aps01z.dat", 121, "APS CH A", "A:" + fixed, "N2");
   SampleFile cps = Spectral("cps01z.dat", 125, "CPS A*B", dofs, "N m/s2");
   for (std::size_t k = 0; k < lines; ++k) {
     const double hz = LineHz(static_cast<std::int32_t>(k));
     const Complex force = Spectrum(time.re, hz);
     const Complex accel = bracket.Accelerance(hz, response, response) * force;
-    aps.re.push_back(static_cast<float>(std::norm(accel)));
+    aps.re.push_back(static_cast<float>(std::norm(force)));
     const Complex cross = std::conj(force) * accel;
     cps.re.push_back(static_cast<float>(cross.real()));
     cps.im.push_back(static_cast<float>(cross.imag()));
@@ -292,6 +293,43 @@ std::vector<std::filesystem::path> WriteSampleSet(const std::filesystem::path& d
   for (const SampleFile& file : SampleSet()) {
     const std::filesystem::path target = dir / file.name;
     if (auto failure = WriteFileAtomically(target, MakeAnalyserFile(file)))
+      throw std::runtime_error("cannot write " + target.string() + ": " +
+                               FailureDescription(*failure));
+    written.push_back(target);
+  }
+  return written;
+}
+
+std::string SampleNodesCsv() {
+  // The arm's points 1 to 5 along X from the plate, the plate's corners 6 to 9.
+  return "node,x,y,z\n"
+         "1,0,0,0\n"
+         "2,0.05,0,0\n"
+         "3,0.1,0,0\n"
+         "4,0.15,0,0\n"
+         "5,0.2,0,0\n"
+         "6,0,-0.04,-0.04\n"
+         "7,0,0.04,-0.04\n"
+         "8,0,0.04,0.04\n"
+         "9,0,-0.04,0.04\n";
+}
+
+std::string SampleTracesCsv() {
+  return "line,colour,nodes\n"
+         "1,8,1,2,3,4,5\n"
+         "2,11,6,7,8,9,6\n"
+         "3,11,6,1,8,0,7,1,9\n";
+}
+
+std::vector<std::filesystem::path> WriteSampleGeometry(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  std::vector<std::filesystem::path> written;
+  const std::pair<const char*, std::string> tables[] = {{"nodes.csv", SampleNodesCsv()},
+                                                        {"traces.csv", SampleTracesCsv()}};
+  for (const auto& [name, text] : tables) {
+    const std::filesystem::path target = dir / name;
+    if (auto failure = WriteFileAtomically(target, text))
       throw std::runtime_error("cannot write " + target.string() + ": " +
                                FailureDescription(*failure));
     written.push_back(target);

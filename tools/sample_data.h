@@ -38,12 +38,22 @@ std::string MakeAnalyserFile(const SampleFile& file);
 // for points 1 to 4 in directions X, Y and Z, hammer on channel A, accelerometer fixed at 1Z
 // on channel B, computed from a 3-degree-of-freedom mass-spring-damper model (resonances near
 // 86, 238 and 367 Hz), 0 to 500 Hz with DataLength 400; plus the hammer's time record
-// ("time01z.dat"), the response's auto power spectrum ("aps01z.dat") and the cross power
-// spectrum of hammer and response ("cps01z.dat"). The same every time.
+// ("time01z.dat"), its auto power spectrum ("aps01z.dat") and the cross power spectrum of
+// hammer and response ("cps01z.dat"). The TIME and APS header texts name channel A, the
+// roving channel the run takes them from with B fixed. The same every time.
 std::vector<SampleFile> SampleSet();
 
 // Writes SampleSet() into dir (created if missing) and returns the paths written, in the
 // set's order. Throws std::runtime_error naming the file that could not be written.
 std::vector<std::filesystem::path> WriteSampleSet(const std::filesystem::path& dir);
+
+// The bracket's geometry as the batch translator's --nodes and --traces read it: points 1 to 9
+// (the arm 1 to 5, the plate's corners 6 to 9, in metres) and its wireframe in three trace
+// lines.
+std::string SampleNodesCsv();
+std::string SampleTracesCsv();
+
+// Writes "nodes.csv" and "traces.csv" into dir (created if missing); returns their paths.
+std::vector<std::filesystem::path> WriteSampleGeometry(const std::filesystem::path& dir);
 
 }  // namespace kt

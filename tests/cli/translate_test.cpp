@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "core/atomic_file.h"
+#include "core/geometry_table.h"
 #include "core/reader.h"
 #include "export/uff_values.h"
 #include "tests/export/dataset58_reader.h"
@@ -1022,12 +1024,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {"8R", "8R", "8R", "8R"}}),
     [](const auto& testInfo) { return std::string(testInfo.param.what); });
 
-}  // namespace
-}  // namespace kt
-
-namespace kt {
-namespace {
-
 // The sample set through every UFF combination (profile, text or 58b, per file or single file),
 // read back with the tests' own reader and compared with each measurement: classic values as
 // the reader scales them, complete values as SiValue makes them from the file's raw values.
@@ -1130,6 +1126,75 @@ TEST_P(TranslateUffCombinations, TheSampleSetReadsBackAsMeasured) {
   }
 }
 
+// The node table against the queue: a DOF on a node it lacks is named by --check (exit 1) and
+// told as a warning by a run (exit status as without it); a bad table starts no run.
+TEST_F(TranslateTest, GeometryTablesAreCheckedBeforeAnythingIsWritten) {
+  WriteFileBytes(root_ / "nodes.csv", "node,x,y,z\n1,0,0,0\n2,1,0,0\n3,2,0,0\n");
+  WriteFileBytes(root_ / "all.csv", "1,0,0,0\n2,1,0,0\n3,2,0,0\n9,0,0,1\n");
+  WriteFileBytes(root_ / "traces.csv", "1,8,1,2,3\n2,8,3,0,1\n");
+  WriteFileBytes(root_ / "bad.csv", "1,0,0,0\n2,1,x,0\n");
+  const std::vector<std::string> base = {"--setup", WriteSetup().string(), "--source",
+                                         src_.string(), "--format", "uff"};
+  auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = base;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  const std::string nodes = (root_ / "nodes.csv").string();
+  const std::vector<std::string> missing = {
+      "#1 H1.DAT: node 9 is not in the node table", "#2 C2.DAT: node 9 is not in the node table",
+      "#3 P3.DAT: node 9 is not in the node table"};
+
+  Outcome o = Translate(with({"--check", "--nodes", nodes}));
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(Lines(o.err), missing);
+  EXPECT_TRUE(Outputs().empty());
+
+  o = Translate(with({"--check", "--nodes", (root_ / "all.csv").string(), "--traces",
+                      (root_ / "traces.csv").string()}));
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+
+  // The same table with ORVA output: no geometry is written, so nothing is missing.
+  o = Translate({"--check", "--setup", WriteSetup().string(), "--source", src_.string(),
+                 "--nodes", nodes});
+  EXPECT_EQ(o.status, 0) << o.err;
+
+  WriteFileBytes(root_ / "stray.csv", "line,colour,nodes\n1,8,1,2\n2,8,3,9\n");
+  struct Bad {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Bad bad[] = {
+      {with({"--nodes", (root_ / "bad.csv").string()}),
+       (root_ / "bad.csv").string() + ": row 2: 'x' is not a number"},
+      {with({"--check", "--nodes", (root_ / "bad.csv").string()}),
+       (root_ / "bad.csv").string() + ": row 2: 'x' is not a number"},
+      {with({"--nodes", nodes, "--traces", (root_ / "stray.csv").string()}),
+       (root_ / "stray.csv").string() + ": row 3: node 9 is not in the node table"},
+  };
+  for (const Bad& b : bad) {
+    o = Translate(b.args);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "kt2710-translate: " + b.err + "\n");
+    EXPECT_TRUE(Outputs().empty());
+  }
+
+  o = Translate(with({"--nodes", nodes, "--traces", (root_ / "traces.csv").string()}));
+  EXPECT_EQ(o.status, 0) << o.err;
+  std::vector<std::string> warnings;
+  for (const auto& line : missing) warnings.push_back("warning: " + line);
+  EXPECT_EQ(Lines(o.err), warnings);
+  EXPECT_EQ(Outputs().size(), 4u);
+  const std::string geometryText = ReadFileBytes(out_ / "geometry.asc");
+  test::Dataset58Reader reader(geometryText);
+  const auto file = reader.ReadFile();
+  ASSERT_TRUE(file) << reader.error();
+  EXPECT_EQ(file->order, (std::vector<int>{2411, 82, 82}));
+  EXPECT_EQ(file->nodeSets.at(0).size(), 3u);
+  EXPECT_EQ(file->traces.at(1).nodes, (std::vector<int>{3, 0, 1}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     ProfileFormatMode, TranslateUffCombinations,
     ::testing::Combine(::testing::Bool(), ::testing::Bool(), ::testing::Bool()),
@@ -1137,6 +1202,119 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(testInfo.param) ? "Complete" : "Classic") +
              (std::get<1>(testInfo.param) ? "Binary" : "Text") +
              (std::get<2>(testInfo.param) ? "SingleFile" : "PerFile");
+    });
+
+// The sample set with its own geometry, queued as `make run` queues it (points 1 to 9 through
+// X, Y and Z against 1Z): every node is defined, the geometry reads back as the tables give it,
+// and the datasets 58 are those of the same run without geometry.
+class TranslateSampleGeometry : public TranslateTest,
+                                public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
+
+TEST_P(TranslateSampleGeometry, ReadsBackWithEveryNodeDefined) {
+  const bool complete = std::get<0>(GetParam());
+  const bool single = std::get<1>(GetParam());
+  const std::vector<SampleFile> set = SampleSet();
+  std::string setup;
+  for (std::size_t k = 0; k < set.size(); ++k)
+    setup += set[k].name + "\r\nChan.A:" + std::to_string(k / 3 + 1) + "XYZ"[k % 3] +
+             "\r\nChan.B:1Z\r\n\r\n";
+  WriteFileBytes(root_ / "sample.txt", setup);
+  for (const SampleFile& f : set) WriteFileBytes(src_ / f.name, MakeAnalyserFile(f));
+  const auto tables = WriteSampleGeometry(root_);
+
+  std::vector<std::string> args = {"--setup", (root_ / "sample.txt").string(), "--source",
+                                   src_.string(), "--format", "uff", "--uff-profile",
+                                   complete ? "complete" : "classic"};
+  if (complete) args.push_back("--uff-binary");
+  if (single) args.insert(args.end(), {"--uff-single", "all.unv"});
+  // Without geometry first: the datasets to compare with.
+  Outcome o = Translate(args);
+  ASSERT_EQ(o.status, 0) << o.err;
+  std::vector<test::Dataset58> plain;
+  auto functionsOf = [](const fs::path& path) {
+    const std::string text = ReadFileBytes(path);
+    test::Dataset58Reader reader(text);
+    auto file = reader.ReadFile();
+    EXPECT_TRUE(file) << path << ": " << reader.error();
+    return file ? *file : test::UffFile{};
+  };
+  std::vector<std::string> names;
+  for (const auto& [name, size] : Outputs()) names.push_back(name);
+  for (const auto& name : names)
+    for (const auto& d : functionsOf(out_ / name).functions) plain.push_back(d);
+  std::map<std::string, std::string> plainBytes;
+  for (const auto& name : names) plainBytes[name] = ReadFileBytes(out_ / name);
+  fs::remove_all(out_);
+  fs::create_directories(out_);
+
+  args.insert(args.end(), {"--nodes", tables.at(0).string(), "--traces", tables.at(1).string()});
+  o = Translate(args);
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "") << "every queued node is in the table";
+
+  const fs::path geometryFile = out_ / (single ? "all.unv" : "geometry.asc");
+  const test::UffFile file = functionsOf(geometryFile);
+  std::vector<int> order;
+  if (complete) order = {151, 164};
+  order.insert(order.end(), {2411, 82, 82, 82});
+  if (single) order.insert(order.end(), set.size(), 58);
+  EXPECT_EQ(file.order, order);
+
+  Geometry expected;
+  ASSERT_FALSE(ParseNodeTable(SampleNodesCsv(), "nodes.csv", expected));
+  ASSERT_FALSE(ParseTraceTable(SampleTracesCsv(), "traces.csv", expected));
+  ASSERT_EQ(file.nodeSets.size(), 1u);
+  ASSERT_EQ(file.nodeSets[0].size(), 9u);
+  for (std::size_t i = 0; i < 9; ++i) {
+    const auto& n = file.nodeSets[0][i];
+    EXPECT_EQ(n.label, static_cast<int>(i) + 1);
+    EXPECT_EQ(n.x, expected.nodes[i].x);
+    EXPECT_EQ(n.y, expected.nodes[i].y);
+    EXPECT_EQ(n.z, expected.nodes[i].z);
+  }
+  ASSERT_EQ(file.traces.size(), expected.traces.size());
+  for (std::size_t i = 0; i < expected.traces.size(); ++i) {
+    EXPECT_EQ(file.traces[i].number, expected.traces[i].number);
+    EXPECT_EQ(file.traces[i].colour, expected.traces[i].colour);
+    EXPECT_EQ(file.traces[i].nodes, expected.traces[i].nodes);
+  }
+
+  // Every response and reference node of the datasets 58 is a node of the 2411.
+  std::vector<test::Dataset58> functions;
+  if (single) {
+    functions = file.functions;
+  } else {
+    for (const auto& [name, size] : Outputs()) {
+      if (name == "geometry.asc") continue;
+      for (const auto& d : functionsOf(out_ / name).functions) functions.push_back(d);
+      if (!complete) {
+        EXPECT_EQ(ReadFileBytes(out_ / name), plainBytes[name]) << name;
+      }
+    }
+  }
+  if (single && !complete) {
+    // The classic single file: the geometry, then the very bytes of the run without it.
+    const std::string bytes = ReadFileBytes(geometryFile);
+    const std::string& before = plainBytes["all.unv"];
+    ASSERT_GT(bytes.size(), before.size());
+    EXPECT_EQ(bytes.substr(bytes.size() - before.size()), before);
+  }
+  ASSERT_EQ(functions.size(), plain.size());
+  for (std::size_t k = 0; k < functions.size(); ++k) {
+    const test::Dataset58& d = functions[k];
+    EXPECT_GE(d.responseNode, 1);
+    EXPECT_LE(d.responseNode, 9);
+    EXPECT_LE(d.referenceNode, 9);  // 0 for a TIME record's absent reference
+    EXPECT_EQ(d.re, plain[k].re);
+    EXPECT_EQ(d.im, plain[k].im);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProfileMode, TranslateSampleGeometry, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+    [](const auto& testInfo) {
+      return std::string(std::get<0>(testInfo.param) ? "Complete58b" : "Classic") +
+             (std::get<1>(testInfo.param) ? "SingleFile" : "PerFile");
     });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "core/geometry_table.h"
 #include "core/reader.h"
 #include "core/text.h"
 
@@ -128,6 +129,48 @@ TEST(WriteSampleSet, WritesARovingHammerTestTheReaderTakes) {
     EXPECT_LT(*low * 20, std::min(h[from], h[to])) << "antiresonance after " << from;
     const auto line = static_cast<std::size_t>(low - h.begin());
     EXPECT_LT(c[line], 0.95) << "coherence at the antiresonance " << line;
+  }
+  fs::remove_all(dir);
+}
+
+// The run takes TIME and APS as the roving channel's (A, with B fixed): their header texts
+// say so, and the APS is the hammer's.
+TEST(SampleSet, TimeAndApsNameTheRovingChannel) {
+  for (const SampleFile& f : SampleSet()) {
+    if (f.name != "time01z.dat" && f.name != "aps01z.dat") continue;
+    SCOPED_TRACE(f.name);
+    EXPECT_NE(f.headerText1.find(" CH A "), std::string::npos);
+    EXPECT_TRUE(f.headerText1.ends_with(" A:1Z"));
+    EXPECT_EQ(f.headerText1.find("B:"), std::string::npos);
+    if (f.name == "aps01z.dat") {
+      // A short blow's spectrum: flat near 0 Hz, small at 500 Hz (an acceleration's would be 0
+      // at 0 Hz and peak at the resonances).
+      const float peak = *std::max_element(f.re.begin(), f.re.end());
+      EXPECT_GT(f.re.front(), 0.9f * peak);
+      EXPECT_LT(f.re.back(), 0.01f * peak);
+    }
+  }
+}
+
+TEST(WriteSampleGeometry, WritesPointsOneToNineAndAWireframeTheTablesTake) {
+  const fs::path dir = fs::temp_directory_path() /
+                       ("kt_sample_geometry_" +
+                        std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::remove_all(dir);
+  const auto paths = WriteSampleGeometry(dir);
+  ASSERT_EQ(paths.size(), 2u);
+  EXPECT_EQ(paths[0].filename(), "nodes.csv");
+  EXPECT_EQ(paths[1].filename(), "traces.csv");
+  const GeometryLoad load = LoadGeometry(paths[0].string(), paths[1].string());
+  ASSERT_TRUE(load.geometry) << TableProblemText(*load.problem);
+  ASSERT_EQ(load.geometry->nodes.size(), 9u);
+  for (int node = 1; node <= 9; ++node) EXPECT_TRUE(load.geometry->HasNode(node)) << node;
+  // Every node is on the wireframe.
+  for (const GeometryNode& n : load.geometry->nodes) {
+    bool drawn = false;
+    for (const TraceLine& line : load.geometry->traces)
+      drawn = drawn || std::find(line.nodes.begin(), line.nodes.end(), n.label) != line.nodes.end();
+    EXPECT_TRUE(drawn) << n.label;
   }
   fs::remove_all(dir);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A small, strict reader of UFF files written the way a UFF importer reads them: fixed
-// columns, I, E13.5 and D25.17 fields, CR LF line ends. Datasets 58 (text), 58b (binary,
-// little-endian float32), 151 (header) and 164 (units). Any deviation is an error naming the
+// columns, I, E13.5, D25.16 and D25.17 fields, CR LF line ends. Datasets 58 (text), 58b
+// (binary, little-endian float32), 151 (header), 164 (units), 2411 (nodes) and 82 (trace
+// lines). Any deviation is an error naming the
 // line. It shares no code with the writer.
 
 #include <array>
@@ -55,10 +56,24 @@ struct Dataset164 {
   double length = 0, force = 0, temperature = 0, temperatureOffset = 0;
 };
 
-// A whole file: the datasets of each kind in order, and the order of the kinds (58, 151, 164).
+struct Node2411 {
+  int label = 0, exportSystem = 0, displacementSystem = 0, colour = 0;
+  double x = 0, y = 0, z = 0;
+};
+
+struct Dataset82 {
+  int number = 0, nodeCount = 0, colour = 0;
+  std::string id;  // trailing blanks removed
+  std::vector<int> nodes;
+};
+
+// A whole file: the datasets of each kind in order, and the order of the kinds (58, 151, 164,
+// 2411, 82).
 struct UffFile {
   std::vector<Dataset151> headers;
   std::vector<Dataset164> units;
+  std::vector<std::vector<Node2411>> nodeSets;  // one per dataset 2411
+  std::vector<Dataset82> traces;
   std::vector<Dataset58> functions;
   std::vector<int> order;
 };
@@ -95,6 +110,16 @@ class Dataset58Reader {
         if (!d) return std::nullopt;
         out.units.push_back(std::move(*d));
         out.order.push_back(164);
+      } else if (rest.starts_with("  2411\r\n")) {
+        auto d = Read2411();
+        if (!d) return std::nullopt;
+        out.nodeSets.push_back(std::move(*d));
+        out.order.push_back(2411);
+      } else if (rest.starts_with("    82\r\n")) {
+        auto d = Read82();
+        if (!d) return std::nullopt;
+        out.traces.push_back(std::move(*d));
+        out.order.push_back(82);
       } else {
         auto d = ReadOne();
         if (!d) return std::nullopt;
@@ -158,15 +183,17 @@ class Dataset58Reader {
     return std::string(last == std::string_view::npos ? std::string_view() : s.substr(0, last + 1));
   }
 
-  // D25.17: a mantissa with 17 decimals, then D, sign and two exponent digits.
-  static std::optional<double> D25(std::string_view line, std::size_t column) {
+  // D25.17: a mantissa with 17 decimals, then D, sign and two exponent digits (D25.16: 16).
+  static std::optional<double> D25(std::string_view line, std::size_t column,
+                                   std::size_t decimals = 17) {
     if (line.size() < column - 1 + 25) return std::nullopt;
     std::string field(line.substr(column - 1, 25));
     const auto first = field.find_first_not_of(' ');
     if (first == std::string::npos) return std::nullopt;
     field.erase(0, first);
     const auto d = field.find('D');
-    if (d == std::string::npos || d < 18 || field[d - 18] != '.' || d + 4 != field.size() ||
+    if (d == std::string::npos || d < decimals + 1 || field[d - decimals - 1] != '.' ||
+        d + 4 != field.size() ||
         (field[d + 1] != '+' && field[d + 1] != '-'))
       return std::nullopt;
     field[d] = 'E';
@@ -246,6 +273,59 @@ class Dataset58Reader {
     d.temperatureOffset = *offset;
     auto line = NextLine();
     if (!line || *line != "    -1") return Fail("expected the closing -1 of 164");
+    return d;
+  }
+
+  // Record 1 (4I10) and record 2 (1P3D25.16) per node until the closing -1.
+  std::optional<std::vector<Node2411>> Read2411() {
+    std::vector<Node2411> nodes;
+    NextLine();  // "  2411"
+    for (;;) {
+      auto r1 = NextLine();
+      if (!r1) return std::nullopt;
+      if (*r1 == "    -1") return nodes;
+      if (r1->size() != 80) return Fail("record 1 of 2411 is not 80 columns");
+      auto label = Int(*r1, 1, 10), exportCs = Int(*r1, 11, 10), dispCs = Int(*r1, 21, 10);
+      auto colour = Int(*r1, 31, 10);
+      if (!label || !exportCs || !dispCs || !colour || TrimRight(r1->substr(40)) != "")
+        return Fail("record 1 of 2411");
+      auto r2 = Record80("record 2 of 2411");
+      if (!r2) return std::nullopt;
+      auto x = D25(*r2, 1, 16), y = D25(*r2, 26, 16), z = D25(*r2, 51, 16);
+      if (!x || !y || !z || TrimRight(r2->substr(75)) != "") return Fail("record 2 of 2411");
+      nodes.push_back({*label, *exportCs, *dispCs, *colour, *x, *y, *z});
+    }
+  }
+
+  // Record 1 (3I10), record 2 (80A1), record 3 (8I10) until the node count, then -1.
+  std::optional<Dataset82> Read82() {
+    Dataset82 d;
+    NextLine();  // "    82"
+    auto r1 = Record80("record 1 of 82");
+    if (!r1) return std::nullopt;
+    auto number = Int(*r1, 1, 10), count = Int(*r1, 11, 10), colour = Int(*r1, 21, 10);
+    if (!number || !count || !colour || TrimRight(r1->substr(30)) != "")
+      return Fail("record 1 of 82");
+    d.number = *number;
+    d.nodeCount = *count;
+    d.colour = *colour;
+    auto r2 = Record80("record 2 of 82");
+    if (!r2) return std::nullopt;
+    d.id = TrimRight(*r2);
+    while (static_cast<int>(d.nodes.size()) < d.nodeCount) {
+      auto r3 = Record80("record 3 of 82");
+      if (!r3) return std::nullopt;
+      for (std::size_t k = 0; k < 8 && static_cast<int>(d.nodes.size()) < d.nodeCount; ++k) {
+        auto node = Int(*r3, 1 + 10 * k, 10);
+        if (!node) return Fail("record 3 of 82, field " + std::to_string(k + 1));
+        d.nodes.push_back(*node);
+      }
+      const std::size_t used = 10 * ((d.nodes.size() - 1) % 8 + 1);
+      if (static_cast<int>(d.nodes.size()) == d.nodeCount && TrimRight(r3->substr(used)) != "")
+        return Fail("record 3 of 82: fields beyond the node count");
+    }
+    auto line = NextLine();
+    if (!line || *line != "    -1") return Fail("expected the closing -1 of 82");
     return d;
   }
 

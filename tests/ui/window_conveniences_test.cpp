@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,8 @@
 #include "ui/controls/dir_list.h"
 #include "ui/controls/file_list.h"
 #include "ui/controls/twips.h"
+#include "core/geometry_table.h"
+#include "ui/main/geometry_dialog.h"
 #include "ui/main/go_to_folder_dialog.h"
 #include "ui/main/main_window.h"
 
@@ -123,6 +126,7 @@ class WindowConveniencesTest : public QObject, private kt::test::WindowFixture {
   void returnInGoToFolderGoesAtOnce();
   void goToFolderMovesTheLists_data();
   void goToFolderMovesTheLists();
+  void geometryTablesAreKeptForTheSession();
 
  private:
   QString status() {
@@ -496,6 +500,53 @@ void WindowConveniencesTest::returnInGoToFolderGoesAtOnce() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QVERIFY(window_->findChildren<kt::GoToFolderDialog*>().isEmpty());
   QCOMPARE(sink_.count(), 0);
+}
+
+// "Geometry...": a bad table is shown with its row and cannot be taken; a sound one is kept in
+// the settings and named in the status line.
+void WindowConveniencesTest::geometryTablesAreKeptForTheSession() {
+  auto write = [this](const char* name, const char* text) {
+    QFile f(file(QLatin1String(name)));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  };
+  write("nodes.csv", "node,x,y,z\n1,0,0,0\n2,0.5,0,0\n");
+  write("traces.csv", "1,8,1,2\n");
+  write("bad.csv", "1,0,0,0\n1,0,0,0\n");
+  window_->m2item(kt::OptionsMenuItem::ExportUff)->trigger();
+  QCOMPARE(window_->m2item(kt::OptionsMenuItem::Geometry)->text(), QStringLiteral("Geometry..."));
+  window_->m2item(kt::OptionsMenuItem::Geometry)->trigger();
+  auto* dialog = window_->findChild<kt::GeometryDialog*>();
+  QVERIFY(dialog && dialog->isVisible());
+  QCOMPARE(dialog->summary()->text(), QStringLiteral("no geometry"));
+
+  dialog->txtNodes()->setText(file(QStringLiteral("bad.csv")));
+  QVERIFY2(dialog->summary()->text().endsWith(QStringLiteral("bad.csv: row 2: node 1 is repeated")),
+           qPrintable(dialog->summary()->text()));
+  QVERIFY(!dialog->okButton()->isEnabled());
+
+  dialog->txtNodes()->setText(file(QStringLiteral("nodes.csv")));
+  dialog->txtTraces()->setText(file(QStringLiteral("traces.csv")));
+  QCOMPARE(dialog->summary()->text(), QStringLiteral("2 nodes, 1 trace line"));
+  QVERIFY(dialog->okButton()->isEnabled());
+  QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+
+  const kt::ExportSettings settings = window_->currentSettings();
+  QVERIFY(settings.geometry);
+  QCOMPARE(settings.geometry->nodes.size(), std::size_t{2});
+  QCOMPARE(QString::fromStdString(settings.nodesFile), file(QStringLiteral("nodes.csv")));
+  QVERIFY2(status().contains(QStringLiteral("UFF files .asc, geometry 2 nodes  |")),
+           qPrintable(status()));
+  window_->m2item(kt::OptionsMenuItem::ExportOrva)->trigger();
+  QVERIFY(!status().contains(QStringLiteral("geometry")));
+
+  // Opened again, the dialog shows the tables in force.
+  window_->m2item(kt::OptionsMenuItem::Geometry)->trigger();
+  dialog = window_->findChild<kt::GeometryDialog*>();
+  QVERIFY(dialog);
+  QCOMPARE(dialog->txtNodes()->text(), file(QStringLiteral("nodes.csv")));
+  QCOMPARE(dialog->summary()->text(), QStringLiteral("2 nodes, 1 trace line"));
+  dialog->close();
 }
 
 QTEST_MAIN(WindowConveniencesTest)

@@ -38,8 +38,10 @@
 #include "core/single_file_name.h"
 #include "core/texts.h"
 #include "core/translation_run.h"
+#include "export/dof_table.h"
 #include "export/exporter.h"
 #include "export/output_namer.h"
+#include "export/verifier.h"
 #include "kt2710/version.h"
 #include "ui/controls/control_font.h"
 #include "ui/controls/control_table.h"
@@ -51,6 +53,7 @@
 #include "ui/controls/twips.h"
 #include "ui/main/dof_binding.h"
 #include "ui/main/drop_policy.h"
+#include "ui/main/geometry_dialog.h"
 #include "ui/main/go_to_folder_dialog.h"
 #include "ui/main/measurement_windows.h"
 #include "ui/main/open_save_dialog.h"
@@ -101,6 +104,8 @@ MainWindow::MainWindow(ProgramState& state, MessageSink& sink, QWidget* parent)
       state_, dofLabelling_.list2(), [this] { return currentSettings(); }, *views_, sink_, this);
   connect(flow_.get(), &TranslateFlow::busyChanged, this, &MainWindow::translateBusyChanged);
   connect(flow_.get(), &TranslateFlow::checkingChanged, this, &MainWindow::checkingChanged);
+  connect(verifyWritten_, &QAction::toggled, flow_.get(), &TranslateFlow::setVerifyWritten);
+  views_->setTranslatedFileDrop([this](const QString& path) { showTranslatedFile(path); });
   connectControls();
   arrangeTabOrder();
   createStatusLine();
@@ -267,7 +272,8 @@ void MainWindow::createActions() {
                                                   "Version...",
                                                   nullptr,
                                                   "Complete UFF (units, header)",
-                                                  "Binary UFF (58b)"};
+                                                  "Binary UFF (58b)",
+                                                  "Geometry..."};
   for (int i = 0; i < static_cast<int>(kOptionsMenuItemCount); ++i) {
     auto* action = new QAction(this);
     action->setObjectName(Indexed("m2item", i));
@@ -286,12 +292,26 @@ void MainWindow::createActions() {
   connect(m1item(SetupMenuItem::Open), &QAction::triggered, this, &MainWindow::openSetup);
   connect(m1item(SetupMenuItem::SaveAs), &QAction::triggered, this, &MainWindow::saveSetupAs);
   connect(m1item(SetupMenuItem::Quit), &QAction::triggered, this, &QWidget::close);
+  loadDofTable_ = new QAction(QStringLiteral("Load DOF Table..."), this);
+  loadDofTable_->setObjectName(QStringLiteral("LoadDofTable"));
+  saveDofTable_ = new QAction(QStringLiteral("Save DOF Table..."), this);
+  saveDofTable_->setObjectName(QStringLiteral("SaveDofTable"));
+  openTranslated_ = new QAction(QStringLiteral("Open Translated File..."), this);
+  openTranslated_->setObjectName(QStringLiteral("OpenTranslatedFile"));
+  connect(openTranslated_, &QAction::triggered, this, &MainWindow::openTranslatedFile);
+  verifyWritten_ = new QAction(QStringLiteral("Verify written files"), this);
+  verifyWritten_->setObjectName(QStringLiteral("VerifyWritten"));
+  verifyWritten_->setCheckable(true);
+  connect(loadDofTable_, &QAction::triggered, this, &MainWindow::openDofTable);
+  connect(saveDofTable_, &QAction::triggered, this, &MainWindow::saveDofTableAs);
   connect(m2item(Factor), &QAction::triggered, this, &MainWindow::showFactorDialog);
   // Not an exclusive QActionGroup: that would draw radio dots where the menu has check marks.
   connect(m2item(ExportOrva), &QAction::triggered, this,
           [this] { chooseExportFormat(ExportOrva); });
   connect(m2item(ExportUff), &QAction::triggered, this, [this] { chooseExportFormat(ExportUff); });
   connect(m2item(Version), &QAction::triggered, this, &MainWindow::showVersion);
+  connect(m2item(OptionsMenuItem::Geometry), &QAction::triggered, this,
+          &MainWindow::showGeometryDialog);
 
   const std::array<QKeySequence, kSideCount> keys{QKeySequence(Qt::CTRL | Qt::Key_L),
                                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)};
@@ -312,9 +332,12 @@ void MainWindow::createMenus() {
   m1_ = bar->addMenu(QStringLiteral("&DOF List File        "));
   m1_->setObjectName(QStringLiteral("m1"));
   m1_->addActions({m1item_.begin(), m1item_.end()});
+  m1_->addSeparator();
+  m1_->addActions({loadDofTable_, saveDofTable_, openTranslated_});
   m2_ = bar->addMenu(QStringLiteral("&Options      "));
   m2_->setObjectName(QStringLiteral("m2"));
   m2_->addActions({m2item_.begin(), m2item_.end()});
+  m2_->addAction(verifyWritten_);
 }
 
 void MainWindow::connectControls() {
@@ -410,6 +433,8 @@ QString MainWindow::statusText(const QString& destination) const {
   if (!exportOrva()) {
     if (m2item(OptionsMenuItem::CompleteUff)->isChecked()) format += tr(", complete");
     if (m2item(OptionsMenuItem::BinaryUff)->isChecked()) format += tr(", 58b");
+    if (const Geometry* geometry = state_.settings.geometry.get(); geometry && !geometry->empty())
+      format += tr(", geometry %1 nodes").arg(static_cast<int>(geometry->nodes.size()));
   }
   const QString separator = QStringLiteral("  |  ");
   return files + separator + format + separator + tr("to %1").arg(destination) + separator +
@@ -501,6 +526,7 @@ void MainWindow::updateActions() {
   for (Command c : {Command::Add, Command::AddAll, Command::Remove, Command::RemoveAll})
     cmd0(c)->setEnabled(idle && queueWanted_[IndexOf(c)]);
   m1item(SetupMenuItem::Open)->setEnabled(idle);
+  loadDofTable_->setEnabled(idle);
 }
 
 void MainWindow::translate() { flow_->translate(); }
@@ -745,6 +771,80 @@ bool MainWindow::saveSetup(const std::filesystem::path& file) {
   if (!SaveSetupFile(file, dofLabelling_.list2(), sink_)) return false;
   lastSetupName_ = QString::fromStdU16String(file.filename().u16string());
   return true;
+}
+
+void MainWindow::openDofTable() {
+  auto* dialog = new OpenSaveDialog(
+      QStringLiteral("Open"), state_.CurrentFileName, sink_,
+      [this](const std::filesystem::path& file) { return loadDofTable(file); }, this);
+  dialog->proposeName(QStringLiteral("*.csv"));
+  dialog->show();
+}
+
+void MainWindow::saveDofTableAs() {
+  auto* dialog = new OpenSaveDialog(
+      QStringLiteral("Save As"), state_.CurrentFileName, sink_,
+      [this](const std::filesystem::path& file) { return saveDofTable(file); }, this);
+  dialog->proposeName(QStringLiteral("dofs.csv"));
+  dialog->setAskBeforeReplacing(true);
+  dialog->show();
+}
+
+bool MainWindow::loadDofTable(const std::filesystem::path& file) {
+  if (runInProgress_) return false;
+  DofList list2;
+  if (!LoadDofTable(file, list2, sink_)) return false;
+  DofList list1 = FirstLinesOfGroups(list2);
+  dofLabelling_.replaceLists(std::move(list1), std::move(list2));
+  return true;
+}
+
+bool MainWindow::saveDofTable(const std::filesystem::path& file) {
+  return SaveDofTable(file, dofLabelling_.list2(), sink_);
+}
+
+void MainWindow::openTranslatedFile() {
+  auto* dialog = new OpenSaveDialog(
+      QStringLiteral("Open"), state_.CurrentFileName, sink_,
+      [this](const std::filesystem::path& file) {
+        return showTranslatedFile(QString::fromStdU16String(file.u16string()));
+      },
+      this);
+  dialog->proposeName(QStringLiteral("*.*"));
+  dialog->show();
+}
+
+bool MainWindow::showTranslatedFile(const QString& path, const DatasetChooser& choose) {
+  if (runInProgress_) return false;
+  auto m = ReadTranslatedMeasurement(path, sink_,
+                                     choose ? choose : DatasetPicker::modalChooser(this));
+  if (!m) return false;
+  state_.measurement = std::move(*m);
+  state_.measurementTranslated = true;
+  state_.CurrentFileName = state_.measurement.SourceFileName;
+  views_->showMeasurement();
+  return true;
+}
+
+void MainWindow::showGeometryDialog() {
+  // A closed dialog is made afresh, so that it shows the tables in force.
+  if (geometryDialog_ && !geometryDialog_->isVisible()) delete geometryDialog_;
+  if (!geometryDialog_) {
+    geometryDialog_ = new GeometryDialog(QString::fromStdString(state_.settings.nodesFile),
+                                         QString::fromStdString(state_.settings.tracesFile),
+                                         this);
+    // Kept for the session in the one settings value; the next run writes it.
+    connect(geometryDialog_, &QDialog::accepted, this, [this] {
+      state_.settings.nodesFile = geometryDialog_->nodesFile().toStdString();
+      state_.settings.tracesFile = geometryDialog_->tracesFile().toStdString();
+      state_.settings.geometry = geometryDialog_->geometry();
+      updateStatusLine();
+      flow_->settingsChanged();
+    });
+  }
+  geometryDialog_->show();
+  geometryDialog_->raise();
+  geometryDialog_->activateWindow();
 }
 
 void MainWindow::showFactorDialog() {

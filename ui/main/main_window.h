@@ -11,6 +11,7 @@
 
 #include "core/dof_labelling.h"
 #include "core/settings.h"
+#include "ui/main/open_translated.h"
 
 class QAction;
 class QButtonGroup;
@@ -34,6 +35,7 @@ class DirList;
 class DofBinding;
 class DriveList;
 class FactorDialog;
+class GeometryDialog;
 class FileList;
 class MeasurementWindows;
 class MessageSink;
@@ -54,9 +56,10 @@ enum class OptionsMenuItem {
   Version,
   UffSeparator,
   CompleteUff,
-  BinaryUff
+  BinaryUff,
+  Geometry
 };
-inline constexpr std::size_t kOptionsMenuItemCount = 11;
+inline constexpr std::size_t kOptionsMenuItemCount = 12;
 // The source and the destination pickers: Label1(i), Drive1(i), Dir1(i) and their
 // "Go to folder..." action, by i.
 enum class Side { Source, Destination };
@@ -149,6 +152,13 @@ class MainWindow : public QMainWindow {
   QMenu* m1() const { return m1_; }
   QMenu* m2() const { return m2_; }
   QAction* m1item(SetupMenuItem item) const { return m1item_.at(IndexOf(item)); }
+  QAction* loadDofTableAction() const { return loadDofTable_; }
+  QAction* saveDofTableAction() const { return saveDofTable_; }
+  QAction* verifyWrittenAction() const { return verifyWritten_; }
+  QAction* openTranslatedAction() const { return openTranslated_; }
+  // Shows an ORVA or UFF file in the measurement display (a UFF file's dataset as choose
+  // picks it; by default a modal picker); one message when it cannot be read.
+  bool showTranslatedFile(const QString& path, const DatasetChooser& choose = {});
   QAction* m2item(OptionsMenuItem item) const { return m2item_.at(IndexOf(item)); }
   // The status line under the controls ("StatusLine"): queued files, export format,
   // destination, and the labels the next three Adds give (NextAddsPreview).
@@ -199,6 +209,13 @@ class MainWindow : public QMainWindow {
   bool loadSetup(const std::filesystem::path& file);
   bool saveSetup(const std::filesystem::path& file);
   void showFactorDialog();
+  // DOF tables (CSV rows of file and the two DOF labels), in "&DOF List File".
+  void openDofTable();
+  void saveDofTableAs();
+  bool loadDofTable(const std::filesystem::path& file);
+  bool saveDofTable(const std::filesystem::path& file);
+  void openTranslatedFile();
+  void showGeometryDialog();
 
   ProgramState& state_;
   MessageSink& sink_;
@@ -211,6 +228,7 @@ class MainWindow : public QMainWindow {
   bool closeWhenIdle_ = false;  // closing waits for the run to end
   std::array<bool, kCommandCount> queueWanted_{true, true, true, false, false};  // by Command
   QPointer<FactorDialog> factorDialog_;  // one at a time
+  QPointer<GeometryDialog> geometryDialog_;  // one at a time
   QString lastSetupName_;                 // the setup file last opened or saved, by name
 
   QGroupBox* frame1_ = nullptr;
@@ -240,6 +258,10 @@ class MainWindow : public QMainWindow {
   QMenu* m1_ = nullptr;
   QMenu* m2_ = nullptr;
   std::array<QAction*, kSetupMenuItemCount> m1item_{};
+  QAction* loadDofTable_ = nullptr;  // "Load DOF Table...", after the menu's own items
+  QAction* saveDofTable_ = nullptr;  // "Save DOF Table..."
+  QAction* verifyWritten_ = nullptr;  // "Verify written files", at the end of "&Options"
+  QAction* openTranslated_ = nullptr;  // "Open Translated File...", in "&DOF List File"
   std::array<QAction*, kOptionsMenuItemCount> m2item_{};
   std::array<QAction*, kSideCount> goToFolder_{};
   QLabel* statusLine_ = nullptr;

@@ -1,5 +1,7 @@
 #include "ui/main/measurement_windows.h"
 
+#include "ui/main/open_translated.h"
+
 #include <QAction>
 #include <QWidget>
 
@@ -55,6 +57,7 @@ MeasurementDisplay& MeasurementWindows::displayCreated() {
     display_->setSubject(subject_);
     connect(display_, &MeasurementDisplay::closed, displayItem_,
             [this] { displayItem_->setChecked(false); });
+    if (dropOpen_) new TranslatedFileDrop(display_, dropOpen_);
   }
   return *display_;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -52,6 +54,9 @@ class MeasurementWindows : public QObject {
   void endRun();
   // DISK closes: every other window closes with it.
   void closeAll();
+  // An ORVA or UFF file dropped onto the display goes to open (the display of every later
+  // creation too).
+  void setTranslatedFileDrop(std::function<void(const QString&)> open) { dropOpen_ = std::move(open); }
   // "Measurement &display..." is checked: the display follows the run's files.
   bool displayChecked() const;
 
@@ -66,6 +71,7 @@ class MeasurementWindows : public QObject {
   void infoItemTriggered(bool checked);
   void progressWindowClosed();
 
+  std::function<void(const QString&)> dropOpen_;
   ProgramState& state_;
   QAction* displayItem_;
   QAction* infoItem_;

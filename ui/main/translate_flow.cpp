@@ -12,6 +12,7 @@
 #include "core/single_file_name.h"
 #include "core/texts.h"
 #include "export/exporter.h"
+#include "export/verifier.h"
 #include "export/output_namer.h"
 #include "ui/main/measurement_windows.h"
 #include "ui/main/queue_check_dialog.h"
@@ -134,12 +135,14 @@ void TranslateFlow::startRun() {
   });
   run_->channel.setTurnHook(turnHook_);
   lastShown_.invalidate();
-  runThread_ = std::thread([this, run = run_.get()] {
+  runThread_ = std::thread([this, run = run_.get(), verify = verifyWritten_] {
     {
       FileExporter exporter;
+      VerifyingExporter verifying(exporter);
+      StagedExporter& used = verify ? static_cast<StagedExporter&>(verifying) : exporter;
       try {
         run->summary =
-            RunTranslation(run->state, run->list, run->channel, exporter, run->messages);
+            RunTranslation(run->state, run->list, run->channel, used, run->messages);
       } catch (...) {
         run->failed = true;
       }

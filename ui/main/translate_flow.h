@@ -58,6 +58,9 @@ class TranslateFlow : public QObject {
   // no run; no summary follows.
   void abort();
 
+  // "Verify written files": each output of the next run is read back once it is in place.
+  void setVerifyWritten(bool verify) { verifyWritten_ = verify; }
+
   // For tests: called on the run's thread after each file is handed over, before Stop and
   // Abort are looked at.
   void setTurnHook(std::function<void(const RunProgress&)> hook) { turnHook_ = std::move(hook); }
@@ -88,6 +91,7 @@ class TranslateFlow : public QObject {
   MessageSink& sink_;
   QWidget* dialogParent_;
   std::function<void(const RunProgress&)> turnHook_;
+  bool verifyWritten_ = false;
 
   Phase phase_ = Phase::Idle;
   bool abortRequested_ = false;

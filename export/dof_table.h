@@ -1,0 +1,58 @@
+#pragma once
+// DOF tables: a queue as CSV rows of file, channel A DOF and channel B DOF, read into and
+// written from the DOF list. Labels are taken as a typed label is (trimmed, upper-cased) and
+// must be encodable, so that a table never queues a file the writers would refuse.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/dof_list.h"
+#include "core/message_sink.h"
+
+namespace kt {
+
+// The header row a saved table starts with.
+inline constexpr std::string_view kDofTableHeader = "file,channel A DOF,channel B DOF";
+
+// The fields of RFC 4180 rows: quoted fields may hold commas, quotes ("") and line ends; a row
+// ends at CR LF, CR or LF; rows without any field text (empty lines) are left out.
+std::vector<std::vector<std::string>> SplitCsvRows(std::string_view bytes);
+
+// A field quoted when it needs to be.
+std::string CsvField(std::string_view text);
+
+// The label as the labelling rules take a typed one: blanks trimmed, upper-cased.
+std::string TypedLabel(std::string_view text);
+
+// True when label (as typed) is a DOF label the writers can encode: a direction letter, a
+// point of at least 1, a code that fits and reads back as the label says.
+bool IsEncodableDofLabel(std::string_view label);
+
+struct DofTableRead {
+  std::optional<DofList> list2;  // nothing: the table queues nothing
+  std::string problem;           // "row 3, channel A: 1Q is not a DOF label"
+};
+
+// The DOF list of a table's bytes. The first row is a header when its second field is not a
+// DOF label; rows count from the first data row.
+DofTableRead ParseDofTable(std::string_view bytes);
+
+// The first row of list2 that a table cannot hold, in the words ParseDofTable uses; nothing
+// when every group's labels are encodable.
+std::optional<std::string> DofTableProblem(const DofList& list2);
+
+// The table's bytes for list2: the header row, then one row per group, CR LF line ends.
+std::string DofTableBytes(const DofList& list2);
+
+// Reads a table; on failure shows one message (the file's failure, or the bad row) and leaves
+// list2 as it was.
+bool LoadDofTable(const std::filesystem::path& file, DofList& list2, MessageSink& sink);
+
+// Writes list2 as a table whole or not at all; a label that cannot be encoded refuses the
+// save with the row's words, a failing file with "File Close erorr." and its number.
+bool SaveDofTable(const std::filesystem::path& file, const DofList& list2, MessageSink& sink);
+
+}  // namespace kt

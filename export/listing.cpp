@@ -1,0 +1,309 @@
+#include "export/listing.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <system_error>
+#include <vector>
+
+#include "core/atomic_file.h"
+#include "core/measurement.h"
+#include "core/reader.h"
+#include "core/tables.h"
+#include "core/texts.h"
+#include "export/dof_table.h"
+#include "export/output_reader.h"
+
+namespace kt {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The first bytes tell every format apart and hold an analyser header and ORVA records whole.
+constexpr std::size_t kHeadBytes = 1024;
+// A UFF file beyond this is listed without its datasets: no archive's output comes near it.
+constexpr std::uint64_t kMaxUffListBytes = 512ull * 1024 * 1024;
+
+template <typename T>
+std::string Number(T value) {
+  char buffer[64];
+  auto [p, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return ec == std::errc() ? std::string(buffer, p) : std::string();
+}
+
+std::string Utf8Name(const fs::path& p) {
+  const auto text = p.generic_u8string();
+  return std::string(text.begin(), text.end());
+}
+
+std::string DofLabelOfCode(int code) {
+  if (code == 0) return {};
+  const int magnitude = code < 0 ? -code : code;
+  const int direction = magnitude % 10;
+  if (direction < 1 || direction > 6) return Number(code);
+  return (code < 0 ? "-" : "") + Number(magnitude / 10) +
+         DirectionLetters[static_cast<std::size_t>(direction - 1)];
+}
+
+std::string DofLabelOfNode(int node, int direction) {
+  if (node == 0 && direction == 0) return {};
+  const int d = direction < 0 ? -direction : direction;
+  if (d < 1 || d > 6) return Number(node) + ":" + Number(direction);
+  return (direction < 0 ? "-" : "") + Number(node) + DirectionLetters[static_cast<std::size_t>(d - 1)];
+}
+
+const char* UnitOfKind(MeasurementKind kind) {
+  return kind == MeasurementKind::Time ? "s" : kind == MeasurementKind::Unknown ? "" : "Hz";
+}
+
+// The first kHeadBytes (fewer where the file ends); total gets the file's size.
+bool ReadHead(RegularFileReader& f, std::string& head, std::uint64_t& total) {
+  total = f.Size();
+  head.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kHeadBytes, total)));
+  std::size_t n = 0;
+  if (!f.Read(head.data(), head.size(), n)) return false;
+  head.resize(n);
+  return true;
+}
+
+// The rest of the file after its head, up to the size it had when opened.
+bool ReadRest(RegularFileReader& f, std::string& bytes, std::uint64_t total) {
+  const std::size_t have = bytes.size();
+  bytes.resize(static_cast<std::size_t>(std::max<std::uint64_t>(total, have)));
+  std::size_t n = 0;
+  if (!f.Read(bytes.data() + have, bytes.size() - have, n)) return false;
+  bytes.resize(have + n);
+  return true;
+}
+
+void ListAnalyser(ListEntry& e, const std::string& head) {
+  e.format = "analyser";
+  if (head.size() < kHeaderSize) {
+    e.problem = texts::kEndsBeforeData;
+    return;
+  }
+  const MeasurementHeader h = DecodeHeader(head.data());
+  const MeasurementKind kind = KindOfTypeCode(h.TypeCode());
+  e.kind = KindNameOf(kind);
+  e.dataLength = Number(h.DataLength());
+  e.points = Number(static_cast<long long>(h.DataLength()) + 1);
+  e.xStart = Number(h.AbscissaStart());
+  e.xEnd = Number(h.AbscissaEnd());
+  e.xUnit = UnitOfKind(kind);
+  e.headerText1 = ListedText(h.HeaderText1);
+  e.headerText2 = ListedText(h.HeaderText2);
+  if (kind == MeasurementKind::Unknown) {
+    e.kind.clear();
+    e.xUnit.clear();
+    e.problem = texts::kListUnknownKind;
+    return;
+  }
+  if (h.DataLength() < 0 || h.DataLength() > kMaxDataLength) {
+    e.problem = "DataLength " + Number(h.DataLength()) + " is outside 0 to " +
+                Number(kMaxDataLength);
+    return;
+  }
+  const std::uint64_t wanted = kDataOffset + 4ull * (IsTwoPart(kind) ? 2 : 1) *
+                                                 (static_cast<std::uint64_t>(h.DataLength()) + 1);
+  if (e.size < wanted) e.problem = texts::kEndsBeforeData;
+}
+
+void ListOrva(ListEntry& e, const std::string& head) {
+  e.format = "ORVA";
+  auto c = ReadOrvaRecords(head, nullptr);
+  if (!c) {
+    e.problem = texts::kEndsBeforeData;
+    return;
+  }
+  // The records say what the file holds even when its size is off.
+  std::string why;
+  if (!ReadOrvaBytes(head, e.size, false, &why))
+    e.problem = why.starts_with("ends before") ? std::string(texts::kEndsBeforeData) : why;
+  const MeasurementKind kind = KindOfOrvaFunctionType(c->FunctionType);
+  e.kind = kind == MeasurementKind::Unknown ? "" : KindNameOf(kind);
+  if (kind == MeasurementKind::Unknown && e.problem.empty()) e.problem = texts::kListUnknownKind;
+  e.points = Number(OrvaStoredPoints(*c));
+  e.dataLength = Number(OrvaStoredPoints(*c) - 1);
+  e.xStart = Number(c->XStart);
+  e.xEnd = Number(c->XEnd);
+  e.xUnit = UnitOfKind(kind);
+  e.dofA = DofLabelOfCode(c->channels[0].DofCode);
+  e.dofB = DofLabelOfCode(c->channels[1].DofCode);
+  e.headerText1 = ListedText(c->Title);
+}
+
+void ListUff(ListEntry base, RegularFileReader& f, std::string bytes,
+             const std::function<void(const ListEntry&)>& out) {
+  base.format = "UFF";
+  std::string why;
+  if (base.size > kMaxUffListBytes) {
+    base.problem = "too large to list its datasets";
+    out(base);
+    return;
+  }
+  if (!ReadRest(f, bytes, base.size)) {
+    base.problem = "cannot be read";
+    out(base);
+    return;
+  }
+  auto content = ReadUffText(bytes, false, &why);
+  if (!content) {
+    base.problem = why.find("ends inside") != std::string::npos ? std::string(texts::kEndsBeforeData)
+                                                                 : why;
+    out(base);
+    return;
+  }
+  base.datasets = static_cast<int>(content->order.size());
+  std::size_t next58 = 0;
+  int place = 0;
+  for (const auto& [number, line] : content->order) {
+    ListEntry e = base;
+    e.dataset = ++place;
+    if (number != 58 || next58 >= content->datasets.size() ||
+        content->datasets[next58].line != line) {
+      e.kind = "dataset " + Number(number);
+      out(e);
+      continue;
+    }
+    const Uff58& d = content->datasets[next58++];
+    const MeasurementKind kind = KindOfUffFunctionType(d.functionType);
+    e.kind = kind == MeasurementKind::Unknown ? "" : KindNameOf(kind);
+    if (kind == MeasurementKind::Unknown) e.problem = texts::kListUnknownKind;
+    e.points = Number(d.numPoints);
+    // The writers leave the last point of a TIME record out.
+    e.dataLength = Number(kind == MeasurementKind::Time ? d.numPoints : d.numPoints - 1);
+    e.xStart = Number(d.xStart);
+    e.xEnd = Number(d.xStart + d.xIncrement * (d.numPoints > 0 ? d.numPoints - 1 : 0));
+    e.xUnit = UnitOfKind(kind);
+    e.dofA = DofLabelOfNode(d.referenceNode, d.referenceDirection);
+    e.dofB = DofLabelOfNode(d.responseNode, d.responseDirection);
+    e.headerText1 = ListedText(d.idLines[0]);
+    e.headerText2 = ListedText(d.idLines[2]);
+    out(e);
+  }
+  if (content->order.empty()) {
+    base.problem = "holds no dataset";
+    out(base);
+  }
+}
+
+}  // namespace
+
+std::string ListedText(std::string_view bytes) {
+  auto pad = [](char c) { return c == ' ' || c == '\0'; };
+  std::size_t a = 0, b = bytes.size();
+  while (a < b && pad(bytes[a])) ++a;
+  while (b > a && pad(bytes[b - 1])) --b;
+  std::string out(bytes.substr(a, b - a));
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+  return out;
+}
+
+void ListFile(const fs::path& file, const std::string& shownName,
+              const std::function<void(const ListEntry&)>& out) {
+  ListEntry e;
+  e.file = shownName;
+  RegularFileReader f;
+  if (const int error = f.Open(file); error != 0) {
+    e.problem = error == EISDIR || error == EINVAL ? texts::kListNotRegular : "cannot be read";
+    out(e);
+    return;
+  }
+  std::string head;
+  if (!ReadHead(f, head, e.size)) {
+    e.problem = "cannot be read";
+    out(e);
+    return;
+  }
+  if (LooksLikeOrva(head)) {
+    ListOrva(e, head);
+  } else if (LooksLikeUff(head)) {
+    ListUff(e, f, std::move(head), out);
+    return;
+  } else {
+    ListAnalyser(e, head);
+  }
+  out(e);
+}
+
+bool ListFolder(const fs::path& dir, bool recursive,
+                const std::function<void(const ListEntry&)>& out, std::string* why) {
+  std::error_code ec;
+  std::vector<std::pair<std::string, fs::directory_entry>> entries;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    entries.emplace_back(Utf8Name(it->path().filename()), *it);
+  if (ec) {
+    if (why) *why = ec.message();
+    return false;
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  bool ok = true;
+  for (const auto& [name, entry] : entries) {
+    std::error_code typeError;
+    if (recursive && entry.is_directory(typeError)) {
+      ok = ListFolder(entry.path(), true,
+                      [&, prefix = name + "/"](const ListEntry& inner) {
+                        ListEntry e = inner;
+                        e.file = prefix + e.file;
+                        out(e);
+                      },
+                      why) && ok;
+      continue;
+    }
+    ListFile(entry.path(), name, out);
+  }
+  return ok;
+}
+
+std::string ListEntryCsv(const ListEntry& e) {
+  const std::string fields[] = {
+      e.file, e.format, e.dataset ? Number(e.dataset) : "", e.datasets ? Number(e.datasets) : "",
+      e.kind, e.dataLength, e.points, e.xStart, e.xEnd, e.xUnit, e.dofA, e.dofB, e.headerText1,
+      e.headerText2, Number(e.size), e.problem};
+  std::string line;
+  for (const auto& f : fields) {
+    if (&f != fields) line += ',';
+    line += CsvField(f);
+  }
+  return line + "\r\n";
+}
+
+std::string ListEntryText(const ListEntry& e) {
+  std::string line = e.file;
+  if (e.datasets) line += " [" + Number(e.dataset) + "/" + Number(e.datasets) + "]";
+  if (e.format == "ORVA" || e.format == "UFF") line += "  " + e.format;
+  if (!e.kind.empty()) line += (e.format == "analyser" ? "  " : " ") + e.kind;
+  if (!e.dataLength.empty()) line += "  DataLength " + e.dataLength;
+  if (!e.xStart.empty()) line += "  " + e.xStart + " to " + e.xEnd + (e.xUnit.empty() ? "" : " ") + e.xUnit;
+  if (!e.dofA.empty() || !e.dofB.empty())
+    line += "  A " + (e.dofA.empty() ? "-" : e.dofA) + " B " + (e.dofB.empty() ? "-" : e.dofB);
+  if (!e.format.empty() && e.format != "ORVA" && !e.kind.starts_with("dataset"))
+    line += "  \"" + e.headerText1 + "\" \"" + e.headerText2 + "\"";
+  else if (e.format == "ORVA")
+    line += "  \"" + e.headerText1 + "\"";
+  line += "  " + Number(e.size) + " bytes";
+  if (!e.problem.empty()) line += "  " + e.problem;
+  return line + "\n";
+}
+
+void KindCounter::Add(const ListEntry& e) {
+  ++entries_;
+  if (!e.problem.empty()) ++problems_;
+  if (!e.kind.empty() && !e.kind.starts_with("dataset")) ++kinds_[e.kind];
+}
+
+std::string KindCounter::Text() const {
+  std::string text;
+  for (const char* kind : {"TIME", "APS", "CPS", "FRF", "COH"}) {
+    const auto it = kinds_.find(kind);
+    text += std::string(kind) + ": " + Number(it == kinds_.end() ? 0 : it->second) + "\n";
+  }
+  text += "problems: " + Number(problems_) + "\n";
+  return text;
+}
+
+}  // namespace kt

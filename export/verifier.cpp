@@ -1,0 +1,521 @@
+#include "export/verifier.h"
+
+#include <bit>
+#include <charconv>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+
+#include "core/atomic_file.h"
+#include "core/dof_list.h"
+#include "core/reader.h"
+#include "core/tables.h"
+#include "core/texts.h"
+#include "export/format.h"
+#include "export/output_file.h"
+#include "export/output_namer.h"
+#include "export/uff_values.h"
+
+namespace kt {
+
+namespace {
+
+std::string Shown(double v) {
+  char buffer[64];
+  auto [p, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+  return ec == std::errc() ? std::string(buffer, p) : std::string("?");
+}
+std::string Shown(float v) {
+  char buffer[64];
+  auto [p, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+  return ec == std::errc() ? std::string(buffer, p) : std::string("?");
+}
+std::string Shown(long long v) { return std::to_string(v); }
+
+template <typename F, typename M>
+std::string Differs(const std::string& field, F inFile, M inMeasurement) {
+  return field + ": file " + Shown(inFile) + ", measurement " + Shown(inMeasurement);
+}
+
+std::string LabelOf(int node, int direction) {
+  const int d = direction < 0 ? -direction : direction;
+  if (d < 1 || d > 6) return std::to_string(node) + " direction " + std::to_string(direction);
+  return (direction < 0 ? "-" : "") + std::to_string(node) +
+         DirectionLetters[static_cast<std::size_t>(d - 1)];
+}
+
+std::string LabelOfCode(std::int16_t code) {
+  const DofCodeParts p = SplitDofCode(code);
+  return LabelOf(p.point, p.direction);
+}
+
+bool SameFloat(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+// A text field against the float it was written from, within half a unit of its last digit.
+bool WithinField(double inFile, double halfUnit, float expected) {
+  const double want = static_cast<double>(expected);
+  if (std::isnan(want)) return std::isnan(inFile);
+  if (std::isinf(want)) return inFile == want;
+  return std::abs(inFile - want) <= halfUnit * (1 + 1e-9) + 1e-300;
+}
+
+// Header fields of E13.5: six significant digits.
+bool WithinE13(double inFile, float expected) {
+  const double want = static_cast<double>(expected);
+  return WithinField(inFile, 5e-6 * std::abs(want), expected);
+}
+
+struct Expected {
+  MeasurementKind kind = MeasurementKind::Unknown;
+  std::int16_t codes[2] = {0, 0};
+  long long numPoints = 0;
+  float xStart = 0, xIncrement = 0, xEnd = 0;
+  std::string problem;
+};
+
+Expected ExpectedOf(const Expectation& e) {
+  Expected x;
+  const MeasurementHeader& h = e.measurement->header;
+  x.kind = KindOfTypeCode(h.TypeCode());
+  const std::string lines[2] = {e.lineA, e.lineB};
+  for (int c = 0; c < 2; ++c) {
+    const auto code = EncodeDofLabel(LabelOfLine(lines[c]));
+    if (!code) x.problem = "the label of channel " + std::string(c ? "B" : "A") + " is no DOF";
+    else x.codes[c] = *code;
+  }
+  const long long n = h.DataLength();
+  const bool time = x.kind == MeasurementKind::Time;
+  x.numPoints = time ? n : n + 1;
+  const double divisor = time ? static_cast<double>(n - 1) : static_cast<double>(n);
+  x.xStart = static_cast<float>(h.AbscissaStart());
+  x.xEnd = static_cast<float>(h.AbscissaEnd());
+  x.xIncrement =
+      divisor == 0 ? 0.0f : static_cast<float>((h.AbscissaEnd() - h.AbscissaStart()) / divisor);
+  if (static_cast<long long>(e.measurement->MeasurementData.size()) != n + 1)
+    x.problem = "the measurement holds " + std::to_string(e.measurement->MeasurementData.size()) +
+                " points, its DataLength asks for " + std::to_string(n + 1);
+  return x;
+}
+
+std::string KindText(MeasurementKind k) {
+  const char* name = KindNameOf(k);
+  return *name ? name : "unknown";
+}
+
+// The whole file in one read of the size it has; bytes keeps its capacity from file to file.
+bool ReadFile(const std::filesystem::path& path, std::string& bytes, std::string& why) {
+  RegularFileReader file;
+  std::size_t got = 0;
+  if (const int e = file.Open(path); e != 0) {
+    why = e == ENOENT ? "missing" : "cannot be read";
+    return false;
+  }
+  bytes.resize(static_cast<std::size_t>(file.Size()));
+  if (!file.Read(bytes.data(), bytes.size(), got)) {
+    why = "cannot be read";
+    return false;
+  }
+  bytes.resize(got);
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> CompareOrva(const OrvaContent& file, const Expectation& e) {
+  const Expected x = ExpectedOf(e);
+  if (!x.problem.empty()) return x.problem;
+  const MeasurementKind kind = KindOfOrvaFunctionType(file.FunctionType);
+  if (kind != x.kind) return "function type: file " + KindText(kind) + ", measurement " + KindText(x.kind);
+  for (int c = 0; c < 2; ++c) {
+    const auto code = file.channels[static_cast<std::size_t>(c)].DofCode;
+    if (code != x.codes[c])
+      return std::string("channel ") + (c ? "B" : "A") + " DOF: file " + LabelOfCode(code) +
+             ", measurement " + LabelOfCode(x.codes[c]);
+  }
+  if (file.NumPoints != x.numPoints)
+    return Differs("point count", static_cast<long long>(file.NumPoints), x.numPoints);
+  if (!SameFloat(file.XStart, x.xStart)) return Differs("abscissa start", file.XStart, x.xStart);
+  if (!SameFloat(file.XIncrement, x.xIncrement))
+    return Differs("abscissa increment", file.XIncrement, x.xIncrement);
+  if (!SameFloat(file.XEnd, x.xEnd)) return Differs("abscissa end", file.XEnd, x.xEnd);
+  for (int c = 0; c < 2; ++c) {
+    const auto& ch = file.channels[static_cast<std::size_t>(c)];
+    const auto& set = e.settings.channels[static_cast<std::size_t>(c)];
+    const std::string who = std::string("channel ") + (c ? "B" : "A");
+    if (ch.UnitIndex != set.UnitIndex)
+      return Differs(who + " unit index", static_cast<long long>(ch.UnitIndex),
+                     static_cast<long long>(set.UnitIndex));
+    if (!SameFloat(ch.Calibration, static_cast<float>(set.CalibrationFactor)))
+      return Differs(who + " calibration", ch.Calibration, static_cast<float>(set.CalibrationFactor));
+  }
+  const auto& data = e.measurement->MeasurementData;
+  if (file.data.size() != data.size())
+    return Differs("points stored", static_cast<long long>(file.data.size()),
+                   static_cast<long long>(data.size()));
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    if (!SameFloat(file.data[i].Re, data[i].Re))
+      return Differs("point " + std::to_string(i) + " Re", file.data[i].Re, data[i].Re);
+    if (!SameFloat(file.data[i].Im, data[i].Im))
+      return Differs("point " + std::to_string(i) + " Im", file.data[i].Im, data[i].Im);
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+std::string Trim(std::string_view s) {
+  const auto a = s.find_first_not_of(' ');
+  if (a == std::string_view::npos) return {};
+  return std::string(s.substr(a, s.find_last_not_of(' ') - a + 1));
+}
+
+// One data-characteristics record against what the profile prescribes for it.
+std::optional<std::string> CompareAxis(const Uff58::Axis& a, const AxisUnits& want,
+                                       const std::string& record) {
+  if (a.dataType != want.dataType)
+    return Differs(record + " specific data type", static_cast<long long>(a.dataType),
+                   static_cast<long long>(want.dataType));
+  const int got[3] = {a.lengthExp, a.forceExp, a.temperatureExp};
+  const int wanted[3] = {want.lengthExponent, want.forceExponent, want.temperatureExponent};
+  const char* names[3] = {" length exponent", " force exponent", " temperature exponent"};
+  for (int k = 0; k < 3; ++k)
+    if (got[k] != wanted[k])
+      return Differs(record + names[k], static_cast<long long>(got[k]),
+                     static_cast<long long>(wanted[k]));
+  if (a.label != Trim(want.axisLabel))
+    return record + " axis label: file '" + a.label + "', measurement '" + Trim(want.axisLabel) + "'";
+  if (a.unitLabel != Trim(want.unitLabel))
+    return record + " unit label: file '" + a.unitLabel + "', measurement '" +
+           Trim(want.unitLabel) + "'";
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> CompareUff58(const Uff58& d, const Expectation& e) {
+  const Expected x = ExpectedOf(e);
+  if (!x.problem.empty()) return x.problem;
+  const ExportSettings& s = e.settings;
+  const bool complete = s.uffProfile == UffProfile::Complete;
+  if (d.binary != s.uffBinary)
+    return std::string(d.binary ? "a dataset 58b where text was asked"
+                                : "a text dataset 58 where 58b was asked");
+  const MeasurementKind kind = KindOfUffFunctionType(d.functionType);
+  if (kind != x.kind)
+    return "function type: file " + KindText(kind) + ", measurement " + KindText(x.kind);
+  // Channel B is the response, A the reference; the complete profile gives TIME its roving
+  // channel alone and APS the roving channel on both sides.
+  DofCodeParts a = SplitDofCode(x.codes[0]), b = SplitDofCode(x.codes[1]);
+  if (complete && (x.kind == MeasurementKind::Time || x.kind == MeasurementKind::Aps)) {
+    b = s.RovingChannel() == kChannelB ? b : a;
+    a = x.kind == MeasurementKind::Time ? DofCodeParts{} : b;
+  }
+  if (d.responseNode != b.point || d.responseDirection != b.direction)
+    return "channel B DOF: file " + LabelOf(d.responseNode, d.responseDirection) +
+           ", measurement " + LabelOf(b.point, b.direction);
+  if (d.referenceNode != a.point || d.referenceDirection != a.direction)
+    return "channel A DOF: file " + LabelOf(d.referenceNode, d.referenceDirection) +
+           ", measurement " + LabelOf(a.point, a.direction);
+  if (d.numPoints != x.numPoints)
+    return Differs("point count", static_cast<long long>(d.numPoints), x.numPoints);
+  const bool real = complete && !IsTwoPart(x.kind);
+  const long long ordinate = real ? 2 : 5;
+  if (d.ordinateType != ordinate)
+    return Differs("ordinate data type", static_cast<long long>(d.ordinateType), ordinate);
+  if (!WithinE13(d.xStart, x.xStart)) return Differs("abscissa start", d.xStart, x.xStart);
+  const double span = static_cast<double>(x.xEnd) - static_cast<double>(x.xStart);
+  const float increment = x.numPoints > 1 ? static_cast<float>(span / static_cast<double>(x.numPoints - 1)) : 0.0f;
+  if (!WithinE13(d.xIncrement, increment))
+    return Differs("abscissa increment", d.xIncrement, increment);
+  if (complete) {
+    const auto ordinates = OrdinateUnits(x.kind, s.channels, s.RovingChannel());
+    const std::array<AxisUnits, 4> want = {AbscissaUnits(x.kind), ordinates[0], ordinates[1],
+                                           AxisUnits{}};
+    const char* records[4] = {"abscissa", "numerator", "denominator", "z-axis"};
+    for (std::size_t k = 0; k < 4; ++k)
+      if (auto why = CompareAxis(d.axes[k], want[k], records[k])) return why;
+  } else {
+    if (d.axes[0].dataType != 18)
+      return Differs("abscissa specific data type", static_cast<long long>(d.axes[0].dataType), 18LL);
+    for (int c = 0; c < 2; ++c) {
+      const auto unit = s.channels[static_cast<std::size_t>(c ? 0 : 1)].UnitIndex;
+      const int want = unit >= 0 && static_cast<std::size_t>(unit) < UffDataTypeMap.size()
+                           ? UffDataTypeMap[static_cast<std::size_t>(unit)] : 0;
+      const auto& axis = d.axes[static_cast<std::size_t>(c) + 1];
+      if (axis.dataType != want)
+        return Differs(c ? "denominator specific data type" : "numerator specific data type",
+                       static_cast<long long>(axis.dataType), static_cast<long long>(want));
+    }
+  }
+  // Classic: the points as the reader scaled them; complete: the raw points through the one
+  // shared SiValue. Points the measurement lacks are 0.
+  const auto& data = complete ? e.measurement->RawData : e.measurement->MeasurementData;
+  const double factor = complete ? SiFactor(x.kind, s.channels, s.RovingChannel()) : 1.0;
+  auto expected = [&](std::size_t i, bool im) {
+    if (i >= data.size()) return 0.0f;
+    const float raw = im ? data[i].Im : data[i].Re;
+    return complete ? SiValue(raw, factor) : raw;
+  };
+  // The ordinate type was checked: real data holds Re alone, complex data Re and Im.
+  const std::size_t step = real ? 1 : 2;
+  const std::size_t count = static_cast<std::size_t>(d.numPoints);
+  if (d.values.size() < count * step)
+    return Differs("values read", static_cast<long long>(d.values.size()),
+                   static_cast<long long>(count * step));
+  for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t part = 0; part < step; ++part) {
+      const float want = expected(i, part == 1);
+      const double got = d.values[i * step + part];
+      auto field = [&] { return "point " + std::to_string(i) + (part == 1 ? " Im" : " Re"); };
+      if (d.binary) {
+        // 58b holds the very float32 that was computed.
+        if (!SameFloat(static_cast<float>(got), want))
+          return Differs(field(), static_cast<float>(got), want);
+      } else if (!WithinField(got, d.halfUnits[i * step + part], want)) {
+        return Differs(field(), got, want);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+std::string NameOf(const std::filesystem::path& path) {
+  const std::u8string name = path.filename().u8string();
+  return std::string(name.begin(), name.end());
+}
+
+// Datasets 151 and 164 where the profile writes them: first in a complete-profile file (151
+// naming the file, 164 SI), nowhere in a classic one.
+std::optional<std::string> CompareUffLayout(const UffContent& file, const ExportSettings& s,
+                                            const std::string& fileName) {
+  const bool complete = s.uffProfile == UffProfile::Complete;
+  if (!complete) {
+    if (!file.headers.empty() || !file.units.empty())
+      return std::string("a complete-profile file (datasets 151, 164) where the classic profile was asked");
+    return std::nullopt;
+  }
+  if (file.headers.empty())
+    return std::string("no dataset 151 (header), which the complete profile writes");
+  if (file.units.empty())
+    return std::string("no dataset 164 (units), which the complete profile writes");
+  if (file.headers.size() != 1 || file.units.size() != 1)
+    return "holds " + std::to_string(file.headers.size()) + " datasets 151 and " +
+           std::to_string(file.units.size()) + " datasets 164, 1 each wanted";
+  if (file.order.size() < 2 || file.order[0].first != 151 || file.order[1].first != 164)
+    return std::string("datasets 151 and 164 are not the file's first two");
+  const Uff151& h = file.headers[0];
+  if (h.records[0] != fileName)
+    return "dataset 151 model file name: file '" + h.records[0] + "', measurement '" + fileName + "'";
+  const Uff164& u = file.units[0];
+  if (u.unitsCode != 1)
+    return Differs("dataset 164 units code", static_cast<long long>(u.unitsCode), 1LL);
+  const double factors[3] = {u.length, u.force, u.temperature};
+  const char* names[3] = {"length", "force", "temperature"};
+  for (int k = 0; k < 3; ++k)
+    if (factors[k] != 1.0)
+      return Differs("dataset 164 " + std::string(names[k]) + " factor", factors[k], 1.0);
+  if (u.temperatureOffset != 273.15)
+    return Differs("dataset 164 temperature offset", u.temperatureOffset, 273.15);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> VerifyOutputFile(const std::filesystem::path& path,
+                                            const Expectation& e) {
+  thread_local std::string bytes;
+  std::string why;
+  if (!ReadFile(path, bytes, why)) return why;
+  if (e.settings.exportOrva) {
+    if (!LooksLikeOrva(bytes))
+      return std::string(LooksLikeUff(bytes) ? "a UFF file where ORVA was asked" : "not an ORVA file");
+    auto file = ReadOrvaBytes(bytes, bytes.size(), true, &why);
+    if (!file) return why;
+    return CompareOrva(*file, e);
+  }
+  if (!LooksLikeUff(bytes))
+    return std::string(LooksLikeOrva(bytes) ? "an ORVA file where UFF was asked" : "not a UFF file");
+  auto file = ReadUffText(bytes, true, &why);
+  if (!file) return why;
+  if (auto layout = CompareUffLayout(*file, e.settings, NameOf(path))) return layout;
+  const std::size_t wanted = e.settings.uffProfile == UffProfile::Complete ? 3 : 1;
+  if (file->datasets.size() != 1 || file->order.size() != wanted)
+    return "holds " + std::to_string(file->order.size()) + " datasets, " +
+           std::to_string(wanted) + " wanted";
+  return CompareUff58(file->datasets[0], e);
+}
+
+std::optional<std::string> VerifySingleFile(const std::filesystem::path& path,
+                                            const std::vector<Expectation>& expected) {
+  std::string bytes, why;
+  if (!ReadFile(path, bytes, why)) return why;
+  if (!LooksLikeUff(bytes))
+    return std::string(LooksLikeOrva(bytes) ? "an ORVA file where UFF was asked" : "not a UFF file");
+  auto file = ReadUffText(bytes, true, &why);
+  if (!file) return why;
+  if (!expected.empty())
+    if (auto layout = CompareUffLayout(*file, expected[0].settings, NameOf(path))) return layout;
+  const std::size_t n = std::min(file->datasets.size(), expected.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (auto d = CompareUff58(file->datasets[i], expected[i]))
+      return "dataset " + std::to_string(i + 1) + " (" + expected[i].measurement->SourceFileName +
+             "): " + *d;
+  if (file->datasets.size() != expected.size())
+    return "holds " + std::to_string(file->datasets.size()) + " datasets 58, " +
+           std::to_string(expected.size()) + " were written";
+  return std::nullopt;
+}
+
+void ReportMismatch(const std::string& fileName, const std::string& reason, MessageSink& sink) {
+  sink.Show({texts::kVerifyMismatch, texts::kErrorTitle, MessageIcon::Exclamation, fileName,
+             fileName + ": " + reason});
+}
+
+namespace {
+
+std::string_view LineOf(const DofList& list, int groupIndex, int offset) {
+  const auto i = static_cast<std::size_t>(groupIndex + offset);
+  return i < list.size() ? std::string_view(list[i]) : std::string_view();
+}
+
+}  // namespace
+
+VerifyOnlySummary VerifyOutputsInPlace(const DofList& list, const ExportSettings& settings,
+                                       MessageSink& sink) {
+  VerifyOnlySummary summary;
+  summary.groups = GroupCount(list);
+  const WriterOutputNamer namer{};
+  const bool single = !settings.exportOrva && settings.uffSingleFile;
+  std::vector<Measurement> kept;  // the single file's measurements, in queue order
+  std::vector<Expectation> expected;
+  std::vector<std::pair<std::string, std::string>> keptLines;
+  SourceLookup lookup;
+  for (int g = 0; g < summary.groups; ++g) {
+    Measurement m;
+    const int groupIndex = 4 * g;
+    const ReadOutcome read = ReadMeasurement(m, list, groupIndex, settings, sink, lookup);
+    if (read == ReadOutcome::Failed) {
+      ++summary.failed;
+      continue;
+    }
+    if (read == ReadOutcome::UnknownKind) {
+      sink.Show({UnsupportedKindText(m), texts::kErrorTitle, MessageIcon::Exclamation,
+                 m.SourceFileName, {}});
+      ++summary.failed;
+      continue;
+    }
+    const std::string lineA(LineOf(list, groupIndex, 1)), lineB(LineOf(list, groupIndex, 2));
+    const auto labels = namer.LabelProblems(lineA, lineB);
+    if (!labels.empty()) {
+      sink.Show({texts::kVerifyMismatch, texts::kErrorTitle, MessageIcon::Exclamation,
+                 m.SourceFileName, m.SourceFileName + ": its DOF labels cannot be encoded"});
+      ++summary.failed;
+      continue;
+    }
+    if (single) {
+      kept.push_back(std::move(m));
+      keptLines.emplace_back(lineA, lineB);
+      continue;
+    }
+    const std::string name = namer.OutputFileName(m.header, lineA, lineB, settings);
+    const auto path = OutputPath(settings.DestinationPath, name);
+    const Expectation e{&m, lineA, lineB, settings};
+    auto reason = path ? VerifyOutputFile(*path, e) : std::optional<std::string>("no destination");
+    if (reason) {
+      ReportMismatch(name, m.SourceFileName + " -> " + *reason, sink);
+      ++summary.failed;
+    } else {
+      ++summary.verified;
+    }
+  }
+  if (single && !kept.empty()) {
+    for (std::size_t i = 0; i < kept.size(); ++i)
+      expected.push_back({&kept[i], keptLines[i].first, keptLines[i].second, settings});
+    const auto path = OutputPath(settings.DestinationPath, settings.uffSingleFileName);
+    auto reason = path ? VerifySingleFile(*path, expected) : std::optional<std::string>("no destination");
+    if (reason) {
+      ReportMismatch(settings.uffSingleFileName, *reason, sink);
+      summary.failed += static_cast<int>(kept.size());
+    } else {
+      summary.verified += static_cast<int>(kept.size());
+    }
+  }
+  return summary;
+}
+
+ExportResult VerifyingExporter::Check(const Pending& p, const ExportSettings& settings,
+                                      ExportResult result, MessageSink& sink) {
+  if (!result.written) return result;
+  if (!settings.exportOrva && settings.uffSingleFile) {
+    if (single_.empty()) {
+      singleSettings_ = settings;
+      singleName_ = result.currentFileName;
+    }
+    single_.push_back(p);
+    return result;
+  }
+  const auto path = OutputPath(settings.DestinationPath, result.currentFileName);
+  if (!path) return result;
+  const Expectation e{&p.measurement, p.lineA, p.lineB, settings};
+  if (auto reason = VerifyOutputFile(*path, e)) {
+    ++mismatches_;
+    ReportMismatch(result.currentFileName, *reason, sink);
+    result.written = false;
+  }
+  return result;
+}
+
+void VerifyingExporter::CheckSingleFile(MessageSink& sink) {
+  if (single_.empty()) return;
+  std::vector<Expectation> expected;
+  expected.reserve(single_.size());
+  for (const auto& p : single_) expected.push_back({&p.measurement, p.lineA, p.lineB, singleSettings_});
+  if (const auto path = OutputPath(singleSettings_.DestinationPath, singleName_)) {
+    if (auto reason = VerifySingleFile(*path, expected)) {
+      ++mismatches_;
+      ReportMismatch(singleName_, *reason, sink);
+    }
+  }
+  single_.clear();
+}
+
+ExportResult VerifyingExporter::Export(const Measurement& m, const DofList& list, int groupIndex,
+                                       const ExportSettings& settings, bool lastGroup,
+                                       MessageSink& sink) {
+  ExportResult result = inner_.Export(m, list, groupIndex, settings, lastGroup, sink);
+  Pending p{m, std::string(LineOf(list, groupIndex, 1)), std::string(LineOf(list, groupIndex, 2))};
+  return Check(p, settings, std::move(result), sink);
+}
+
+void VerifyingExporter::EndRun(MessageSink& sink) {
+  inner_.EndRun(sink);
+  CheckSingleFile(sink);
+}
+
+void VerifyingExporter::Prepare(const Measurement& m, const DofList& list, int groupIndex,
+                                const ExportSettings& settings, PreparedExport& out,
+                                MessageSink& sink) const {
+  inner_.Prepare(m, list, groupIndex, settings, out, sink);
+  Pending p{m, std::string(LineOf(list, groupIndex, 1)), std::string(LineOf(list, groupIndex, 2))};
+  const std::lock_guard lock(pendingMutex_);
+  pending_[&out] = std::move(p);
+}
+
+ExportResult VerifyingExporter::Commit(const PreparedExport& prepared,
+                                       const ExportSettings& settings, bool lastGroup,
+                                       MessageSink& sink) {
+  ExportResult result = inner_.Commit(prepared, settings, lastGroup, sink);
+  Pending p;
+  {
+    const std::lock_guard lock(pendingMutex_);
+    auto it = pending_.find(&prepared);
+    if (it == pending_.end()) return result;
+    p = std::move(it->second);
+    pending_.erase(it);
+  }
+  return Check(p, settings, std::move(result), sink);
+}
+
+}  // namespace kt

@@ -1,0 +1,100 @@
+#pragma once
+// Proof that a written output reads back as the measurement it came from: the file is read by
+// the program's own readers (export/output_reader.h), never through the writers' code, and
+// every field that carries the measurement is compared with what it must hold.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/dof_list.h"
+#include "core/measurement.h"
+#include "core/message_sink.h"
+#include "core/settings.h"
+#include "core/translation_run.h"
+#include "export/output_reader.h"
+
+namespace kt {
+
+// What one measurement's output must hold, from the measurement and the group's label lines.
+struct Expectation {
+  const Measurement* measurement = nullptr;
+  std::string lineA, lineB;
+  ExportSettings settings;
+};
+
+// The first difference between an ORVA file's content and the measurement ("point 3 Re: file
+// 1.5, measurement 1.25"); nothing when they agree. ORVA values are compared bit for bit.
+std::optional<std::string> CompareOrva(const OrvaContent& file, const Expectation& e);
+
+// The same for one dataset 58; text values within half a unit of the field's last digit.
+std::optional<std::string> CompareUff58(const Uff58& d, const Expectation& e);
+
+// Reads the ORVA or UFF file (one dataset) at path and compares it; the reason of a file that
+// cannot be read, is of another format than asked, or differs.
+std::optional<std::string> VerifyOutputFile(const std::filesystem::path& path,
+                                             const Expectation& e);
+
+// Reads the whole single UFF file and compares its datasets, in order, with the expectations;
+// the first difference, naming the dataset.
+std::optional<std::string> VerifySingleFile(const std::filesystem::path& path,
+                                            const std::vector<Expectation>& expected);
+
+// The one message for an output that does not read back as its measurement.
+void ReportMismatch(const std::string& fileName, const std::string& reason, MessageSink& sink);
+
+struct VerifyOnlySummary {
+  int groups = 0;
+  int verified = 0;  // outputs that read back as their measurements
+  int failed = 0;    // a source that cannot be read, a missing output, a mismatch
+};
+
+// Writes nothing: reads every queued source and compares it with the output that lies in the
+// destination for these settings (the single UFF file's datasets in queue order). Each
+// failure is one message to sink.
+VerifyOnlySummary VerifyOutputsInPlace(const DofList& list, const ExportSettings& settings,
+                                       MessageSink& sink);
+
+// Wraps the exporter a run uses: every output is read back once it is in place, and a file
+// that differs is reported (and, per file, counted as not written). The single UFF file is
+// read back once it is closed and renamed, its measurements read again from their sources.
+class VerifyingExporter : public StagedExporter {
+ public:
+  explicit VerifyingExporter(StagedExporter& inner) : inner_(inner) {}
+  ExportResult Export(const Measurement& m, const DofList& list, int groupIndex,
+                      const ExportSettings& settings, bool lastGroup,
+                      MessageSink& sink) override;
+  void EndRun(MessageSink& sink) override;
+  void Prepare(const Measurement& m, const DofList& list, int groupIndex,
+               const ExportSettings& settings, PreparedExport& out,
+               MessageSink& sink) const override;
+  ExportResult Commit(const PreparedExport& prepared, const ExportSettings& settings,
+                      bool lastGroup, MessageSink& sink) override;
+  int mismatches() const { return mismatches_; }
+
+ private:
+  struct Pending {
+    Measurement measurement;
+    std::string lineA, lineB;
+  };
+  ExportResult Check(const Pending& p, const ExportSettings& settings, ExportResult result,
+                     MessageSink& sink);
+  void CheckSingleFile(MessageSink& sink);
+
+  StagedExporter& inner_;
+  // The measurement each prepared output was built from, by its buffer, until committed.
+  mutable std::mutex pendingMutex_;
+  mutable std::map<const PreparedExport*, Pending> pending_;
+  // The single file's datasets in order, their measurements kept until it is read back.
+  std::vector<Pending> single_;
+  ExportSettings singleSettings_;
+  std::string singleName_;
+  int mismatches_ = 0;
+};
+
+}  // namespace kt

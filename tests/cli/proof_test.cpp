@@ -1,0 +1,432 @@
+// kt2710-translate's proof and overview options run as a process: --verify, --verify-only,
+// --list and --dof-table.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
+#include "tools/sample_data.h"
+
+namespace kt {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFileBytes;
+using test::WriteFileBytes;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+  std::string rawOut;  // stdout as written, line ends untouched
+};
+
+class ProofTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    root_ = test::FreshScratchDir("kt_proof_");
+    fs::create_directories(out_ = root_ / "out");
+    for (const auto& p : WriteSampleSet(src_ = root_ / "src")) names_.push_back(p.filename().string());
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  Outcome Run(std::vector<std::string> args) const {
+    static const fs::path program = fs::absolute(KT2710_TRANSLATE);
+    const fs::path out = root_ / "stdout.txt", err = root_ / "stderr.txt";
+    Outcome o;
+    o.status = test::RunProgram(program, args, out_, out, err);
+    o.out = o.rawOut = ReadFileBytes(out);
+    o.err = ReadFileBytes(err);
+#ifdef _WIN32
+    for (std::string* text : {&o.out, &o.err})
+      for (std::size_t at; (at = text->find("\r\n")) != std::string::npos;) text->erase(at, 1);
+#endif
+    return o;
+  }
+  // The sample set queued by name, with the options given.
+  std::vector<std::string> Queue(const std::vector<std::string>& options) const {
+    std::vector<std::string> args = {"--source", src_.string(), "-q"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), names_.begin(), names_.end());
+    return args;
+  }
+  std::vector<fs::path> Outputs() const {
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(out_)) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
+  fs::path root_, src_, out_;
+  std::vector<std::string> names_;
+};
+
+struct FormatCase {
+  const char* what;
+  std::vector<std::string> options;
+};
+
+const std::vector<FormatCase>& Formats() {
+  static const std::vector<FormatCase> formats = {
+      {"orva", {"--format", "orva"}},
+      {"orva_jobs2", {"--format", "orva", "--jobs", "2"}},
+      {"uff_per_file", {"--format", "uff"}},
+      {"uff_unv_jobs2", {"--format", "uff", "--uff-ext", "unv", "--jobs", "2"}},
+      {"uff_single", {"--format", "uff", "--uff-single", "all.asc"}},
+      {"uff_single_jobs2", {"--format", "uff", "--uff-single", "all.asc", "--jobs", "2"}},
+      {"orva_fixed_a_cal", {"--format", "orva", "--fixed", "A", "--cal-a", "2.5", "--cal-b", "0.1"}},
+      {"uff_fixed_a_cal", {"--format", "uff", "--fixed", "A", "--cal-a", "2.5", "--cal-b", "0.1",
+                           "--unit-b", "g"}},
+      {"uff_binary", {"--format", "uff", "--uff-binary"}},
+      {"uff_binary_single", {"--format", "uff", "--uff-binary", "--uff-single", "all.uff"}},
+      {"complete", {"--format", "uff", "--uff-profile", "complete"}},
+      {"complete_single_jobs2",
+       {"--format", "uff", "--uff-profile", "complete", "--uff-single", "all.unv", "--jobs", "2"}},
+      {"complete_binary_jobs2",
+       {"--format", "uff", "--uff-profile", "complete", "--uff-binary", "--jobs", "2"}},
+      {"complete_binary_single",
+       {"--format", "uff", "--uff-profile", "complete", "--uff-binary", "--uff-single", "all.uff"}},
+      {"complete_fixed_a_cal_units",
+       {"--format", "uff", "--uff-profile", "complete", "--fixed", "A", "--cal-a", "2.5",
+        "--cal-b", "0.1", "--unit-a", "lbf", "--unit-b", "g"}},
+      {"complete_binary_fixed_b_cal_units",
+       {"--format", "uff", "--uff-profile", "complete", "--uff-binary", "--cal-a", "0.3",
+        "--cal-b", "7", "--unit-b", "in/sec"}},
+  };
+  return formats;
+}
+
+class ProofFormats : public ProofTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(ProofFormats, VerifyAndVerifyOnlyPassOnTheSampleSet) {
+  std::vector<std::string> options = GetParam().options;
+  options.push_back("--verify");
+  const Outcome written = Run(Queue(options));
+  EXPECT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(written.err, "");
+  ASSERT_FALSE(Outputs().empty());
+  options.back() = "--verify-only";
+  const auto before = Outputs();
+  const Outcome checked = Run(Queue(options));
+  EXPECT_EQ(checked.status, 0) << checked.err;
+  EXPECT_EQ(checked.err, "");
+  EXPECT_EQ(Outputs(), before);  // nothing written
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ProofFormats, ::testing::ValuesIn(Formats()),
+                         [](const auto& testInfo) { return std::string(testInfo.param.what); });
+
+// The lines of a UFF text and back, CR LF kept.
+std::vector<std::string> TextLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& l : lines) text += l + "\r\n";
+  return text;
+}
+
+void EditFile(const fs::path& p, const std::function<void(std::string&)>& edit) {
+  std::string bytes = ReadFileBytes(p);
+  edit(bytes);
+  WriteFileBytes(p, bytes);
+}
+
+void EditLines(const fs::path& p, const std::function<void(std::vector<std::string>&)>& edit) {
+  EditFile(p, [&](std::string& bytes) {
+    auto lines = TextLines(bytes);
+    edit(lines);
+    bytes = JoinLines(lines);
+  });
+}
+
+struct Corruption {
+  const char* what;
+  std::vector<std::string> options;                  // the format
+  std::function<void(const std::vector<fs::path>&)> corrupt;  // given the outputs, sorted
+  std::string reason;                                // found in the message
+};
+
+void PrintTo(const Corruption& c, std::ostream* os) { *os << c.what; }
+
+class ProofCorruptions : public ProofTest, public ::testing::WithParamInterface<Corruption> {};
+
+TEST_P(ProofCorruptions, EachIsCaughtWithItsReason) {
+  const Corruption& c = GetParam();
+  const Outcome written = Run(Queue(c.options));
+  ASSERT_EQ(written.status, 0) << written.err;
+  c.corrupt(Outputs());
+  std::vector<std::string> options = c.options;
+  options.push_back("--verify-only");
+  const Outcome checked = Run(Queue(options));
+  EXPECT_EQ(checked.status, 1);
+  EXPECT_NE(checked.err.find(c.reason), std::string::npos) << checked.err;
+  EXPECT_NE(checked.err.find("does not read back"), std::string::npos) << checked.err;
+}
+
+const std::vector<std::string> kOrva = {"--format", "orva"};
+const std::vector<std::string> kUff = {"--format", "uff"};
+const std::vector<std::string> kSingle = {"--format", "uff", "--uff-single", "all.asc"};
+const std::vector<std::string> kComplete = {"--format", "uff", "--uff-profile", "complete"};
+const std::vector<std::string> kCompleteSingle = {"--format", "uff", "--uff-profile", "complete",
+                                                  "--uff-single", "all.asc"};
+const std::vector<std::string> kBinary = {"--format", "uff", "--uff-profile", "complete",
+                                          "--uff-binary"};
+
+// The offset of the first value of a file's first dataset 58b: after its 11 text lines.
+std::size_t BinaryValuesAt(const std::string& b) {
+  std::size_t at = b.find("    58b");
+  for (int line = 0; line < 12; ++line) at = b.find("\r\n", at) + 2;
+  return at;
+}
+
+void SetI16(std::string& b, std::size_t at, int v) {
+  b[at] = static_cast<char>(v & 0xFF);
+  b[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProofCorruptions,
+    ::testing::Values(
+        Corruption{"orva_changed_value", kOrva,
+                   [](const auto& files) {
+                     EditFile(files[0], [](std::string& b) { b[652 + 8 * 2 + 1] ^= 0x10; });
+                   },
+                   "point 2 Re: file "},
+        Corruption{"orva_changed_dof", kOrva,
+                   [](const auto& files) {
+                     EditFile(files[0], [](std::string& b) { SetI16(b, 554, 9993); });
+                   },
+                   "channel B DOF: file 999Z, measurement "},
+        Corruption{"orva_changed_point_count", kOrva,
+                   [](const auto& files) {
+                     EditFile(files[0], [](std::string& b) { SetI16(b, 20, 400); });
+                   },
+                   "bytes after its 400 points"},
+        Corruption{"orva_missing", kOrva, [](const auto& files) { fs::remove(files[0]); },
+                   "-> missing"},
+        Corruption{"orva_cut_short", kOrva,
+                   [](const auto& files) { fs::resize_file(files[0], 1000); },
+                   "ends before its data"},
+        Corruption{"uff_changed_value", kUff,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[13].replace(0, 13, "  9.87654E+03"); });
+                   },
+                   "point 0 Re: file 9876.54, measurement "},
+        Corruption{"uff_changed_dof", kUff,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[7].replace(41, 10, "       999"); });
+                   },
+                   "channel B DOF: file 999"},
+        Corruption{"uff_changed_point_count", kUff,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[8].replace(10, 10, "       400"); });
+                   },
+                   "point count: file 400, measurement 401"},
+        Corruption{"uff_missing", kUff, [](const auto& files) { fs::remove(files[0]); },
+                   "-> missing"},
+        Corruption{"uff_cut_short", kUff,
+                   [](const auto& files) { fs::resize_file(files[0], 2000); },
+                   "ends inside a dataset"},
+        Corruption{"single_changed_value", kSingle,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[14].replace(13, 13, " -1.00000E-30"); });
+                   },
+                   "dataset 1 (H01X.DAT): point 3 Im: file -1e-30, measurement "},
+        Corruption{"single_changed_dof", kSingle,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[7].replace(66, 10, "        42"); });
+                   },
+                   "dataset 1 (H01X.DAT): channel A DOF: file 42X, measurement 1X"},
+        Corruption{"single_changed_point_count", kSingle,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[8].replace(10, 10, "       402"); });
+                   },
+                   "the dataset ends after 802 of its 804 values"},
+        Corruption{"single_missing_dataset", kSingle,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) {
+                       // The first dataset goes: from its -1 to the -1 before the second's 58.
+                       std::size_t second = 1;
+                       while (l[++second] != "    58") {}
+                       l.erase(l.begin(), l.begin() + static_cast<long>(second - 1));
+                     });
+                   },
+                   "dataset 1 (H01X.DAT): function type: file COH, measurement FRF"},
+        Corruption{"single_cut_short", kSingle,
+                   [](const auto& files) { fs::resize_file(files[0], 5000); },
+                   "ends inside a dataset"},
+        // The complete profile: 151 (10 lines) and 164 (6 lines) come before the dataset 58.
+        Corruption{"complete_changed_value", kComplete,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[29].replace(0, 13, "  9.87654E+03"); });
+                   },
+                   "point 0 Re: file 9876.54, measurement "},
+        Corruption{"complete_changed_dof", kComplete,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[23].replace(41, 10, "       999"); });
+                   },
+                   "channel B DOF: file 999"},
+        Corruption{"complete_changed_point_count", kComplete,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[24].replace(10, 10, "       400"); });
+                   },
+                   "point count: file 400, measurement 401"},
+        Corruption{"complete_changed_unit_label", kComplete,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[26].replace(47, 20, "furlong             "); });
+                   },
+                   "numerator unit label: file 'furlong', measurement '"},
+        Corruption{"complete_changed_abscissa_type", kComplete,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[25].replace(0, 10, "        17"); });
+                   },
+                   "abscissa specific data type: file 17, measurement 18"},
+        Corruption{"complete_missing_151", kComplete,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l.erase(l.begin(), l.begin() + 10); });
+                   },
+                   "no dataset 151 (header), which the complete profile writes"},
+        Corruption{"complete_151_names_another_file", kComplete,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[2].replace(0, 12, "OTHER.ASC   "); });
+                   },
+                   "dataset 151 model file name: file 'OTHER.ASC', measurement '"},
+        Corruption{"complete_151_short_of_records", kComplete,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l.erase(l.begin() + 8); });
+                   },
+                   "dataset 151 ends after 6 of its 7 records"},
+        Corruption{"complete_164_not_si", kComplete,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) {
+                       l[13].replace(0, 25, "  3.04800000000000000D-01");
+                     });
+                   },
+                   "dataset 164 length factor: file 0.3048, measurement 1"},
+        Corruption{"complete_cut_short", kComplete,
+                   [](const auto& files) { fs::resize_file(files[0], 3000); },
+                   "ends inside a dataset"},
+        Corruption{"complete_single_missing_dataset", kCompleteSingle,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) {
+                       std::size_t first = 0;
+                       while (l[++first] != "    58") {}
+                       std::size_t second = first;
+                       while (l[++second] != "    58") {}
+                       l.erase(l.begin() + static_cast<long>(first - 1),
+                               l.begin() + static_cast<long>(second - 1));
+                     });
+                   },
+                   "dataset 1 (H01X.DAT): function type: file COH, measurement FRF"},
+        Corruption{"binary_one_bit_of_a_value", kBinary,
+                   [](const auto& files) {
+                     EditFile(files[0], [](std::string& b) { b[BinaryValuesAt(b)] ^= 0x01; });
+                   },
+                   "point 0 Re: file "},
+        Corruption{"binary_changed_dof", kBinary,
+                   [](const auto& files) {
+                     EditFile(files[0], [](std::string& b) {
+                       // record 6: the fifth line after the 58b line
+                       std::size_t at = b.find("    58b");
+                       for (int line = 0; line < 6; ++line) at = b.find("\r\n", at) + 2;
+                       b.replace(at + 66, 10, "        42");
+                     });
+                   },
+                   "channel A DOF: file 42"},
+        Corruption{"binary_changed_point_count", kBinary,
+                   [](const auto& files) {
+                     EditFile(files[0], [](std::string& b) {
+                       std::size_t at = b.find("    58b");
+                       for (int line = 0; line < 7; ++line) at = b.find("\r\n", at) + 2;
+                       b.replace(at + 10, 10, "       400");
+                     });
+                   },
+                   "bytes, its record 7 asks for "},
+        Corruption{"binary_missing", kBinary, [](const auto& files) { fs::remove(files[0]); },
+                   "-> missing"},
+        Corruption{"binary_cut_short", kBinary,
+                   [](const auto& files) {
+                     fs::resize_file(files[0], BinaryValuesAt(ReadFileBytes(files[0])) + 100);
+                   },
+                   "ends inside a dataset, in its binary values"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.what); });
+
+TEST_F(ProofTest, AnOutputOfAnotherProfileOrFormatThanAskedFails) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> written, asked;
+    std::string reason;
+  };
+  const std::vector<std::string> kClassicBinary = {"--format", "uff", "--uff-binary"};
+  const std::vector<Case> cases = {
+      {"complete, classic asked", kComplete, kUff,
+       "a complete-profile file (datasets 151, 164) where the classic profile was asked"},
+      {"classic, complete asked", kUff, kComplete,
+       "no dataset 151 (header), which the complete profile writes"},
+      {"text, 58b asked", kComplete, kBinary, "a text dataset 58 where 58b was asked"},
+      {"58b, text asked", kClassicBinary, kUff, "a dataset 58b where text was asked"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    ASSERT_EQ(Run(Queue(c.written)).status, 0);
+    std::vector<std::string> asked = c.asked;
+    asked.push_back("--verify-only");
+    const Outcome checked = Run(Queue(asked));
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_NE(checked.err.find(c.reason), std::string::npos) << checked.err;
+  }
+}
+
+TEST_F(ProofTest, ADofTableQueuesItsRowsAndABadRowQueuesNothing) {
+  WriteFileBytes(root_ / "t.csv", "file,channel A DOF,channel B DOF\r\n"
+                                  "h01x.dat,1x,9Z\r\nh02y.dat, 2Y ,9Z\r\n");
+  const Outcome ok = Run({"--source", src_.string(), "-q", "--dof-table", (root_ / "t.csv").string()});
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  std::vector<std::string> names;
+  for (const auto& p : Outputs()) names.push_back(p.filename().string());
+  EXPECT_EQ(names, (std::vector<std::string>{"001X009Z.FRF", "002Y009Z.FRF"}));
+
+  fs::remove_all(out_);
+  fs::create_directories(out_);
+  WriteFileBytes(root_ / "bad.csv", "h01x.dat,1X,9Z\r\nh02y.dat,1Q,9Z\r\n");
+  const Outcome bad = Run({"--source", src_.string(), "-q", "--dof-table", (root_ / "bad.csv").string()});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("row 2, channel A: 1Q is not a DOF label"), std::string::npos) << bad.err;
+  EXPECT_TRUE(Outputs().empty());
+}
+
+TEST_F(ProofTest, ListingAFolderOfOutputsAndSources) {
+  ASSERT_EQ(Run(Queue({"--format", "uff", "--uff-single", "all.asc"})).status, 0);
+  const Outcome csv = Run({"--list", "--csv", out_.string()});
+  EXPECT_EQ(csv.status, 0) << csv.err;
+  // The header, then one line per dataset of the single file.
+  const auto lines = TextLines(csv.rawOut);
+  ASSERT_EQ(lines.size(), 1 + names_.size());
+  EXPECT_EQ(lines[0], "file,format,dataset,datasets,kind,data_length,points,x_start,x_end,x_unit,"
+                      "dof_a,dof_b,header_text1,header_text2,size,problem");
+  EXPECT_EQ(lines[1].rfind("all.asc,UFF,1," + std::to_string(names_.size()) + ",FRF,400,401,0,500,Hz,1X,1X,", 0), 0u)
+      << lines[1];
+
+  const Outcome text = Run({"--list", src_.string()});
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("\nFRF: 12\nCOH: 12\nproblems: 0\n"), std::string::npos) << text.out;
+
+  const Outcome missing = Run({"--list", (root_ / "nowhere").string()});
+  EXPECT_EQ(missing.status, 1);
+}
+
+}  // namespace
+}  // namespace kt

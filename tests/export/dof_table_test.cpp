@@ -1,0 +1,103 @@
+// DOF tables: CSV rows of file and two DOF labels, read into the DOF list and written from it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "export/dof_table.h"
+#include "tests/export/test_support.h"
+
+namespace kt {
+namespace {
+
+struct TableCase {
+  const char* what;
+  std::string bytes;
+  DofList list2;        // empty with problem set: the table queues nothing
+  std::string problem;  // "" when the table is read
+};
+
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.what; }
+
+class DofTableRows : public ::testing::TestWithParam<TableCase> {};
+
+TEST_P(DofTableRows, QueueAsTheLabelsAreTypedOrSayWhichRowIsBad) {
+  const TableCase& c = GetParam();
+  const DofTableRead read = ParseDofTable(c.bytes);
+  if (c.problem.empty()) {
+    ASSERT_TRUE(read.list2) << read.problem;
+    EXPECT_EQ(*read.list2, c.list2);
+  } else {
+    EXPECT_FALSE(read.list2);
+    EXPECT_EQ(read.problem, c.problem);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DofTableRows,
+    ::testing::Values(
+        TableCase{"header row, labels trimmed and upper-cased",
+                  "file,channel A DOF,channel B DOF\r\nH1.DAT, 1x ,-12y\r\nc2.dat,3Z,9Z\r\n",
+                  {"H1.DAT", "Chan.A:1X", "Chan.B:-12Y", "", "c2.dat", "Chan.A:3Z", "Chan.B:9Z", ""},
+                  ""},
+        TableCase{"no header row, LF line ends, no last line end",
+                  "H1.DAT,1X,2Y\nP3.DAT,4Z,9Z",
+                  {"H1.DAT", "Chan.A:1X", "Chan.B:2Y", "", "P3.DAT", "Chan.A:4Z", "Chan.B:9Z", ""},
+                  ""},
+        TableCase{"quoted fields and empty lines",
+                  "\"file\",\"A\",\"B\"\r\n\r\n\"H,1.DAT\",\"1X\",2Y\r\n\r\n",
+                  {"H,1.DAT", "Chan.A:1X", "Chan.B:2Y", ""},
+                  ""},
+        TableCase{"a header only queues nothing", "file,channel A DOF,channel B DOF\r\n", {}, ""},
+        TableCase{"rows count from the first data row",
+                  "file,a,b\r\nH1.DAT,1X,2Y\r\nH2.DAT,1X,2Y\r\nH3.DAT,1Q,2Y\r\n", {},
+                  "row 3, channel A: 1Q is not a DOF label"},
+        TableCase{"channel B without a direction letter", "H1.DAT,1X,12\r\n", {},
+                  "row 1, channel B: 12 is not a DOF label"},
+        TableCase{"a code that leaves 16 bits", "H1.DAT,1X,3277X\r\n", {},
+                  "row 1, channel B: 3277X is not a DOF label"},
+        TableCase{"point 0", "file,a,b\r\nH1.DAT,0X,1X\r\n", {},
+                  "row 1, channel A: 0X is not a DOF label"},
+        TableCase{"a file name with a folder", "H1.DAT,1X,1Y\r\n../H2.DAT,1X,1Y\r\n", {},
+                  "row 2, file: ../H2.DAT is not a file name"},
+        TableCase{"a row of two columns", "H1.DAT,1X\r\n", {},
+                  "row 1: 2 columns, not 3 (file, channel A DOF, channel B DOF)"}));
+
+class DofTableFile : public test::ScratchDir {};
+
+TEST_F(DofTableFile, SavingAndLoadingGivesTheSameDofList) {
+  const DofList list2 = {"H1.DAT", "Chan.A:1X", "Chan.B:-12Y", "",
+                         "A,\"B\".DAT", "Chan.A:3000P", "Chan.B:9Z", ""};
+  test::RecordingSink& sink = sink_;
+  ASSERT_TRUE(SaveDofTable(dir_ / "t.csv", list2, sink));
+  EXPECT_EQ(test::ReadFileBytes(dir_ / "t.csv"),
+            "file,channel A DOF,channel B DOF\r\nH1.DAT,1X,-12Y\r\n\"A,\"\"B\"\".DAT\",3000P,9Z\r\n");
+  DofList loaded;
+  ASSERT_TRUE(LoadDofTable(dir_ / "t.csv", loaded, sink));
+  EXPECT_EQ(loaded, list2);
+  EXPECT_EQ(sink.count(), 0);
+}
+
+TEST_F(DofTableFile, AQueueWithALabelThatCannotBeEncodedIsNotSaved) {
+  const DofList list2 = {"H1.DAT", "Chan.A:1X", "Chan.B:1Y", "",
+                         "H2.DAT", "Chan.A:1Q", "Chan.B:1Y", ""};
+  test::RecordingSink& sink = sink_;
+  EXPECT_FALSE(SaveDofTable(dir_ / "t.csv", list2, sink));
+  ASSERT_EQ(sink.count(), 1);
+  EXPECT_EQ(sink.messages[0].text, "row 2, channel A: 1Q is not a DOF label");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "t.csv"));
+}
+
+TEST_F(DofTableFile, ABadRowLeavesTheListAsItWas) {
+  test::WriteFileBytes(dir_ / "t.csv", "H1.DAT,1X,1Y\r\nH2.DAT,1X,Y\r\n");
+  DofList list2 = {"OLD.DAT", "Chan.A:1X", "Chan.B:1X", ""};
+  const DofList before = list2;
+  test::RecordingSink& sink = sink_;
+  EXPECT_FALSE(LoadDofTable(dir_ / "t.csv", list2, sink));
+  EXPECT_EQ(list2, before);
+  ASSERT_EQ(sink.count(), 1);
+  EXPECT_EQ(sink.messages[0].text, "row 2, channel B: Y is not a DOF label");
+}
+
+}  // namespace
+}  // namespace kt

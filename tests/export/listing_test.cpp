@@ -1,0 +1,292 @@
+// The folder overview and the readers of written files it rests on.
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "export/listing.h"
+#include "export/orva_writer.h"
+#include "export/output_reader.h"
+#include "export/uff_header.h"
+#include "export/uff_writer.h"
+#include "tests/export/test_support.h"
+#include "tools/sample_data.h"
+
+namespace kt {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string OrvaBytes(const Measurement& m, const char* a, const char* b,
+                      const ExportSettings& settings) {
+  PreparedExport out;
+  test::RecordingSink sink;
+  PrepareOrvaFile(m, a, b, settings, out, sink);
+  return out.bytes;
+}
+
+std::string UffBytes(const Measurement& m, const char* a, const char* b,
+                     const ExportSettings& settings) {
+  PreparedExport out;
+  test::RecordingSink sink;
+  ExportSettings uff = settings;
+  uff.exportOrva = false;
+  PrepareUffDataset(m, a, b, uff, out, sink);
+  return out.bytes;
+}
+
+SampleFile Analyser(const char* name, std::int32_t typeCode, int n, double end,
+                    const char* text1 = "", const char* text2 = "") {
+  SampleFile f;
+  f.name = name;
+  f.typeCode = typeCode;
+  f.dataLength = n;
+  f.abscissaEnd = end;
+  f.headerText1 = text1;
+  f.headerText2 = text2;
+  f.re.assign(static_cast<std::size_t>(n) + 1, 1.0f);
+  if (IsTwoPart(KindOfTypeCode(typeCode))) f.im.assign(f.re.size(), -1.0f);
+  return f;
+}
+
+class Listing : public test::ScratchDir {
+ protected:
+  void SetUp() override {
+    test::ScratchDir::SetUp();
+    std::vector<SampleFile> files = {
+        Analyser("a_time.dat", 101, 8, 0.5, "TIME REC"), Analyser("b_aps.dat", 121, 4, 100),
+        Analyser("c_cps.dat", 125, 4, 100), Analyser("d_frf.dat", 131, 4, 100, "  FRF\x01 \xC3\xA9", "SECOND"),
+        Analyser("e_coh.dat", 137, 4, 100), Analyser("f_short.dat", 131, 4, 100),
+        Analyser("g_unknown.dat", 110, 4, 100)};
+    files[5].fileSize = 540;
+    for (const auto& f : files) WriteBytes(dir_ / f.name, MakeAnalyserFile(f));
+    const Measurement frf = test::MakeMeasurement(131, 4, 0, 100);
+    const Measurement coh = test::MakeMeasurement(137, 4, 0, 100);
+    WriteBytes(dir_ / "001X002Y.FRF", OrvaBytes(frf, "Chan.A:1X", "Chan.B:2Y", settings_));
+    uff_ = UffBytes(frf, "Chan.A:1X", "Chan.B:2Y", settings_) +
+           UffBytes(coh, "Chan.A:1X", "Chan.B:3Z", settings_);
+    WriteBytes(dir_ / "run.asc", uff_);
+    fs::create_directories(dir_ / "sub");
+    WriteBytes(dir_ / "sub" / "h.dat", MakeAnalyserFile(Analyser("h.dat", 131, 2, 50)));
+  }
+
+  std::vector<std::string> Csv(bool recursive) {
+    std::vector<std::string> lines;
+    EXPECT_TRUE(ListFolder(dir_, recursive,
+                           [&](const ListEntry& e) { lines.push_back(ListEntryCsv(e)); }, nullptr));
+    return lines;
+  }
+
+  std::string uff_;
+};
+
+TEST_F(Listing, EveryKindEveryProblemAndTheOutputsOneLineEach) {
+  const std::string uffSize = std::to_string(uff_.size());
+  const std::vector<std::string> expected = {
+      "001X002Y.FRF,ORVA,,,FRF,4,5,0,100,Hz,1X,2Y,FRF TEST RUN 7,,692,\r\n",
+      "a_time.dat,analyser,,,TIME,8,9,0,0.5,s,,,TIME REC,,548,\r\n",
+      "b_aps.dat,analyser,,,APS,4,5,0,100,Hz,,,,,532,\r\n",
+      "c_cps.dat,analyser,,,CPS,4,5,0,100,Hz,,,,,552,\r\n",
+      "d_frf.dat,analyser,,,FRF,4,5,0,100,Hz,,,FRF? ??,SECOND,552,\r\n",
+      "e_coh.dat,analyser,,,COH,4,5,0,100,Hz,,,,,532,\r\n",
+      "f_short.dat,analyser,,,FRF,4,5,0,100,Hz,,,,,540,ends before its data\r\n",
+      "g_unknown.dat,analyser,,,,4,5,0,100,,,,,,532,unknown kind\r\n",
+      "run.asc,UFF,1,2,FRF,4,5,0,100,Hz,1X,2Y,FRF TEST RUN 7,SECOND LINE OF TEXT," + uffSize + ",\r\n",
+      "run.asc,UFF,2,2,COH,4,5,0,100,Hz,1X,3Z,FRF TEST RUN 7,SECOND LINE OF TEXT," + uffSize + ",\r\n",
+      "sub,,,,,,,,,,,,,,0,not a regular file\r\n"};
+  const auto lines = Csv(false);
+  ASSERT_EQ(lines.size(), expected.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "line " << i;
+}
+
+TEST_F(Listing, RecursiveEntersFoldersInsteadOfListingThem) {
+  const auto lines = Csv(true);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "sub/h.dat,analyser,,,FRF,2,3,0,50,Hz,,,,,536,\r\n");
+}
+
+TEST_F(Listing, TheTextFormSaysHowManyDatasetsAndCountsEachKind) {
+  std::string text;
+  KindCounter counter;
+  ASSERT_TRUE(ListFolder(dir_, false, [&](const ListEntry& e) {
+    text += ListEntryText(e);
+    counter.Add(e);
+  }, nullptr));
+  EXPECT_NE(text.find("run.asc [2/2]  UFF COH  DataLength 4  0 to 100 Hz  A 1X B 3Z  "
+                      "\"FRF TEST RUN 7\" \"SECOND LINE OF TEXT\"  " +
+                      std::to_string(uff_.size()) + " bytes\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("f_short.dat  FRF  DataLength 4  0 to 100 Hz  \"\" \"\"  540 bytes  "
+                      "ends before its data\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(counter.Text(), "TIME: 1\nAPS: 1\nCPS: 1\nFRF: 4\nCOH: 2\nproblems: 3\n");
+}
+
+TEST_F(Listing, AFolderThatCannotBeReadIsSaid) {
+  std::string why;
+  EXPECT_FALSE(ListFolder(dir_ / "missing", false, [](const ListEntry&) {}, &why));
+  EXPECT_FALSE(why.empty());
+}
+
+// The readers give back what the writers were handed: ORVA the very floats, UFF text within
+// half a unit of each field's last digit.
+TEST(OutputReaders, ReadBackTheMeasurementWritten) {
+  ExportSettings settings;
+  for (std::int32_t type : {101, 121, 125, 131, 137}) {
+    SCOPED_TRACE(type);
+    Measurement m = test::MakeMeasurement(type, 7, 0, 100);
+    m.MeasurementData[3].Re = 1.2345678e-7f;
+    const std::string orva = OrvaBytes(m, "Chan.A:1X", "Chan.B:-12Y", settings);
+    std::string why;
+    const auto o = ReadOrvaBytes(orva, orva.size(), true, &why);
+    ASSERT_TRUE(o) << why;
+    EXPECT_EQ(KindOfOrvaFunctionType(o->FunctionType), KindOfTypeCode(type));
+    EXPECT_EQ(o->channels[1].DofCode, -122);
+    ASSERT_EQ(o->data.size(), m.MeasurementData.size());
+    for (std::size_t i = 0; i < o->data.size(); ++i) {
+      EXPECT_EQ(o->data[i].Re, m.MeasurementData[i].Re);
+      EXPECT_EQ(o->data[i].Im, m.MeasurementData[i].Im);
+    }
+
+    const std::string uff = UffBytes(m, "Chan.A:1X", "Chan.B:-12Y", settings);
+    const auto u = ReadUffText(uff, true, &why);
+    ASSERT_TRUE(u) << why;
+    ASSERT_EQ(u->datasets.size(), 1u);
+    const Uff58& d = u->datasets[0];
+    EXPECT_EQ(KindOfUffFunctionType(d.functionType), KindOfTypeCode(type));
+    EXPECT_EQ(d.responseNode, 12);
+    EXPECT_EQ(d.responseDirection, -2);
+    ASSERT_EQ(d.values.size(), 2 * static_cast<std::size_t>(d.numPoints));
+    for (std::size_t i = 0; i < static_cast<std::size_t>(d.numPoints); ++i) {
+      EXPECT_LE(std::abs(d.values[2 * i] - static_cast<double>(m.MeasurementData[i].Re)),
+                d.halfUnits[2 * i]);
+      EXPECT_LE(std::abs(d.values[2 * i + 1] - static_cast<double>(m.MeasurementData[i].Im)),
+                d.halfUnits[2 * i + 1]);
+    }
+    EXPECT_DOUBLE_EQ(d.halfUnits[6], 0.5e-12);  // 1.23457E-07: five decimals, exponent -7
+  }
+}
+
+// A dataset 58b made by hand from the text one: line 2 with the binary fields, the values as
+// little-endian float32 directly followed by the closing delimiter.
+std::string Binary58(const std::string& text, const Measurement& m, std::size_t points) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  std::string data;
+  for (std::size_t i = 0; i < points; ++i)
+    for (float v : {m.MeasurementData[i].Re, m.MeasurementData[i].Im}) {
+      const auto u = std::bit_cast<std::uint32_t>(v);
+      for (int b = 0; b < 4; ++b) data += static_cast<char>((u >> (8 * b)) & 0xFF);
+    }
+  char line2[81];
+  std::snprintf(line2, sizeof line2, "%6d%c%6d%6d%12d%12zu%6d%6d%12d%12d", 58, 'b', 1, 2, 11,
+                data.size(), 0, 0, 0, 0);
+  std::string out = lines[0] + "\r\n" + line2 + "\r\n";
+  for (std::size_t i = 2; i < 13; ++i) out += lines[i] + "\r\n";
+  return out + data + "    -1\r\n";
+}
+
+TEST(OutputReaders, Binary58ValuesReadBackExactly) {
+  ExportSettings settings;
+  Measurement m = test::MakeMeasurement(131, 5, 0, 100);
+  m.MeasurementData[2].Re = 1.2345678e-7f;
+  const std::string b = Binary58(UffBytes(m, "Chan.A:1X", "Chan.B:2Y", settings), m, 6);
+  std::string why;
+  const auto u = ReadUffText(b + b, true, &why);
+  ASSERT_TRUE(u) << why;
+  ASSERT_EQ(u->datasets.size(), 2u);
+  const Uff58& d = u->datasets[1];
+  EXPECT_TRUE(d.binary);
+  ASSERT_EQ(d.values.size(), 12u);
+  EXPECT_EQ(d.values[4], static_cast<double>(1.2345678e-7f));
+  EXPECT_EQ(d.halfUnits[4], 0.0);
+
+  struct Bad {
+    const char* what;
+    std::string bytes;
+    std::string why;
+  };
+  std::string lineEndBeforeDelimiter = b;
+  lineEndBeforeDelimiter.insert(b.size() - 8, "\r\n");
+  for (const Bad& bad : {Bad{"cut short", b.substr(0, b.size() - 20), "ends inside a dataset, in its binary values"},
+                         Bad{"a line end before the delimiter", lineEndBeforeDelimiter,
+                             "line 14: expected the closing -1 after 12 values, found ''"}}) {
+    SCOPED_TRACE(bad.what);
+    EXPECT_FALSE(ReadUffText(bad.bytes, true, &why));
+    EXPECT_EQ(why, bad.why);
+  }
+}
+
+// Each text value reads as the general reading (strtod) takes it, with half a unit of its last
+// digit: the short form of the written fields, and the forms whose power of ten is too far for
+// the short reading.
+TEST(OutputReaders, TextValuesReadAsTheirDecimalText) {
+  const std::vector<std::string> fields = {"  1.23457E-07", " -9.99999E+22", " -0.00000E+00",
+                                           "  4.94066E-24", "  1.00000E+30", "        17.25",
+                                           "  3.40282E+38", "  1.17549e-38", "          -12"};
+  const double halves[] = {0.5e-12, 0.5e17, 0.5e-5, 0.5e-29, 0.5e25, 0.005, 0.5e33, 0.5e-43, 0.5};
+  std::string data;
+  for (const auto& f : fields) data += f;
+  std::string text = "    -1\r\n    58\r\n";
+  for (int k = 0; k < 5; ++k) text += "NONE\r\n";
+  text += "    6         0    0         0 NONE               1   3 NONE               1   1\r\n";
+  text += "         2         9         1  0.00000E+00  1.00000E+00  0.00000E+00\r\n";
+  for (int k = 0; k < 4; ++k) text += "         0    0    0    0 NONE                 NONE\r\n";
+  text += data.substr(0, 78) + "\r\n" + data.substr(78) + "\r\n    -1\r\n";
+  std::string why;
+  const auto u = ReadUffText(text, true, &why);
+  ASSERT_TRUE(u) << why;
+  ASSERT_EQ(u->datasets.size(), 1u);
+  const Uff58& d = u->datasets[0];
+  ASSERT_EQ(d.values.size(), fields.size());
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    SCOPED_TRACE(fields[k]);
+    const double want = std::strtod(fields[k].c_str(), nullptr);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(d.values[k]), std::bit_cast<std::uint64_t>(want));
+    EXPECT_DOUBLE_EQ(d.halfUnits[k], halves[k]);
+  }
+}
+
+// The complete profile's header datasets as its writer writes them, and a 151 short of records.
+TEST(OutputReaders, HeaderAndUnitsDatasetsReadBack) {
+  std::string text;
+  AppendUffHeader("run.unv", "FRF TEST RUN 7", TimeStampOf(0), text);
+  const Measurement m = test::MakeMeasurement(131, 4, 0, 100);
+  ExportSettings settings;
+  text += UffBytes(m, "Chan.A:1X", "Chan.B:2Y", settings);
+  std::string why;
+  const auto u = ReadUffText(text, true, &why);
+  ASSERT_TRUE(u) << why;
+  ASSERT_EQ(u->order.size(), 3u);
+  EXPECT_EQ(u->order[0].first, 151);
+  EXPECT_EQ(u->order[1].first, 164);
+  EXPECT_EQ(u->order[2].first, 58);
+  ASSERT_EQ(u->headers.size(), 1u);
+  EXPECT_EQ(u->headers[0].records[0], "run.unv");
+  EXPECT_EQ(u->headers[0].records[1], "FRF TEST RUN 7");
+  EXPECT_EQ(u->headers[0].records[4], "01-Jan-70 00:00:00");
+  ASSERT_EQ(u->units.size(), 1u);
+  EXPECT_EQ(u->units[0].unitsCode, 1);
+  EXPECT_EQ(u->units[0].description, "SI: Meter (newton)");
+  EXPECT_EQ(u->units[0].temperatureMode, 2);
+  EXPECT_EQ(u->units[0].length, 1.0);
+  EXPECT_EQ(u->units[0].force, 1.0);
+  EXPECT_EQ(u->units[0].temperature, 1.0);
+  EXPECT_EQ(u->units[0].temperatureOffset, 273.15);
+
+  std::string shortHeader = text;
+  const auto record7 = shortHeader.find("KT2710 Disk Translator ");
+  shortHeader.erase(record7, shortHeader.find("\r\n", record7) + 2 - record7);
+  EXPECT_FALSE(ReadUffText(shortHeader, true, &why));
+  EXPECT_NE(why.find("ends after 6 of its 7 records"), std::string::npos) << why;
+}
+
+}  // namespace
+}  // namespace kt

@@ -1,0 +1,106 @@
+// The verifying exporter: an output that does not read back as its measurement is reported
+// with its first difference and does not count as written.
+
+#include <gtest/gtest.h>
+
+#include "export/exporter.h"
+#include "export/orva_writer.h"
+#include "export/verifier.h"
+#include "tests/export/test_support.h"
+
+namespace kt {
+namespace {
+
+// Writes the ORVA file of a measurement whose point 1 differs from the one it was handed.
+class LyingExporter : public StagedExporter {
+ public:
+  ExportResult Export(const Measurement& m, const DofList& list, int groupIndex,
+                      const ExportSettings& settings, bool, MessageSink& sink) override {
+    Measurement changed = m;
+    changed.MeasurementData[1].Re += 1.0f;
+    const auto g = static_cast<std::size_t>(groupIndex);
+    return WriteOrvaFile(changed, list[g + 1], list[g + 2], settings, sink);
+  }
+  void EndRun(MessageSink&) override {}
+  void Prepare(const Measurement&, const DofList&, int, const ExportSettings&, PreparedExport&,
+               MessageSink&) const override {}
+  ExportResult Commit(const PreparedExport&, const ExportSettings&, bool, MessageSink&) override {
+    return {};
+  }
+};
+
+class Verifying : public test::ScratchDir {};
+
+TEST_F(Verifying, AFileThatDiffersIsReportedAndNotCountedAsWritten) {
+  const Measurement m = test::MakeMeasurement(131, 4, 0, 100);
+  const DofList list = {"A001.DAT", "Chan.A:1X", "Chan.B:2Y", ""};
+  LyingExporter lying;
+  VerifyingExporter verifying(lying);
+  const ExportResult result = verifying.Export(m, list, 0, settings_, true, sink_);
+  EXPECT_FALSE(result.written);
+  ASSERT_EQ(sink_.count(), 1);
+  EXPECT_EQ(sink_.messages[0].text, "The written file does not read back as its measurement.");
+  EXPECT_EQ(sink_.messages[0].reason, "001X002Y.FRF: point 1 Re: file 2.75, measurement 1.75");
+  EXPECT_EQ(verifying.mismatches(), 1);
+}
+
+TEST_F(Verifying, TrueFilesPassThroughBothPathsAndTheSingleFile) {
+  const Measurement m = test::MakeMeasurement(125, 6, 0, 100);
+  const DofList list = {"A001.DAT", "Chan.A:1X", "Chan.B:2Y", "",
+                        "A002.DAT", "Chan.A:1Y", "Chan.B:2Y", ""};
+  for (bool orva : {true, false}) {
+    for (bool single : {false, true}) {
+      SCOPED_TRACE(std::string(orva ? "ORVA" : "UFF") + (single ? " single" : ""));
+      ExportSettings s = settings_;
+      s.exportOrva = orva;
+      s.uffSingleFile = single;
+      FileExporter files;
+      VerifyingExporter verifying(files);
+      EXPECT_TRUE(verifying.Export(m, list, 0, s, false, sink_).written);
+      PreparedExport prepared;
+      verifying.Prepare(m, list, 4, s, prepared, sink_);
+      EXPECT_TRUE(verifying.Commit(prepared, s, true, sink_).written);
+      verifying.EndRun(sink_);
+      EXPECT_EQ(sink_.count(), 0) << (sink_.count() ? sink_.messages[0].reason : "");
+      EXPECT_EQ(verifying.mismatches(), 0);
+    }
+  }
+}
+
+// Every kind through the complete profile and 58b, per file and into the single file, with
+// calibrations and units that make the SI factor far from 1: the verifier's expected values come
+// from the same SiValue the writer uses, so they agree bit for bit in 58b.
+TEST_F(Verifying, CompleteProfileAndBinaryReadBackForEveryKind) {
+  const DofList list = {"A001.DAT", "Chan.A:1X", "Chan.B:2Y", ""};
+  for (std::int32_t typeCode : {101, 121, 125, 131, 137}) {
+    Measurement m = test::MakeMeasurement(typeCode, 7, 0, 100);
+    for (std::size_t i = 0; i < m.MeasurementData.size(); ++i)
+      m.RawData.push_back({0.1f * static_cast<float>(i) + 0.3f, -0.7f * static_cast<float>(i)});
+    for (bool binary : {false, true}) {
+      for (bool single : {false, true}) {
+        for (bool fixedA : {false, true}) {
+          SCOPED_TRACE(std::to_string(typeCode) + (binary ? " 58b" : " text") +
+                       (single ? " single" : "") + (fixedA ? " A fixed" : ""));
+          ExportSettings s = settings_;
+          s.exportOrva = false;
+          s.uffProfile = UffProfile::Complete;
+          s.uffBinary = binary;
+          s.uffSingleFile = single;
+          s.channelAFixed = fixedA;
+          s.channels[kChannelA].CalibrationFactor = 2.5;
+          s.channels[kChannelB].CalibrationFactor = 0.1;
+          s.channels[kChannelB].UnitIndex = 7;  // g
+          FileExporter files;
+          VerifyingExporter verifying(files);
+          EXPECT_TRUE(verifying.Export(m, list, 0, s, true, sink_).written);
+          verifying.EndRun(sink_);
+          EXPECT_EQ(sink_.count(), 0) << (sink_.count() ? sink_.messages[0].reason : "");
+          sink_.messages.clear();
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kt
