@@ -11,9 +11,11 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/ui/support/window_fixture.h"
+#include "ui/controls/file_list.h"
 #include "ui/main/main_window.h"
 #include "ui/main/measurement_windows.h"
 #include "ui/main/open_save_dialog.h"
@@ -41,6 +43,7 @@ class ProofMenuTest : public QObject, private kt::test::WindowFixture {
   void verifiedRunOfTheSampleSetHasNoProblems();
   void translatedFilesShowInTheDisplay();
   void aFileThatCannotBeReadGetsOneMessage();
+  void eachDialogListsTheFilesItOpens();
 
  private:
   // "Translate", then the run on its own thread until the window is idle again.
@@ -161,6 +164,24 @@ void ProofMenuTest::aFileThatCannotBeReadGetsOneMessage() {
   QVERIFY(!window_->showTranslatedFile(file(QStringLiteral("missing.asc"))));
   QCOMPARE(sink_.count(), 2);
   QCOMPARE(sink_.messages[1].reason, std::string("missing.asc: cannot be read"));
+}
+
+// The setup files' dialog filters "*.txt"; the table items list the tables, the translated
+// file item every file.
+void ProofMenuTest::eachDialogListsTheFilesItOpens() {
+  for (const char* name : {"run.txt", "dofs.csv", "001X001X.FRF"})
+    kt::test::Touch(file(QString::fromLatin1(name)), QByteArray("x"));
+  const std::pair<QAction*, QStringList> cases[] = {
+      {window_->loadDofTableAction(), {"dofs.csv"}},
+      {window_->saveDofTableAction(), {"dofs.csv"}},
+      {window_->openTranslatedAction(), {"001X001X.FRF", "dofs.csv", "run.txt"}},
+  };
+  for (const auto& [item, listed] : cases) {
+    OpenSaveDialog* dialog = open(item);
+    QCOMPARE(dialog->filOpenSave()->entries(), listed);
+    dialog->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 QTEST_MAIN(ProofMenuTest)

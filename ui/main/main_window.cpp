@@ -735,6 +735,7 @@ void MainWindow::openSetup() {
                                       return loadSetup(file);
                                     },
                                     this);
+  dialog->setFilter(QStringLiteral("*.*"));
   dialog->proposeName(QStringLiteral("*.*"));
   dialog->show();
 }
@@ -777,6 +778,7 @@ void MainWindow::openDofTable() {
   auto* dialog = new OpenSaveDialog(
       QStringLiteral("Open"), state_.CurrentFileName, sink_,
       [this](const std::filesystem::path& file) { return loadDofTable(file); }, this);
+  dialog->setFilter(QStringLiteral("*.csv"));
   dialog->proposeName(QStringLiteral("*.csv"));
   dialog->show();
 }
@@ -785,6 +787,7 @@ void MainWindow::saveDofTableAs() {
   auto* dialog = new OpenSaveDialog(
       QStringLiteral("Save As"), state_.CurrentFileName, sink_,
       [this](const std::filesystem::path& file) { return saveDofTable(file); }, this);
+  dialog->setFilter(QStringLiteral("*.csv"));
   dialog->proposeName(QStringLiteral("dofs.csv"));
   dialog->setAskBeforeReplacing(true);
   dialog->show();
@@ -810,6 +813,7 @@ void MainWindow::openTranslatedFile() {
         return showTranslatedFile(QString::fromStdU16String(file.u16string()));
       },
       this);
+  dialog->setFilter(QStringLiteral("*.*"));
   dialog->proposeName(QStringLiteral("*.*"));
   dialog->show();
 }

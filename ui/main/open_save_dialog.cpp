@@ -114,6 +114,8 @@ void OpenSaveDialog::proposeName(const QString& name) {
   txtOpenSave_->selectAll();
 }
 
+void OpenSaveDialog::setFilter(const QString& pattern) { text1_->setText(pattern); }
+
 std::filesystem::path OpenSaveDialog::fileFor(const std::string& name) const {
   const QString typed = QString::fromStdString(name);
   if (QDir::isAbsolutePath(typed))

@@ -54,6 +54,10 @@ class OpenSaveDialog : public QDialog {
   // The name box's text (and so CurrentFileName), all of it selected.
   void proposeName(const QString& name);
 
+  // The filter box's pattern ("*.txt" unless set), which the file list follows; for the
+  // files other than setup files that the dialog opens and saves.
+  void setFilter(const QString& pattern);
+
   // Saving asks before it replaces an existing file ("Replace File"); "No" writes nothing and
   // keeps the dialog open for another name.
   void setAskBeforeReplacing(bool ask) { askBeforeReplacing_ = ask; }
