@@ -204,14 +204,17 @@ double PowerOfTen(int k) {
   return table[static_cast<std::size_t>(k - kLow)];
 }
 
+// The powers of ten that are exact doubles: a whole number of at most 15 digits times or over
+// one of them is a single correctly rounded operation.
+constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // The common field of a UFF value ("  1.23450E+00", "-2.5", "17"): at most 15 digits and a
 // power of ten within 10^22 either way, so that digits and power are both exact doubles and one
 // multiplication or division rounds the value as from_chars does. scale: the power of ten of
 // the last digit. False for anything else, which the general reading takes.
 bool ShortDecimal(std::string_view f, double& out, int& scale) {
-  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   const char* p = f.data();
   const char* const end = p + f.size();
   if (p == end) return false;
@@ -258,9 +261,6 @@ bool ShortDecimal(std::string_view f, double& out, int& scale) {
 // six digits times a power of ten within 10^22, one correctly rounded operation. False for any
 // other field or a power out of that range, which the general reading takes.
 bool E13Field(std::string_view f, double& out, double* halfUnit) {
-  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   auto digit = [&](std::size_t i) { return static_cast<unsigned>(f[i]) - '0'; };
   if (f.size() != 13 || f[0] != ' ' || (f[1] != ' ' && f[1] != '-') || f[3] != '.' ||
       f[9] != 'E' || (f[10] != '+' && f[10] != '-'))
