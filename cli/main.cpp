@@ -22,7 +22,6 @@
 #include "core/geometry_table.h"
 #include "core/path.h"
 #include "core/queue_check.h"
-#include "core/reader.h"
 #include "core/setup_file.h"
 #include "core/shown_text.h"
 #include "core/single_file_name.h"
@@ -290,10 +289,8 @@ int Main(const std::vector<std::string>& args) {
   // The problems the run does not report itself, told before it starts; warnings only. Only
   // outputs of their own can be written twice: a run into the single UFF file has none, and
   // without geometry its files are then read by the run alone.
-  // The sources it reads whole are handed to the run, so that each is read once.
-  KeptSources kept;
   if (o.settings.exportOrva || !o.settings.uffSingleFile || o.settings.WritesGeometry()) {
-    for (const auto& problem : CheckQueue(list, o.settings, namer, true, &kept))
+    for (const auto& problem : CheckQueue(list, o.settings, namer, true))
       if (problem.problem.kind == FileProblemKind::RepeatedOutput ||
           problem.problem.kind == FileProblemKind::NodeNotInTable)
         PrintWarning(QueueProblemText(problem));
@@ -309,7 +306,7 @@ int Main(const std::vector<std::string>& args) {
     VerifyingExporter verifying(exporter);
     StagedExporter& used = o.verify ? static_cast<StagedExporter&>(verifying) : exporter;
     // Several threads read and build ahead; the files are written in queue order.
-    summary = RunTranslationAhead(state, list, host, used, sink, JobsInForce(o), &kept);
+    summary = RunTranslationAhead(state, list, host, used, sink, JobsInForce(o));
   }
   // The shell's convention for a program ended by a signal: 130 for SIGINT, 143 for SIGTERM.
   // How far it came is told even under -q: a script's log shows why the outputs stop there.

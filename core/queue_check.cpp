@@ -90,8 +90,7 @@ std::string_view LineAt(const DofList& list, std::size_t i) {
 }  // namespace
 
 std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& settings,
-                                     const OutputNamer& namer, bool makesDestination,
-                                     KeptSources* keep) {
+                                     const OutputNamer& namer, bool makesDestination) {
   std::vector<QueueProblem> problems;
   if (GroupCount(list) == 0) return problems;
   if (auto problem = DestinationProblem(settings.DestinationPath, makesDestination))
@@ -122,7 +121,6 @@ std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& 
   std::map<std::string, Writers> outputs;
   std::vector<std::string> order;  // outputs in the order of their first writer
   SourceLookup lookup;  // each source folder listed once for the whole check
-  std::string whole;    // a source read whole for the run
   for (int group = 0; group < GroupCount(list); ++group) {
     const std::size_t first = 4 * static_cast<std::size_t>(group);
     const int position = group + 1;
@@ -130,12 +128,8 @@ std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& 
     const std::string_view lineA = LineAt(list, first + 1), lineB = LineAt(list, first + 2);
 
     MeasurementHeader header;
-    const std::optional<FileProblem> fileProblem =
-        SourceFileProblem(name, settings, header, lookup, keep ? &whole : nullptr,
-                          keep ? keep->Room() : 0);
+    const std::optional<FileProblem> fileProblem = SourceFileProblem(name, settings, header, lookup);
     if (fileProblem) problems.push_back({{position}, *fileProblem});
-    if (keep && !fileProblem && !whole.empty())
-      keep->Keep(group, name, settings.sourceDirectory, std::move(whole));
     std::vector<FileProblem> labelProblems = namer.LabelProblems(lineA, lineB);
     for (FileProblem& p : labelProblems) {
       p.file = name;

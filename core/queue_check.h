@@ -14,8 +14,6 @@
 
 namespace kt {
 
-class KeptSources;
-
 // The writers' naming, handed in by the caller (export/ implements it) so that the check names
 // outputs exactly as the run does without the core depending on the writers.
 class OutputNamer {
@@ -46,11 +44,9 @@ struct QueueProblem {
 // data; a label that cannot be encoded; in per-file mode, an output written by more than one
 // sound entry. A destination that cannot be written is a problem, and so is a missing one
 // unless makesDestination (the run would make it). With UFF geometry, each entry's DOF whose
-// node the node table lacks. Writes nothing. keep, when given, gets the sources without a
-// problem read whole, as far as its budget goes, for the run that follows.
+// node the node table lacks. Writes nothing.
 std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& settings,
-                                     const OutputNamer& namer, bool makesDestination,
-                                     KeptSources* keep = nullptr);
+                                     const OutputNamer& namer, bool makesDestination);
 
 // "#3 H01X.DAT: DataLength 32767 is outside 0 to 32766".
 std::string QueueProblemText(const QueueProblem& problem);

@@ -344,8 +344,7 @@ FoundSource LookUpSourceFile(const std::string& name, const ExportSettings& sett
 
 std::optional<FileProblem> SourceFileProblem(const std::string& name,
                                              const ExportSettings& settings,
-                                             MeasurementHeader& header, SourceLookup& lookup,
-                                             std::string* whole, std::uint64_t wholeUpTo) {
+                                             MeasurementHeader& header, SourceLookup& lookup) {
   FoundSource found = LookUpSourceFile(name, settings, lookup);
   if (!found.path) return found.problem;
   auto named = [&name](FileProblem problem) {
@@ -354,23 +353,8 @@ std::optional<FileProblem> SourceFileProblem(const std::string& name,
   };
   RegularFileReader file;
   if (const int e = file.Open(*found.path)) return named(OpenProblem(e));
-  std::size_t got = 0;
-  if (whole) whole->clear();
-  if (whole && file.Size() > 0 && file.Size() <= wholeUpTo) {
-    // The bytes a read would use, once: the run takes them from here.
-    whole->resize(static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), kLargestUsedSize)));
-    if (!file.Read(whole->data(), whole->size(), got)) {
-      whole->clear();
-      return named(FileProblem{.kind = FileProblemKind::NotReadable});
-    }
-    whole->resize(got);
-    if (got < kHeaderSize) return named(Truncated(got, kHeaderSize));
-    header = DecodeHeader(whole->data());
-    if (auto problem = HeaderProblem(header, settings)) return named(std::move(*problem));
-    if (auto problem = SizeProblem(header, got)) return named(std::move(*problem));
-    return std::nullopt;
-  }
   std::array<char, kHeaderSize> bytes{};
+  std::size_t got = 0;
   if (!file.Read(bytes.data(), bytes.size(), got))
     return named(FileProblem{.kind = FileProblemKind::NotReadable});
   if (got != bytes.size()) return named(Truncated(got, kHeaderSize));
@@ -378,37 +362,6 @@ std::optional<FileProblem> SourceFileProblem(const std::string& name,
   if (auto problem = HeaderProblem(header, settings)) return named(std::move(*problem));
   if (auto problem = SizeProblem(header, file.Size())) return named(std::move(*problem));
   return std::nullopt;
-}
-
-void KeptSources::Keep(int group, const std::string& name, const std::string& folder,
-                       std::string bytes) {
-  Take(group, name, folder);
-  if (bytes.size() > Room()) return;
-  used_ += bytes.size();
-  kept_[group] = {name, folder, std::move(bytes)};
-}
-
-std::optional<std::string> KeptSources::Take(int group, const std::string& name,
-                                             const std::string& folder) {
-  const auto it = kept_.find(group);
-  if (it == kept_.end()) return std::nullopt;
-  used_ -= it->second.bytes.size();
-  std::optional<std::string> bytes;
-  if (it->second.name == name && it->second.folder == folder) bytes = std::move(it->second.bytes);
-  kept_.erase(it);
-  return bytes;
-}
-
-ReadOutcome ReadKeptMeasurement(Measurement& m, std::string_view bytes,
-                                const ExportSettings& settings, MessageSink& sink) {
-  FileProblem why;
-  const ReadOutcome outcome = ReadMeasurementBytes(m, bytes, settings, &why);
-  if (outcome == ReadOutcome::Failed) {
-    why.file = m.SourceFileName;
-    sink.Show(Message{texts::kReadFailed, "", MessageIcon::Exclamation, m.SourceFileName,
-                      ReasonText(why)});
-  }
-  return outcome;
 }
 
 ReadOutcome ReadMeasurement(Measurement& m, const DofList& list, int groupIndex,

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "core/dof_list.h"
 #include "core/file_problem.h"
@@ -81,45 +80,12 @@ struct FoundSource {
 FoundSource LookUpSourceFile(const std::string& name, const ExportSettings& settings,
                              SourceLookup& lookup);
 
-// Source files that the check before a run read whole, by queue entry, for the run to take
-// instead of reading each a second time. Bounded: past its budget the check keeps nothing
-// more and the run reads those files itself. An entry is taken only for the same name in the
-// same source folder, so a queue changed between check and run reads afresh what changed.
-class KeptSources {
- public:
-  explicit KeptSources(std::size_t budget = kDefaultBudget) : budget_(budget) {}
-  static constexpr std::size_t kDefaultBudget = std::size_t{32} << 20;
-
-  // The bytes it can still keep: what the check may read whole.
-  std::size_t Room() const { return budget_ - used_; }
-  void Keep(int group, const std::string& name, const std::string& folder, std::string bytes);
-  // The bytes kept for the entry, given up to the caller; nothing when none are kept for it.
-  std::optional<std::string> Take(int group, const std::string& name, const std::string& folder);
-
- private:
-  struct Kept {
-    std::string name, folder, bytes;
-  };
-  const std::size_t budget_;
-  std::size_t used_ = 0;
-  std::unordered_map<int, Kept> kept_;
-};
-
 // Looks the queued name up and reads its header and size only, judging them by the reader's
 // rules: the problem that would stop its read, nothing when it would be read whole. header
-// gets the header when one was read. With whole, a file of at most wholeUpTo bytes is read
-// whole into *whole instead (as much of it as a read would use), judged the same way; *whole
-// is left empty otherwise.
+// gets the header when one was read.
 std::optional<FileProblem> SourceFileProblem(const std::string& name,
                                              const ExportSettings& settings,
-                                             MeasurementHeader& header, SourceLookup& lookup,
-                                             std::string* whole = nullptr,
-                                             std::uint64_t wholeUpTo = 0);
-
-// A source file's bytes the check kept, read as ReadMeasurement reads the file: a failure is
-// reported once to sink in the same words.
-ReadOutcome ReadKeptMeasurement(Measurement& m, std::string_view bytes,
-                                const ExportSettings& settings, MessageSink& sink);
+                                             MeasurementHeader& header, SourceLookup& lookup);
 
 // Reads the file named by line groupIndex of list (blanks trimmed; it becomes
 // SourceFileName) from settings.sourceDirectory, as ReadMeasurementBytes does, reading only

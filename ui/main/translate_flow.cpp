@@ -9,7 +9,6 @@
 #include "core/message_sink.h"
 #include "core/program_state.h"
 #include "core/queue_check.h"
-#include "core/reader.h"
 #include "core/single_file_name.h"
 #include "core/texts.h"
 #include "export/exporter.h"
@@ -27,8 +26,6 @@ struct RunCheck {
   std::string singleFileName;
   std::vector<QueueProblem> problems;
   bool failed = false;  // the check itself failed: the run goes ahead and reports per file
-  // The sources it read whole, for the run: each is read once.
-  std::shared_ptr<KeptSources> kept = std::make_shared<KeptSources>();
 };
 
 namespace {
@@ -44,7 +41,7 @@ RunCheck CheckBeforeRun(const DofList& list, const ExportSettings& settings) {
     }
     // The destination list shows a directory that exists; one that is gone is a problem.
     const WriterOutputNamer namer{};
-    check.problems = CheckQueue(list, settings, namer, false, check.kept.get());
+    check.problems = CheckQueue(list, settings, namer, false);
   } catch (...) {
     check.failed = true;
   }
@@ -69,7 +66,6 @@ struct TranslateFlow::Run {
   Listed messages;
   RunSummary summary;
   bool failed = false;
-  std::shared_ptr<KeptSources> kept;  // what the check read whole
 };
 
 TranslateFlow::TranslateFlow(ProgramState& state, const DofList& queue,
@@ -117,7 +113,6 @@ void TranslateFlow::checked(std::shared_ptr<RunCheck> check) {
                 check->singleFileName});
     return endFlow();
   }
-  kept_ = check->kept;
   if (check->problems.empty()) return startRun();
   auto* dialog = new QueueCheckDialog(check->problems, dialogParent_);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -138,7 +133,6 @@ void TranslateFlow::startRun() {
   run_ = std::make_unique<Run>(queue_, settings_(), [this] {
     QMetaObject::invokeMethod(this, &TranslateFlow::newsWaiting, Qt::QueuedConnection);
   });
-  run_->kept = std::move(kept_);
   run_->channel.setTurnHook(turnHook_);
   lastShown_.invalidate();
   runThread_ = std::thread([this, run = run_.get(), verify = verifyWritten_] {
@@ -148,8 +142,7 @@ void TranslateFlow::startRun() {
       StagedExporter& used = verify ? static_cast<StagedExporter&>(verifying) : exporter;
       try {
         run->summary =
-            RunTranslation(run->state, run->list, run->channel, used, run->messages,
-                           run->kept.get());
+            RunTranslation(run->state, run->list, run->channel, used, run->messages);
       } catch (...) {
         run->failed = true;
       }
@@ -217,7 +210,6 @@ void TranslateFlow::runEnded() {
 }
 
 void TranslateFlow::endFlow() {
-  kept_.reset();  // a run declined leaves nothing read in memory
   setPhase(Phase::Idle);
   emit finished();
 }

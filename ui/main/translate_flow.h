@@ -96,7 +96,6 @@ class TranslateFlow : public QObject {
   Phase phase_ = Phase::Idle;
   bool abortRequested_ = false;
   std::thread checkThread_;
-  std::shared_ptr<KeptSources> kept_;  // the sources the last check read whole
   QPointer<QDialog> checkDialog_;  // the check's findings, while shown
   std::unique_ptr<Run> run_;  // the run's own state and channel, while it lasts
   std::thread runThread_;
