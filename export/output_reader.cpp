@@ -508,11 +508,65 @@ class DatasetParser {
     return closingRecord("dataset 164 after its 3 records");
   }
 
+  // Dataset 2411: per node (4I10) label, coordinate systems and colour, then (3D25.16) its
+  // coordinates; up to the closing delimiter.
+  bool read2411(std::vector<Uff2411Node>& nodes) {
+    for (;;) {
+      auto l = line("records of dataset 2411");
+      if (!l) return false;
+      if (*l == "    -1") return true;
+      Uff2411Node n;
+      if (!integer(*l, 1, 10, "node label", n.label) ||
+          !integer(*l, 11, 10, "export coordinate system", n.exportSystem) ||
+          !integer(*l, 21, 10, "displacement coordinate system", n.displacementSystem) ||
+          !integer(*l, 31, 10, "colour", n.colour))
+        return false;
+      l = line("records of dataset 2411");
+      if (!l || !fortranReal(Field(*l, 1, 25), "x", n.x) ||
+          !fortranReal(Field(*l, 26, 25), "y", n.y) ||
+          !fortranReal(Field(*l, 51, 25), "z", n.z))
+        return false;
+      nodes.push_back(n);
+    }
+  }
+
+  // Dataset 82: (3I10) line number, node count and colour, (80A1) its label, (8I10) the nodes.
+  bool read82(Uff82& t) {
+    int count = 0;
+    auto l = line("records of dataset 82");
+    if (!l || !integer(*l, 1, 10, "trace line number", t.number) ||
+        !integer(*l, 11, 10, "number of nodes", count) || !integer(*l, 21, 10, "colour", t.colour))
+      return false;
+    if (count < 0) return fail("number of nodes " + std::to_string(count));
+    l = line("records of dataset 82");
+    if (!l) return false;
+    t.label = std::string(Trimmed(Field(*l, 1, 80)));
+    while (t.nodes.size() < static_cast<std::size_t>(count)) {
+      l = line("nodes of dataset 82");
+      if (!l) return false;
+      if (*l == "    -1")
+        return fail("dataset 82 ends after " + std::to_string(t.nodes.size()) + " of its " +
+                    std::to_string(count) + " nodes");
+      const std::size_t here = std::min<std::size_t>(8, static_cast<std::size_t>(count) - t.nodes.size());
+      for (std::size_t k = 0; k < here; ++k) {
+        int node = 0;
+        if (!integer(*l, 1 + 10 * k, 10, "node", node)) return false;
+        t.nodes.push_back(node);
+      }
+    }
+    return closingRecord("dataset 82 after its nodes");
+  }
+
   // A D25.17 field: its D exponent read as E.
   bool fortranReal(std::string_view field, const char* name, double& out) {
     std::string f(Trimmed(field));
     for (char& c : f)
       if (c == 'D' || c == 'd') c = 'E';
+    // A three-digit exponent leaves no room for its letter: "1.0000000000000000-100".
+    const auto sign = f.find_last_of("+-");
+    if (f.find('E') == std::string::npos && sign != std::string::npos && sign > 0 &&
+        f[sign - 1] >= '0' && f[sign - 1] <= '9')
+      f.insert(sign, 1, 'E');
     return real(f, name, out, nullptr);
   }
 
@@ -580,6 +634,17 @@ std::optional<UffContent> ReadUffText(std::string_view text, bool withValues, st
       u.line = lines.number();
       if (!parser.read164(u)) return std::nullopt;
       content.units.push_back(std::move(u));
+      continue;
+    }
+    if (number == 2411) {
+      if (!parser.read2411(content.nodes)) return std::nullopt;
+      continue;
+    }
+    if (number == 82) {
+      Uff82 t;
+      t.line = lines.number();
+      if (!parser.read82(t)) return std::nullopt;
+      content.traces.push_back(std::move(t));
       continue;
     }
     // Another dataset: passed over up to its closing delimiter.

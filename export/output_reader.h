@@ -93,10 +93,28 @@ struct Uff164 {
   double length = 0, force = 0, temperature = 0, temperatureOffset = 0;
 };
 
+// One node of a dataset 2411: its label, export and displacement coordinate systems, colour
+// and coordinates.
+struct Uff2411Node {
+  int label = 0, exportSystem = 0, displacementSystem = 0, colour = 0;
+  double x = 0, y = 0, z = 0;
+};
+
+// Dataset 82 (trace line): its number, node count, colour, label (blanks trimmed) and nodes,
+// 0 lifting the pen.
+struct Uff82 {
+  std::size_t line = 0;
+  int number = 0, colour = 0;
+  std::string label;
+  std::vector<int> nodes;
+};
+
 struct UffContent {
   std::vector<Uff58> datasets;
   std::vector<Uff151> headers;  // every dataset 151, in file order
   std::vector<Uff164> units;    // every dataset 164, in file order
+  std::vector<Uff2411Node> nodes;  // the nodes of every dataset 2411, in file order
+  std::vector<Uff82> traces;       // every dataset 82, in file order
   // Every dataset in file order: its number and the line of its number (58s included).
   std::vector<std::pair<int, std::size_t>> order;
 };
@@ -108,10 +126,11 @@ bool LooksLikeUff(std::string_view firstBytes);
 MeasurementKind KindOfUffFunctionType(int functionType);
 
 // Reads every dataset of a UFF file, 58 as text or as 58b (little-endian IEEE values, exactly
-// the bytes its line 2 announces, the closing delimiter directly after them), 151 and 164 by
-// their records; other datasets are passed over (their numbers kept). With withValues false the data values are skipped, not checked. Nothing, and why
-// (naming the line), when a record is not as the dataset's definition has it or the text
-// ends inside a dataset.
+// the bytes its line 2 announces, the closing delimiter directly after them), 151, 164, 2411
+// and 82 by their records; other datasets are passed over (their numbers kept). With
+// withValues false the data values are skipped, not checked. Nothing, and why (naming the
+// line), when a record is not as the dataset's definition has it or the text ends inside a
+// dataset.
 std::optional<UffContent> ReadUffText(std::string_view text, bool withValues, std::string* why);
 
 // A file read back as the measurement it holds, for the display: the kind's first type code,

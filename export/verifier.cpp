@@ -14,6 +14,7 @@
 #include "export/format.h"
 #include "export/output_file.h"
 #include "export/output_namer.h"
+#include "export/uff_geometry.h"
 #include "export/uff_values.h"
 
 namespace kt {
@@ -321,7 +322,61 @@ std::optional<std::string> CompareUffLayout(const UffContent& file, const Export
   return std::nullopt;
 }
 
+std::string Shown(int v) { return std::to_string(v); }
+
+template <typename F, typename T>
+std::string DiffersFromTable(const std::string& field, F inFile, T inTable) {
+  return field + ": file " + Shown(inFile) + ", table " + Shown(inTable);
+}
+
 }  // namespace
+
+std::optional<std::string> CompareGeometry(const UffContent& file, const Geometry& geometry) {
+  if (file.nodes.size() != geometry.nodes.size())
+    return "holds " + std::to_string(file.nodes.size()) + " nodes (dataset 2411), the node table " +
+           std::to_string(geometry.nodes.size());
+  for (std::size_t i = 0; i < file.nodes.size(); ++i) {
+    const Uff2411Node& n = file.nodes[i];
+    const GeometryNode& t = geometry.nodes[i];
+    const std::string node = "node " + std::to_string(i + 1);
+    if (n.label != t.label) return DiffersFromTable(node + " label", n.label, t.label);
+    const std::string named = "node " + std::to_string(t.label);
+    if (n.x != t.x) return DiffersFromTable(named + " x", n.x, t.x);
+    if (n.y != t.y) return DiffersFromTable(named + " y", n.y, t.y);
+    if (n.z != t.z) return DiffersFromTable(named + " z", n.z, t.z);
+  }
+  if (file.traces.size() != geometry.traces.size())
+    return "holds " + std::to_string(file.traces.size()) +
+           " trace lines (datasets 82), the trace table " + std::to_string(geometry.traces.size());
+  for (std::size_t i = 0; i < file.traces.size(); ++i) {
+    const Uff82& f = file.traces[i];
+    const TraceLine& t = geometry.traces[i];
+    const std::string line = "trace line " + std::to_string(t.number);
+    if (f.number != t.number)
+      return DiffersFromTable("trace line " + std::to_string(i + 1) + " number", f.number, t.number);
+    if (f.colour != t.colour) return DiffersFromTable(line + " colour", f.colour, t.colour);
+    if (f.nodes.size() != t.nodes.size())
+      return DiffersFromTable(line + " number of nodes", static_cast<int>(f.nodes.size()),
+                              static_cast<int>(t.nodes.size()));
+    for (std::size_t k = 0; k < f.nodes.size(); ++k)
+      if (f.nodes[k] != t.nodes[k])
+        return DiffersFromTable(line + " node " + std::to_string(k + 1), f.nodes[k], t.nodes[k]);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> VerifyGeometryFile(const std::filesystem::path& path,
+                                              const ExportSettings& settings) {
+  std::string bytes, why;
+  if (!ReadFile(path, bytes, why)) return why;
+  if (!LooksLikeUff(bytes)) return std::string("not a UFF file");
+  const auto file = ReadUffText(bytes, false, &why);
+  if (!file) return why;
+  if (auto layout = CompareUffLayout(*file, settings, NameOf(path))) return layout;
+  if (!file->datasets.empty())
+    return "holds " + std::to_string(file->datasets.size()) + " datasets 58, none wanted";
+  return CompareGeometry(*file, *settings.geometry);
+}
 
 std::optional<std::string> VerifyOutputFile(const std::filesystem::path& path,
                                             const Expectation& e) {
@@ -357,6 +412,8 @@ std::optional<std::string> VerifySingleFile(const std::filesystem::path& path,
   if (!file) return why;
   if (!expected.empty())
     if (auto layout = CompareUffLayout(*file, expected[0].settings, NameOf(path))) return layout;
+  if (!expected.empty() && expected[0].settings.WritesGeometry())
+    if (auto geometry = CompareGeometry(*file, *expected[0].settings.geometry)) return geometry;
   const std::size_t n = std::min(file->datasets.size(), expected.size());
   for (std::size_t i = 0; i < n; ++i)
     if (auto d = CompareUff58(file->datasets[i], expected[i]))
@@ -430,6 +487,15 @@ VerifyOnlySummary VerifyOutputsInPlace(const DofList& list, const ExportSettings
       ++summary.verified;
     }
   }
+  if (!single && settings.WritesGeometry() && summary.groups > 0) {
+    const std::string name = GeometryFileName(settings.UffExtension);
+    const auto path = OutputPath(settings.DestinationPath, name);
+    auto reason = path ? VerifyGeometryFile(*path, settings) : std::optional<std::string>("no destination");
+    if (reason) {
+      ReportMismatch(name, *reason, sink);
+      ++summary.failed;
+    }
+  }
   if (single && !kept.empty()) {
     for (std::size_t i = 0; i < kept.size(); ++i)
       expected.push_back({&kept[i], keptLines[i].first, keptLines[i].second, settings});
@@ -463,6 +529,17 @@ ExportResult VerifyingExporter::Check(const Pending& p, const ExportSettings& se
     ++mismatches_;
     ReportMismatch(result.currentFileName, *reason, sink);
     result.written = false;
+  }
+  // The geometry file is written with the run's first output: read back once, after it.
+  if (settings.WritesGeometry() && !geometryChecked_) {
+    geometryChecked_ = true;
+    const std::string name = GeometryFileName(settings.UffExtension);
+    if (const auto geometry = OutputPath(settings.DestinationPath, name)) {
+      if (auto reason = VerifyGeometryFile(*geometry, settings)) {
+        ++mismatches_;
+        ReportMismatch(name, *reason, sink);
+      }
+    }
   }
   return result;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/dof_list.h"
+#include "core/geometry_table.h"
 #include "core/measurement.h"
 #include "core/message_sink.h"
 #include "core/settings.h"
@@ -34,6 +35,16 @@ std::optional<std::string> CompareOrva(const OrvaContent& file, const Expectatio
 
 // The same for one dataset 58; text values within half a unit of the field's last digit.
 std::optional<std::string> CompareUff58(const Uff58& d, const Expectation& e);
+
+// The geometry datasets of a file against the tables they were written from: every node's
+// label and coordinates (the very doubles: 17 digits), every trace line's number, colour and
+// nodes, in order; the first difference.
+std::optional<std::string> CompareGeometry(const UffContent& file, const Geometry& geometry);
+
+// Reads the geometry file beside per-file outputs and compares it as above (with the complete
+// profile, its own datasets 151 and 164 too).
+std::optional<std::string> VerifyGeometryFile(const std::filesystem::path& path,
+                                              const ExportSettings& settings);
 
 // Reads the ORVA or UFF file (one dataset) at path and compares it; the reason of a file that
 // cannot be read, is of another format than asked, or differs.
@@ -95,6 +106,7 @@ class VerifyingExporter : public StagedExporter {
   ExportSettings singleSettings_;
   std::string singleName_;
   int mismatches_ = 0;
+  bool geometryChecked_ = false;  // the geometry file beside per-file outputs, once a run
 };
 
 }  // namespace kt

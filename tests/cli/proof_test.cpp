@@ -33,6 +33,7 @@ class ProofTest : public ::testing::Test {
     root_ = test::FreshScratchDir("kt_proof_");
     fs::create_directories(out_ = root_ / "out");
     for (const auto& p : WriteSampleSet(src_ = root_ / "src")) names_.push_back(p.filename().string());
+    WriteSampleGeometry(src_);
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -95,6 +96,13 @@ const std::vector<FormatCase>& Formats() {
       {"complete_fixed_a_cal_units",
        {"--format", "uff", "--uff-profile", "complete", "--fixed", "A", "--cal-a", "2.5",
         "--cal-b", "0.1", "--unit-a", "lbf", "--unit-b", "g"}},
+      {"uff_geometry",
+       {"--format", "uff", "--nodes", "../src/nodes.csv", "--traces", "../src/traces.csv"}},
+      {"complete_binary_single_geometry_jobs2",
+       {"--format", "uff", "--uff-profile", "complete", "--uff-binary", "--uff-single", "all.uff",
+        "--nodes", "../src/nodes.csv", "--traces", "../src/traces.csv", "--jobs", "2"}},
+      {"complete_geometry",
+       {"--format", "uff", "--uff-profile", "complete", "--nodes", "../src/nodes.csv"}},
       {"complete_binary_fixed_b_cal_units",
        {"--format", "uff", "--uff-profile", "complete", "--uff-binary", "--cal-a", "0.3",
         "--cal-b", "7", "--unit-b", "in/sec"}},
@@ -182,6 +190,18 @@ const std::vector<std::string> kCompleteSingle = {"--format", "uff", "--uff-prof
                                                   "--uff-single", "all.asc"};
 const std::vector<std::string> kBinary = {"--format", "uff", "--uff-profile", "complete",
                                           "--uff-binary"};
+
+const std::vector<std::string> kGeometry = {"--format", "uff", "--nodes", "../src/nodes.csv",
+                                            "--traces", "../src/traces.csv"};
+std::vector<std::string> WithGeometry(std::vector<std::string> options) {
+  options.insert(options.end(), kGeometry.begin() + 2, kGeometry.end());
+  return options;
+}
+const fs::path& GeometryFile(const std::vector<fs::path>& files) {
+  return *std::find_if(files.begin(), files.end(), [](const fs::path& p) {
+    return p.filename().string().starts_with("geometry.");
+  });
+}
 
 // The offset of the first value of a file's first dataset 58b: after its 11 text lines.
 std::size_t BinaryValuesAt(const std::string& b) {
@@ -329,6 +349,42 @@ INSTANTIATE_TEST_SUITE_P(
                      });
                    },
                    "dataset 1 (H01X.DAT): function type: file COH, measurement FRF"},
+        Corruption{"geometry_changed_coordinate", kGeometry,
+                   [](const auto& files) {
+                     EditLines(GeometryFile(files), [](auto& l) {
+                       // The second node's coordinates, x: "   1.0000000000000000D-01" or so.
+                       std::size_t at = 0;
+                       while (l[++at] != "  2411") {}
+                       char& digit = l[at + 4][6];
+                       digit = digit == '7' ? '8' : '7';
+                     });
+                   },
+                   "geometry.asc: node 2 x: file "},
+        Corruption{"geometry_missing", kGeometry,
+                   [](const auto& files) { fs::remove(GeometryFile(files)); },
+                   "geometry.asc: missing"},
+        Corruption{"geometry_single_missing_trace", WithGeometry(kCompleteSingle),
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) {
+                       std::size_t last = 0;
+                       for (std::size_t i = 0; i < l.size(); ++i)
+                         if (l[i] == "    82") last = i;
+                       std::size_t end = last + 1;
+                       while (l[end] != "    -1") ++end;
+                       l.erase(l.begin() + static_cast<long>(last - 1),
+                               l.begin() + static_cast<long>(end + 1));
+                     });
+                   },
+                   "holds 2 trace lines (datasets 82), the trace table 3"},
+        Corruption{"geometry_single_changed_trace_node", WithGeometry(kSingle),
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) {
+                       std::size_t at = 0;
+                       while (l[++at] != "    82") {}
+                       l[at + 3].replace(9, 1, l[at + 3][9] == '9' ? "8" : "9");
+                     });
+                   },
+                   "trace line 1 node 1: file "},
         Corruption{"binary_one_bit_of_a_value", kBinary,
                    [](const auto& files) {
                      EditFile(files[0], [](std::string& b) { b[BinaryValuesAt(b)] ^= 0x01; });

@@ -11,6 +11,8 @@
 #include "export/listing.h"
 #include "export/orva_writer.h"
 #include "export/output_reader.h"
+#include "export/verifier.h"
+#include "export/uff_geometry.h"
 #include "export/uff_header.h"
 #include "export/uff_writer.h"
 #include "tests/export/test_support.h"
@@ -252,6 +254,34 @@ TEST(OutputReaders, TextValuesReadAsTheirDecimalText) {
     EXPECT_EQ(std::bit_cast<std::uint64_t>(d.values[k]), std::bit_cast<std::uint64_t>(want));
     EXPECT_DOUBLE_EQ(d.halfUnits[k], halves[k]);
   }
+}
+
+// Nodes and trace lines read back as the very doubles and labels of their tables, three-digit
+// exponents (no room for the D) and a trace line over two records included; a change is named.
+TEST(OutputReaders, GeometryDatasetsReadBack) {
+  Geometry g;
+  g.nodes = {{1, 0.05, -1e-100, 1.5e200}, {7, 0, 0.1, -0.3}};
+  g.traces = {{4, 11, {1, 7, 0, 1, 7, 1, 7, 1, 7}}};
+  std::string text;
+  AppendUffGeometry(g, text);
+  std::string why;
+  const auto u = ReadUffText(text, true, &why);
+  ASSERT_TRUE(u) << why;
+  ASSERT_EQ(u->nodes.size(), 2u);
+  EXPECT_EQ(u->nodes[0].label, 1);
+  EXPECT_EQ(u->nodes[0].x, 0.05);
+  EXPECT_EQ(u->nodes[0].y, -1e-100);
+  EXPECT_EQ(u->nodes[0].z, 1.5e200);
+  ASSERT_EQ(u->traces.size(), 1u);
+  EXPECT_EQ(u->traces[0].label, "Trace line 4");
+  EXPECT_FALSE(CompareGeometry(*u, g));
+
+  Geometry other = g;
+  other.nodes[1].y = 0.1000000000000001;
+  EXPECT_EQ(CompareGeometry(*u, other), "node 7 y: file 0.1, table 0.1000000000000001");
+  other = g;
+  other.traces[0].nodes[8] = 0;
+  EXPECT_EQ(CompareGeometry(*u, other), "trace line 4 node 9: file 7, table 0");
 }
 
 // The complete profile's header datasets as its writer writes them, and a 151 short of records.
