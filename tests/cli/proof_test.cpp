@@ -33,7 +33,8 @@ class ProofTest : public ::testing::Test {
     root_ = test::FreshScratchDir("kt_proof_");
     fs::create_directories(out_ = root_ / "out");
     for (const auto& p : WriteSampleSet(src_ = root_ / "src")) names_.push_back(p.filename().string());
-    WriteSampleGeometry(src_);
+    // Beside the sources, which the listing test counts.
+    WriteSampleGeometry(root_ / "geometry");
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -97,12 +98,13 @@ const std::vector<FormatCase>& Formats() {
        {"--format", "uff", "--uff-profile", "complete", "--fixed", "A", "--cal-a", "2.5",
         "--cal-b", "0.1", "--unit-a", "lbf", "--unit-b", "g"}},
       {"uff_geometry",
-       {"--format", "uff", "--nodes", "../src/nodes.csv", "--traces", "../src/traces.csv"}},
+       {"--format", "uff", "--nodes", "../geometry/nodes.csv", "--traces",
+        "../geometry/traces.csv"}},
       {"complete_binary_single_geometry_jobs2",
        {"--format", "uff", "--uff-profile", "complete", "--uff-binary", "--uff-single", "all.uff",
-        "--nodes", "../src/nodes.csv", "--traces", "../src/traces.csv", "--jobs", "2"}},
+        "--nodes", "../geometry/nodes.csv", "--traces", "../geometry/traces.csv", "--jobs", "2"}},
       {"complete_geometry",
-       {"--format", "uff", "--uff-profile", "complete", "--nodes", "../src/nodes.csv"}},
+       {"--format", "uff", "--uff-profile", "complete", "--nodes", "../geometry/nodes.csv"}},
       {"complete_binary_fixed_b_cal_units",
        {"--format", "uff", "--uff-profile", "complete", "--uff-binary", "--cal-a", "0.3",
         "--cal-b", "7", "--unit-b", "in/sec"}},
@@ -191,8 +193,8 @@ const std::vector<std::string> kCompleteSingle = {"--format", "uff", "--uff-prof
 const std::vector<std::string> kBinary = {"--format", "uff", "--uff-profile", "complete",
                                           "--uff-binary"};
 
-const std::vector<std::string> kGeometry = {"--format", "uff", "--nodes", "../src/nodes.csv",
-                                            "--traces", "../src/traces.csv"};
+const std::vector<std::string> kGeometry = {"--format", "uff", "--nodes", "../geometry/nodes.csv",
+                                            "--traces", "../geometry/traces.csv"};
 std::vector<std::string> WithGeometry(std::vector<std::string> options) {
   options.insert(options.end(), kGeometry.begin() + 2, kGeometry.end());
   return options;
