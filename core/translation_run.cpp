@@ -55,7 +55,7 @@ class ProblemSink : public MessageSink {
  public:
   ProblemSink(MessageSink& sink, RunHost& host, ProblemList& problems)
       : sink_(sink), host_(host), problems_(problems) {}
-  void setFile(int position, std::string file) {
+  void SetFile(int position, std::string file) {
     position_ = position;
     file_ = std::move(file);
   }
@@ -193,14 +193,14 @@ void RunGroups(ProgramState& state, const DofList& list, RunHost& host, Turns& t
     turns.Prepare(group);
 
     Translated t;
-    sink.setFile(group + 1, name);
+    sink.SetFile(group + 1, name);
     try {
       t = turns.Translate(group, last, sink);
     } catch (...) {
       // The run goes on with the next measurement; this one is not exported.
       ReportCurrentException(name, sink);
     }
-    sink.setFile(0, {});
+    sink.SetFile(0, {});
     turns.Done(group, t);
     t.exported ? ++summary.exported : ++summary.skipped;
     state.measurementTranslated = t.exported;
@@ -369,27 +369,27 @@ class Ahead : public Turns {
     if (looked_ - group <= window_ / 2) {
       std::vector<AheadJob*> fresh;
       for (; looked_ < groups_ && looked_ < group + window_; ++looked_) {
-        AheadJob& job = slot(looked_);
+        AheadJob& job = Slot(looked_);
         job.index = 4 * looked_;
         job.name = Trim(list_[static_cast<std::size_t>(job.index)]);
         job.committedBefore = group;
         job.error = nullptr;
-        lookUp(job);
+        LookUp(job);
         fresh.push_back(&job);
       }
       pool_.Push(fresh);
     }
-    AheadJob& job = slot(group);
+    AheadJob& job = Slot(group);
     pool_.Wait(job);
-    if (replacedSince(job, group)) {
-      lookUp(job);
+    if (ReplacedSince(job, group)) {
+      LookUp(job);
       PrepareAhead(job, list_, settings_, exporter_);
     }
     if (job.error) std::rethrow_exception(job.error);
   }
 
   Translated Translate(int group, bool last, MessageSink& sink) override {
-    AheadJob& job = slot(group);
+    AheadJob& job = Slot(group);
     state_.measurement = std::move(job.measurement);
     job.messages.ShowTo(sink);
     if (!job.reachedWriter) return {};
@@ -402,9 +402,9 @@ class Ahead : public Turns {
   }
 
  private:
-  AheadJob& slot(int i) { return slots_[static_cast<std::size_t>(i % window_)]; }
+  AheadJob& Slot(int i) { return slots_[static_cast<std::size_t>(i % window_)]; }
 
-  void lookUp(AheadJob& job) {
+  void LookUp(AheadJob& job) {
     job.found = {};
     job.lookupError = nullptr;
     try {
@@ -416,7 +416,7 @@ class Ahead : public Turns {
 
   // True when an entry written since job was looked up named its file (ignoring case, as the
   // look-up does): the file, or the look-up's answer, may have changed under it.
-  bool replacedSince(const AheadJob& job, int group) const {
+  bool ReplacedSince(const AheadJob& job, int group) const {
     const std::string wanted = ToUpper(job.name);
     for (int j = job.committedBefore; j < group; ++j) {
       const std::string& output = recentOutputs_[static_cast<std::size_t>(j % window_)];
