@@ -37,6 +37,8 @@ const std::array<double, kDecades>& Scales() {
 }
 
 #define KT_AVX2 __attribute__((target("avx2")))
+// Inlined into the loops, so that the constants are loaded once for all values.
+#define KT_AVX2_INLINE inline __attribute__((target("avx2"), always_inline))
 
 // Four values as doubles: the mantissa x 10^5 rounded (hundreds of thousands in the low 16
 // bits, the rest above, 2^30 set when the value lay in the decade above the lower one), and
@@ -46,7 +48,7 @@ struct Half {
   int sound;
 };
 
-KT_AVX2 inline Half ScaleFour(__m128 floats, __m128i decadeIndex, const double* scales) {
+KT_AVX2_INLINE Half ScaleFour(__m128 floats, __m128i decadeIndex, const double* scales) {
   const __m256d value = _mm256_cvtps_pd(floats);  // exact
   const __m256d magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), value);
   // The masked form: the plain one leaves its unused source undefined, which GCC 12 warns of.
@@ -78,12 +80,12 @@ KT_AVX2 inline Half ScaleFour(__m128 floats, __m128i decadeIndex, const double* 
   return {_mm256_cvttpd_epi32(packed), _mm256_movemask_pd(sound)};
 }
 
-KT_AVX2 inline void Store16(char* at, __m128i field) {
+KT_AVX2_INLINE void Store16(char* at, __m128i field) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(at), field);
 }
 
 // Exactly the 13 bytes of the field: two overlapping stores of eight.
-KT_AVX2 inline void Store13(char* at, __m128i field) {
+KT_AVX2_INLINE void Store13(char* at, __m128i field) {
   _mm_storel_epi64(reinterpret_cast<__m128i*>(at), field);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(at + 5), _mm_srli_si128(field, 5));
 }
@@ -114,11 +116,15 @@ class FieldCursor {
   std::size_t rowStride_;
 };
 
-// Eight values (four points) into their fields. Each field is built in a 16-byte lane
-// " sd.ddddd" "E+dd" and stored whole, its last three bytes covered by the next field's store;
-// the last field of a row, and the last of all, are stored as 13 bytes.
-KT_AVX2 void FormatEight(const DataPoint* points, FieldCursor& cursor, bool lastOfAll,
-                         const double* scales) {
+// Eight values (four points) as their fields, and which of them the lanes got right: each
+// field is built in a 16-byte lane, " sd.ddddd" "E+dd" and three blanks; value k is in the
+// k / 4-th half of fields[k % 4].
+struct Eight {
+  __m256i fields[4];
+  unsigned sound;
+};
+
+KT_AVX2_INLINE Eight FieldsOfEight(const DataPoint* points, const double* scales) {
   static_assert(sizeof(DataPoint) == 2 * sizeof(float), "Re and Im side by side");
   const __m256i bits = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(points));
   const __m256i magnitude = _mm256_and_si256(bits, _mm256_set1_epi32(0x7FFFFFFF));
@@ -188,27 +194,78 @@ KT_AVX2 void FormatEight(const DataPoint* points, FieldCursor& cursor, bool last
   const __m256i text = _mm256_setr_epi8(
       ' ', 0, '0', '.', '0', '0', '0', '0', '0', 'E', 0, '0', '0', ' ', ' ', ' ',
       ' ', 0, '0', '.', '0', '0', '0', '0', '0', 'E', 0, '0', '0', ' ', ' ', ' ');
-  __m256i fields[4];
+  Eight eight;
   for (std::size_t k = 0; k < 4; ++k)
-    fields[k] = _mm256_or_si256(_mm256_shuffle_epi8(words[k], order), text);
+    eight.fields[k] = _mm256_or_si256(_mm256_shuffle_epi8(words[k], order), text);
+  eight.sound = static_cast<unsigned>(sound);
+  return eight;
+}
 
-  std::array<char*, 8> places;
-  for (std::size_t k = 0; k < 8; ++k) {
-    bool last = false;
-    places[k] = cursor.Next(last);
-    const __m128i field = k < 4 ? _mm256_castsi256_si128(fields[k])
-                                : _mm256_extracti128_si256(fields[k - 4], 1);
-    if (last || (lastOfAll && k == 7))
-      Store13(places[k], field);
-    else
-      Store16(places[k], field);
-  }
-  // The few values the lanes cannot place, the long way, over what the lane wrote.
-  for (unsigned rest = ~static_cast<unsigned>(sound) & 0xFFu; rest != 0; rest &= rest - 1) {
+// Value k's field of the eight.
+KT_AVX2_INLINE __m128i Lane(const Eight& eight, std::size_t k) {
+  return k < 4 ? _mm256_castsi256_si128(eight.fields[k])
+               : _mm256_extracti128_si256(eight.fields[k - 4], 1);
+}
+
+// The few values the lanes cannot place, the long way, over what the lane wrote.
+void PlaceUnsound(const DataPoint* points, unsigned sound, char* const* places) {
+  for (unsigned rest = ~sound & 0xFFu; rest != 0; rest &= rest - 1) {
     const auto k = static_cast<std::size_t>(__builtin_ctz(rest));
     const DataPoint& p = points[k / 2];
     FormatE13(static_cast<double>(k % 2 == 0 ? p.Re : p.Im), places[k]);
   }
+}
+
+// Eight values into the places the cursor gives; the last field of a row, and the last of
+// all, are stored as 13 bytes, every other one whole, its three blanks covered by the next.
+KT_AVX2 void FormatEight(const DataPoint* points, FieldCursor& cursor, bool lastOfAll,
+                         const double* scales) {
+  const Eight eight = FieldsOfEight(points, scales);
+  std::array<char*, 8> places;
+  for (std::size_t k = 0; k < 8; ++k) {
+    bool last = false;
+    places[k] = cursor.Next(last);
+    if (last || (lastOfAll && k == 7))
+      Store13(places[k], Lane(eight, k));
+    else
+      Store16(places[k], Lane(eight, k));
+  }
+  if (eight.sound != 0xFFu) PlaceUnsound(points, eight.sound, places.data());
+}
+
+// Twelve points in four whole rows of three (the layout of every UFF data line): the places
+// are fixed, so the fields go out without a cursor; the last of each row as 13 bytes.
+constexpr std::size_t kRowPoints = 3;
+constexpr std::size_t kGroupPoints = 4 * kRowPoints;
+
+KT_AVX2_INLINE void PlaceEightInRows(const DataPoint* points, const Eight& eight,
+                                     std::size_t firstValue, char* out, std::size_t rowStride) {
+  constexpr std::size_t kRowValues = 2 * kRowPoints;
+  std::array<char*, 8> places;
+#pragma GCC unroll 8
+  for (std::size_t k = 0; k < 8; ++k) {
+    const std::size_t value = firstValue + k;
+    places[k] = out + value / kRowValues * rowStride + value % kRowValues * kE13Width;
+    if (value % kRowValues == kRowValues - 1)
+      Store13(places[k], Lane(eight, k));
+    else
+      Store16(places[k], Lane(eight, k));
+  }
+  if (eight.sound != 0xFFu) PlaceUnsound(points, eight.sound, places.data());
+}
+
+// Returns the points it placed: every whole group of twelve.
+KT_AVX2 std::size_t FormatGroupsInRows(std::span<const DataPoint> points, char* out,
+                                       std::size_t rowStride, const double* scales) {
+  std::size_t i = 0;
+  for (; i + kGroupPoints <= points.size(); i += kGroupPoints) {
+    const DataPoint* group = &points[i];
+    char* rows = out + i / kRowPoints * rowStride;
+    PlaceEightInRows(group, FieldsOfEight(group, scales), 0, rows, rowStride);
+    PlaceEightInRows(group + 4, FieldsOfEight(group + 4, scales), 8, rows, rowStride);
+    PlaceEightInRows(group + 8, FieldsOfEight(group + 8, scales), 16, rows, rowStride);
+  }
+  return i;
 }
 
 }  // namespace
@@ -228,6 +285,11 @@ void FormatRowsVector(std::span<const DataPoint> points, std::size_t perRow,
   FieldCursor cursor(out, perRow, rowStride);
   constexpr std::size_t kPoints = 4;
   std::size_t i = 0;
+  if (perRow == kRowPoints) {
+    i = FormatGroupsInRows(points, out, rowStride, scales);
+    // What is left starts a row: the cursor takes it from there.
+    cursor = FieldCursor(out + i / kRowPoints * rowStride, perRow, rowStride);
+  }
   for (; i + kPoints <= points.size(); i += kPoints)
     FormatEight(&points[i], cursor, i + kPoints == points.size(), scales);
   for (; i < points.size(); ++i) {

@@ -226,10 +226,10 @@ TEST(FormatE13, RowsPlaceEachPointAndLeaveTheRestAlone) {
   }
 }
 
-// The vector way takes four points (eight values) at a time and writes each field with three
-// bytes to spare, which the next field covers: every count of points (whole groups of four and
-// the tails after them), every row length, and a value only the long way can place at each
-// position of a group, with nothing written outside the fields.
+// The vector way takes four points (eight values) at a time, in rows of three twelve at a
+// time, and writes each field with three bytes to spare, which the next field covers: every
+// count of points (whole groups and the tails after them), every row length, and a value only
+// the long way can place at each position of a group, with nothing written outside the fields.
 TEST(FormatE13, RowsAreRightAtEveryPositionOfAGroupOfFour) {
   const float awkward[] = {
       std::numeric_limits<float>::quiet_NaN(),          // no number
@@ -242,7 +242,7 @@ TEST(FormatE13, RowsAreRightAtEveryPositionOfAGroupOfFour) {
       0.0f,
   };
   for (E13Way way : Ways()) {
-    for (std::size_t count = 0; count <= 13; ++count) {
+    for (std::size_t count = 0; count <= 26; ++count) {
       for (std::size_t perRow : {std::size_t{1}, std::size_t{3}, std::size_t{4}, count}) {
         if (perRow == 0) continue;
         const std::size_t stride = 2 * kE13Width * perRow + 4;
