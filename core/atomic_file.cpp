@@ -171,12 +171,13 @@ std::filesystem::path PathFromUtf8(std::string_view text) {
 
 AtomicFile::~AtomicFile() { Discard(); }
 
-std::optional<Failure> AtomicFile::Open(const std::filesystem::path& target) {
+std::optional<Failure> AtomicFile::Open(const std::filesystem::path& target, Look look) {
   Discard();
   target_ = target;
   std::error_code ec;
-  auto status = std::filesystem::status(target, ec);
-  if (auto blocked = ReplaceProblem(status)) return blocked;
+  if (look == Look::AtOpen) {
+    if (auto blocked = ReplaceProblem(std::filesystem::status(target, ec))) return blocked;
+  }
   auto dir = target.parent_path();
 
   static std::atomic<unsigned> counter{0};
@@ -343,7 +344,7 @@ void RemoveStaleTemporaries(const std::filesystem::path& folder) {
 std::optional<Failure> WriteFileAtomically(const std::filesystem::path& target,
                                            std::string_view bytes) {
   AtomicFile f;
-  if (auto failure = f.Open(target)) return failure;
+  if (auto failure = f.Open(target, AtomicFile::Look::AtCommit)) return failure;
   if (auto failure = f.Write(bytes)) return failure;
   return f.Commit();
 }

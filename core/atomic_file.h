@@ -24,8 +24,11 @@ class AtomicFile {
   // Creates the temporary file for target; the target itself is not touched yet. A target
   // that exists write-protected (its owner may not write it) is never replaced: Open and
   // Commit fail with WriteProtected (shown as failure 75, "the file is write-protected"); nor
-  // is a folder of that name (FolderInTheWay). A replaced file keeps its mode bits.
-  std::optional<Failure> Open(const std::filesystem::path& target);
+  // is a folder of that name (FolderInTheWay). A replaced file keeps its mode bits. With
+  // AtCommit, Open does not look at the target: a file written at once and committed is
+  // judged once, at Commit, with the same failure.
+  enum class Look { AtOpen, AtCommit };
+  std::optional<Failure> Open(const std::filesystem::path& target, Look look = Look::AtOpen);
   std::optional<Failure> Write(std::string_view bytes);
   // Flushes, closes and renames over the target.
   std::optional<Failure> Commit();
@@ -87,7 +90,7 @@ class FolderLock {
 // translation writes its temporary files there holding it.
 void RemoveStaleTemporaries(const std::filesystem::path& folder);
 
-// Open, one write, commit.
+// Open, one write, commit; the target looked at once, at the commit.
 std::optional<Failure> WriteFileAtomically(const std::filesystem::path& target,
                                            std::string_view bytes);
 

@@ -98,11 +98,35 @@ void SourceLookup::List(const std::filesystem::path& directory, Folder& folder) 
   }
 }
 
+bool SourceLookup::FromListing(const std::string& folderText, std::string_view queuedName,
+                               const std::string& wanted, SourceMatch& result) const {
+  const auto folder = folders_.find(folderText);
+  if (folder == folders_.end() || !folder->second.listed) return false;
+  const auto found = folder->second.byUpperName.find(wanted);
+  if (found == folder->second.byUpperName.end()) return false;
+  const Names& names = found->second;
+  // The exact spelling wins, as on disk; otherwise the one other spelling, or none.
+  const bool exact = names.first == queuedName ||
+                     std::find(names.others.begin(), names.others.end(), queuedName) !=
+                         names.others.end();
+  if (exact || names.others.empty()) {
+    result.path = PathFromUtf8(folderText + (exact ? std::string(queuedName) : names.first));
+  } else {
+    result.caseVariants = names.others;
+    result.caseVariants.push_back(names.first);
+    std::sort(result.caseVariants.begin(), result.caseVariants.end());
+  }
+  return true;
+}
+
 SourceMatch SourceLookup::Match(std::string_view dir, std::string_view queuedName) {
   namespace fs = std::filesystem;
   SourceMatch result;
   if (dir.empty() || !IsPlainFileName(queuedName)) return result;
   const std::string folderText = AddBackslash(dir);
+  const std::string wanted = ToUpper(queuedName);
+  if (order_ == Order::ListingFirst && FromListing(folderText, queuedName, wanted, result))
+    return result;
   std::error_code ec;
   fs::path exact = PathFromUtf8(folderText + std::string(queuedName));
   const fs::file_status status = fs::status(exact, ec);
@@ -113,7 +137,6 @@ SourceMatch SourceLookup::Match(std::string_view dir, std::string_view queuedNam
 
   const fs::path directory = PathFromUtf8(folderText);
   Folder& folder = folders_[folderText];
-  const std::string wanted = ToUpper(queuedName);
   auto match = [&]() {
     const auto found = folder.byUpperName.find(wanted);
     if (found == folder.byUpperName.end()) {

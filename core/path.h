@@ -58,8 +58,14 @@ std::optional<std::filesystem::path> FindSourceFile(std::string_view dir,
 // folder has been modified since (or was modified so shortly before the listing that a later
 // change might not show in its time), so a queue of missing files stays linear too. Folders
 // are kept apart, as the source folder may change during a run.
+// Once a folder is listed, a run (ExactFirst) still tries each name's exact spelling on disk
+// first, as its own outputs may add names; a check or a verification, which writes nothing
+// and takes moments, answers from the listing alone where it holds the name
+// (ListingFirst), and looks on disk only for the names it lacks.
 class SourceLookup {
  public:
+  enum class Order { ExactFirst, ListingFirst };
+  explicit SourceLookup(Order order = Order::ExactFirst) : order_(order) {}
   std::optional<std::filesystem::path> Find(std::string_view dir, std::string_view queuedName) {
     return Match(dir, queuedName).path;
   }
@@ -79,7 +85,11 @@ class SourceLookup {
     std::unordered_set<std::string> upperFolderNames;   // the directories
   };
   static void List(const std::filesystem::path& directory, Folder& folder);
+  // ListingFirst's answer: false when the folder is not listed or its listing lacks the name.
+  bool FromListing(const std::string& folderText, std::string_view queuedName,
+                   const std::string& wanted, SourceMatch& result) const;
 
+  Order order_;
   std::unordered_map<std::string, Folder> folders_;  // by dir with one trailing separator
 };
 

@@ -1,8 +1,10 @@
 #include "core/queue_check.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <unordered_set>
 
 #include "core/atomic_file.h"
 #include "core/geometry_table.h"
@@ -74,6 +76,52 @@ std::optional<Failure> BlockedOutput(const std::string& directory, const std::st
   return ReplaceProblem(fs::status(PathFromUtf8(AddBackslash(directory) + name), ec));
 }
 
+// Past its first outputs, the destination listed once, so that an output is looked at on
+// disk only where something of its name, ignoring case, is there: a long queue into a fresh
+// destination costs one listing. A name with other than ASCII letters is always looked at,
+// as a folder may fold more cases than ASCII's.
+class DestinationNames {
+ public:
+  explicit DestinationNames(const std::string& directory) : directory_(directory) {}
+  std::optional<Failure> Blocked(const std::string& name) {
+    if (directory_.empty()) return std::nullopt;
+    // A short queue looks at its few names: a large folder's listing would cost more.
+    constexpr int kLookedAtFirst = 64;
+    if (looked_ < kLookedAtFirst) {
+      ++looked_;
+      return BlockedOutput(directory_, name);
+    }
+    if (!listed_) List();
+    const bool ascii = std::all_of(name.begin(), name.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (complete_ && ascii && !upperNames_.contains(ToUpper(name))) return std::nullopt;
+    return BlockedOutput(directory_, name);
+  }
+
+ private:
+  void List() {
+    listed_ = true;
+    std::error_code ec;
+    fs::directory_iterator it(PathFromUtf8(directory_), ec);
+    // A destination not made yet holds nothing; one that cannot be listed is looked at per name.
+    if (ec) {
+      complete_ = ec == std::errc::no_such_file_or_directory;
+      return;
+    }
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+      const std::u8string u8 = it->path().filename().u8string();
+      upperNames_.insert(ToUpper(std::string(u8.begin(), u8.end())));
+    }
+    complete_ = !ec;
+  }
+
+  const std::string& directory_;
+  int looked_ = 0;
+  bool listed_ = false;
+  bool complete_ = false;
+  std::unordered_set<std::string> upperNames_;
+};
+
 std::string Listed(const std::vector<std::string>& items) {
   std::string text;
   for (std::size_t i = 0; i < items.size() && i < kListedAtMost; ++i)
@@ -120,7 +168,9 @@ std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& 
   };
   std::map<std::string, Writers> outputs;
   std::vector<std::string> order;  // outputs in the order of their first writer
-  SourceLookup lookup;  // each source folder listed once for the whole check
+  DestinationNames destination(settings.DestinationPath);
+  // Each source folder listed once for the whole check, and trusted: the check writes nothing.
+  SourceLookup lookup(SourceLookup::Order::ListingFirst);
   for (int group = 0; group < GroupCount(list); ++group) {
     const std::size_t first = 4 * static_cast<std::size_t>(group);
     const int position = group + 1;
@@ -161,7 +211,7 @@ std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& 
     if (writers.positions.empty()) {
       order.push_back(output);
       // Named once, by its first writer.
-      if (auto blocked = BlockedOutput(settings.DestinationPath, output)) {
+      if (auto blocked = destination.Blocked(output)) {
         FileProblem problem{.kind = FileProblemKind::OutputBlocked, .file = output};
         problem.failure = *blocked;
         problems.push_back({{position}, std::move(problem)});

@@ -448,7 +448,7 @@ VerifyOnlySummary VerifyOutputsInPlace(const DofList& list, const ExportSettings
   std::vector<Measurement> kept;  // the single file's measurements, in queue order
   std::vector<Expectation> expected;
   std::vector<std::pair<std::string, std::string>> keptLines;
-  SourceLookup lookup;
+  SourceLookup lookup(SourceLookup::Order::ListingFirst);  // it writes nothing
   for (int g = 0; g < summary.groups; ++g) {
     Measurement m;
     const int groupIndex = 4 * g;

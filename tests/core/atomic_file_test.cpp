@@ -55,6 +55,7 @@ TEST_F(AtomicFileTest, MissingDirectoryOrDirectoryTargetFails) {
   fs::create_directories(dir_ / "sub");
   EXPECT_EQ(WriteFileAtomically(dir_ / "sub", "x"), Failure::FolderInTheWay);
   EXPECT_TRUE(fs::is_directory(dir_ / "sub"));
+  EXPECT_EQ(Entries(), 1u);  // no temporary file left beside it
 }
 
 // Causes with words of their own keep the number of the failure they belong to.

@@ -202,21 +202,47 @@ TEST_F(FindSourceFileTest, OneLookupKeepsFoldersApartAndAnswersAsFindSourceFile)
   Touch(dir_ / "src" / "X.dAt");
   Touch(other / "x.dat");
   Touch(other / "y.dat");
-  SourceLookup lookup;
-  for (int pass = 0; pass < 2; ++pass) {
-    for (const std::string& dir : {Src(), other.string(), Src() + "/"}) {
-      for (const char* name : {"X.DAT", "x.dat", "Y.DAT", "SUB", "sub", "../y.dat", "Z.DAT"}) {
-        EXPECT_EQ(lookup.Find(dir, name), FindSourceFile(dir, name)) << dir << " " << name;
+  for (const auto order : {SourceLookup::Order::ExactFirst,
+                           SourceLookup::Order::ListingFirst}) {
+    SourceLookup lookup(order);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const std::string& dir : {Src(), other.string(), Src() + "/"}) {
+        for (const char* name : {"X.DAT", "x.dat", "Y.DAT", "SUB", "sub", "../y.dat", "Z.DAT"}) {
+          EXPECT_EQ(lookup.Find(dir, name), FindSourceFile(dir, name)) << dir << " " << name;
+        }
       }
     }
-  }
 #ifndef _WIN32  // Windows names are found by the exact lookup in any case, as typed
-  EXPECT_FALSE(lookup.Find(Src(), "X.DAT")) << "x.dat and X.dAt: which one cannot be told";
-  EXPECT_EQ(lookup.Match(Src(), "X.DAT").caseVariants,
-            (std::vector<std::string>{"X.dAt", "x.dat"}));
-  EXPECT_EQ(lookup.Find(other.string(), "X.DAT"), other / "x.dat");
+    EXPECT_FALSE(lookup.Find(Src(), "X.DAT")) << "x.dat and X.dAt: which one cannot be told";
+    EXPECT_EQ(lookup.Match(Src(), "X.DAT").caseVariants,
+              (std::vector<std::string>{"X.dAt", "x.dat"}));
+    EXPECT_EQ(lookup.Find(other.string(), "X.DAT"), other / "x.dat");
 #endif
-  EXPECT_FALSE(lookup.Find(Src(), "Y.DAT"));
+    EXPECT_FALSE(lookup.Find(Src(), "Y.DAT"));
+  }
+}
+
+// A check answers from the listing where it holds the name: what came after the listing is
+// what a run, trying the exact spelling first, still sees. A name the listing lacks is
+// looked for on disk by both.
+TEST_F(FindSourceFileTest, AListingFirstLookupAnswersFromTheListing) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs names that differ only in case, which Windows file names cannot";
+#endif
+  const fs::path src = dir_ / "src";
+  Touch(src / "a.dat");
+  Touch(src / "b.dat");
+  SourceLookup exactFirst;
+  SourceLookup listingFirst(SourceLookup::Order::ListingFirst);
+  for (SourceLookup* lookup : {&exactFirst, &listingFirst})
+    ASSERT_EQ(lookup->Find(Src(), "A.DAT"), src / "a.dat");  // listed now
+  Touch(src / "B.DAT");
+  Touch(src / "c.dat");
+  EXPECT_EQ(exactFirst.Find(Src(), "B.DAT"), src / "B.DAT");
+  EXPECT_EQ(listingFirst.Find(Src(), "B.DAT"), src / "b.dat");
+  EXPECT_EQ(listingFirst.Find(Src(), "b.dat"), src / "b.dat");
+  for (SourceLookup* lookup : {&exactFirst, &listingFirst})
+    EXPECT_EQ(lookup->Find(Src(), "c.dat"), src / "c.dat");
 }
 
 }  // namespace

@@ -214,6 +214,31 @@ TEST_F(QueueCheckTest, NamesOutputsThatExistAndCannotBeReplaced) {
     fs::permissions(out_ / name, fs::perms::owner_all);
 }
 
+// A long queue finds its blocked outputs through one listing of the destination: the same
+// ones, late in the queue too, and (where names differ by case) not a file of another case.
+TEST_F(QueueCheckTest, ALongQueueNamesTheSameBlockedOutputs) {
+  Put(Analyser("H.DAT", 131));
+  for (int point = 1; point <= 80; ++point) Queue("H.DAT", std::to_string(point) + "X", "9Z");
+  test::WriteFileBytes(out_ / "003X009Z.FRF", "kept");
+  fs::permissions(out_ / "003X009Z.FRF", fs::perms::owner_read);
+  test::WriteFileBytes(out_ / "070X009Z.FRF", "kept");
+  fs::permissions(out_ / "070X009Z.FRF", fs::perms::owner_read);
+  fs::create_directories(out_ / "075X009Z.FRF");
+  test::WriteFileBytes(out_ / "076X009Z.FRF", "replaced as usual");
+  std::vector<std::string> expected = {"#3 003X009Z.FRF: the file is write-protected",
+                                       "#70 070X009Z.FRF: the file is write-protected",
+                                       "#75 075X009Z.FRF: a folder is in the way"};
+#ifndef _WIN32
+  fs::create_directories(out_ / "077x009z.frf");  // another name here
+#else
+  fs::create_directories(out_ / "077x009z.frf");  // the same name here
+  expected.push_back("#77 077X009Z.FRF: a folder is in the way");
+#endif
+  EXPECT_EQ(Texts(), expected);
+  for (const char* name : {"003X009Z.FRF", "070X009Z.FRF"})
+    fs::permissions(out_ / name, fs::perms::owner_all);
+}
+
 // Outputs among the sources: one named like any queued file would replace an analyser file.
 TEST_F(QueueCheckTest, NamesAnOutputThatWouldReplaceAQueuedSource) {
   settings_.DestinationPath = settings_.sourceDirectory;
