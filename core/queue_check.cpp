@@ -138,7 +138,8 @@ std::string_view LineAt(const DofList& list, std::size_t i) {
 }  // namespace
 
 std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& settings,
-                                     const OutputNamer& namer, bool makesDestination) {
+                                     const OutputNamer& namer, bool makesDestination,
+                                     KeptSources* keep) {
   std::vector<QueueProblem> problems;
   if (GroupCount(list) == 0) return problems;
   if (auto problem = DestinationProblem(settings.DestinationPath, makesDestination))
@@ -178,8 +179,11 @@ std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& 
     const std::string_view lineA = LineAt(list, first + 1), lineB = LineAt(list, first + 2);
 
     MeasurementHeader header;
-    const std::optional<FileProblem> fileProblem = SourceFileProblem(name, settings, header, lookup);
+    std::unique_ptr<KeptSource> opened;
+    const std::optional<FileProblem> fileProblem = SourceFileProblem(
+        name, settings, header, lookup, keep && keep->HasRoom() ? &opened : nullptr);
     if (fileProblem) problems.push_back({{position}, *fileProblem});
+    if (opened) keep->Keep(group, name, settings.sourceDirectory, std::move(opened));
     std::vector<FileProblem> labelProblems = namer.LabelProblems(lineA, lineB);
     for (FileProblem& p : labelProblems) {
       p.file = name;

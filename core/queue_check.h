@@ -14,6 +14,8 @@
 
 namespace kt {
 
+class KeptSources;
+
 // The writers' naming, handed in by the caller (export/ implements it) so that the check names
 // outputs exactly as the run does without the core depending on the writers.
 class OutputNamer {
@@ -44,9 +46,11 @@ struct QueueProblem {
 // data; a label that cannot be encoded; in per-file mode, an output written by more than one
 // sound entry. A destination that cannot be written is a problem, and so is a missing one
 // unless makesDestination (the run would make it). With UFF geometry, each entry's DOF whose
-// node the node table lacks. Writes nothing.
+// node the node table lacks. Writes nothing. keep, when given, receives the sound sources
+// open, as far as its room goes, for the run that follows.
 std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& settings,
-                                     const OutputNamer& namer, bool makesDestination);
+                                     const OutputNamer& namer, bool makesDestination,
+                                     KeptSources* keep = nullptr);
 
 // "#3 H01X.DAT: DataLength 32767 is outside 0 to 32766".
 std::string QueueProblemText(const QueueProblem& problem);
