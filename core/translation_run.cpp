@@ -283,7 +283,8 @@ void PrepareAhead(AheadJob& job, const DofList& list, const ExportSettings& sett
 
 // Threads that build the queued jobs in the order they were pushed. A job no thread has taken
 // yet when it is waited for is built by the waiting thread, so the run goes on with fewer
-// threads than asked for, or none.
+// threads than asked for, or none; while another thread builds the job waited for, the
+// waiting thread builds the next ones queued.
 class AheadPool {
  public:
   AheadPool(int threads, std::function<void(AheadJob&)> work) : work_(std::move(work)) {
@@ -326,6 +327,15 @@ class AheadPool {
       Build(job);
       return;
     }
+    // While another thread builds it, the waiting thread builds the next queued job.
+    while (!job.done && !queue_.empty()) {
+      AheadJob& other = *queue_.front();
+      queue_.pop_front();
+      lock.unlock();
+      Build(other);
+      lock.lock();
+      other.done = true;
+    }
     awaited_ = &job;
     finished_.wait(lock, [&job] { return job.done; });
     awaited_ = nullptr;
@@ -366,8 +376,10 @@ class AheadPool {
   std::vector<std::thread> threads_;
 };
 
-// Up to 4 x jobs measurements read, converted and built in memory ahead by jobs threads, with
-// the settings fixed at the start; each written (committed) at its turn, in queue order.
+// Up to 4 x jobs measurements read, converted and built in memory ahead by jobs - 1 threads
+// and the run's own while it waits, with the settings fixed at the start; each written
+// (committed) at its turn, in queue order. The run's thread builds rather than idles: jobs
+// threads of their own beside it would leave it, the one that writes, a share of the cores.
 class Ahead : public Turns {
  public:
   Ahead(ProgramState& state, const DofList& list, RunHost& host, StagedExporter& exporter,
@@ -376,7 +388,8 @@ class Ahead : public Turns {
         guard_(guard), kept_(kept),
         window_(4 * jobs), slots_(static_cast<std::size_t>(window_)),
         recentOutputs_(static_cast<std::size_t>(window_)), groups_(GroupCount(list)),
-        pool_(jobs, [this](AheadJob& job) { PrepareAhead(job, list_, settings_, exporter_); }) {}
+        pool_(jobs - 1,
+              [this](AheadJob& job) { PrepareAhead(job, list_, settings_, exporter_); }) {}
 
   void Prepare(int group) override {
     // The window is refilled once half of it is written, in one push.

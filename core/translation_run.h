@@ -97,9 +97,10 @@ RunSummary RunTranslation(ProgramState& state, const DofList& queued, RunHost& h
                           KeptSources* kept = nullptr);
 
 // The batch translator's run on several threads: the same run, but up to 4 x jobs
-// measurements are read, converted and built in memory ahead, by jobs threads, and written in
-// queue order, so that the files written, the messages (in their order), the summary, the
-// state left and the host's steps are those of RunTranslation. The host's settings are read
+// measurements are read, converted and built in memory ahead, by jobs threads (the run's own
+// among them, between its writes), and written in queue order, so that the files written, the
+// messages (in their order), the summary, the state left and the host's steps are those of
+// RunTranslation. The host's settings are read
 // once, at the start: a batch host returns the same settings each time. An entry that names a
 // file an earlier entry's output has since replaced or made is read again when its turn comes.
 // Abort, or an output failure that ends the run, drops the measurements built ahead; nothing
