@@ -18,6 +18,9 @@
 #ifndef _WIN32
 #include <sys/resource.h>
 #endif
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace kt {
 
@@ -464,51 +467,109 @@ ReadOutcome ReadFoundMeasurement(Measurement& m, const FoundSource& found,
   return ReportedRead(outcome, m, std::move(why), sink);
 }
 
+namespace {
+
+// The extremes so far: values as compared, magnitudes by their squares (exact products, one
+// rounding in the sum), whose root is taken once at the end.
+struct Extremes {
+  float minRe, maxRe, minIm, maxIm;
+  double minSquare, maxSquare;
+};
+
+double SquareOf(const DataPoint& p) {
+  const double re = static_cast<double>(p.Re), im = static_cast<double>(p.Im);
+  return re * re + im * im;
+}
+
+// Points from..to, one after the other with strict comparisons: a tie or a NaN keeps what came
+// first.
+void ExtremesInTurn(const DataPoint* points, std::size_t from, std::size_t to, Extremes& e) {
+  for (std::size_t k = from; k <= to; ++k) {
+    const DataPoint& p = points[k];
+    if (p.Re < e.minRe) e.minRe = p.Re;
+    if (p.Re > e.maxRe) e.maxRe = p.Re;
+    if (p.Im < e.minIm) e.minIm = p.Im;
+    if (p.Im > e.maxIm) e.maxIm = p.Im;
+    const double s = SquareOf(p);
+    if (s < e.minSquare) e.minSquare = s;
+    if (s > e.maxSquare) e.maxSquare = s;
+  }
+}
+
+#if defined(__SSE2__) || defined(_M_X64)
+// Points 1..to two at a time, in lanes that each compare as ExtremesInTurn does (minps and
+// maxps keep their second operand on a tie or a NaN); then the lanes joined and the last odd
+// point in turn. Two lanes ending on equal values of another sign (+0 and -0) cannot tell
+// which came first: those points are gone through again in turn. Returns the points done.
+std::size_t ExtremesInLanes(const DataPoint* points, std::size_t to, Extremes& e) {
+  static_assert(sizeof(DataPoint) == 2 * sizeof(float), "Re and Im side by side");
+  if (to < 2) return 0;
+  const float* values = &points[0].Re;
+  __m128 minimum = _mm_setr_ps(e.minRe, e.minIm, e.minRe, e.minIm);
+  __m128 maximum = _mm_setr_ps(e.maxRe, e.maxIm, e.maxRe, e.maxIm);
+  __m128d minSquare = _mm_set1_pd(e.minSquare), maxSquare = _mm_set1_pd(e.maxSquare);
+  std::size_t k = 1;
+  for (; k + 1 <= to; k += 2) {
+    const __m128 v = _mm_loadu_ps(values + 2 * k);  // Re, Im of points k and k + 1
+    minimum = _mm_min_ps(v, minimum);
+    maximum = _mm_max_ps(v, maximum);
+    const __m128d first = _mm_cvtps_pd(v), second = _mm_cvtps_pd(_mm_movehl_ps(v, v));
+    const __m128d a = _mm_mul_pd(first, first), b = _mm_mul_pd(second, second);
+    const __m128d squares = _mm_add_pd(_mm_unpacklo_pd(a, b), _mm_unpackhi_pd(a, b));
+    minSquare = _mm_min_pd(squares, minSquare);
+    maxSquare = _mm_max_pd(squares, maxSquare);
+  }
+  alignas(16) float low[4], high[4];
+  alignas(16) double lowSquare[2], highSquare[2];
+  _mm_store_ps(low, minimum);
+  _mm_store_ps(high, maximum);
+  _mm_store_pd(lowSquare, minSquare);
+  _mm_store_pd(highSquare, maxSquare);
+  // The second lane's answer where it is beyond the first's; equal values of another sign
+  // cannot be told apart.
+  bool undecided = false;
+  auto join = [&undecided](float a, float b, bool lower) {
+    if (a == b && std::signbit(a) != std::signbit(b)) undecided = true;
+    return (lower ? b < a : b > a) ? b : a;
+  };
+  const Extremes before = e;
+  e.minRe = join(low[0], low[2], true);
+  e.minIm = join(low[1], low[3], true);
+  e.maxRe = join(high[0], high[2], false);
+  e.maxIm = join(high[1], high[3], false);
+  // Squares are never -0, and NaN only where the first point gave it to both lanes.
+  e.minSquare = lowSquare[1] < lowSquare[0] ? lowSquare[1] : lowSquare[0];
+  e.maxSquare = highSquare[1] > highSquare[0] ? highSquare[1] : highSquare[0];
+  if (undecided) {
+    e = before;
+    return 0;
+  }
+  return k - 1;
+}
+#endif
+
+}  // namespace
+
 bool ComputeExtremes(Measurement& m) {
   const std::int64_t last = std::max<std::int64_t>(m.header.DataLength(), 0);
   if (static_cast<std::int64_t>(m.MeasurementData.size()) < last + 1) return false;
-
-  auto square = [](const DataPoint& p) {
-    const double re = static_cast<double>(p.Re), im = static_cast<double>(p.Im);
-    return re * re + im * im;
-  };
-  // The square of a float is exact in double.
-  auto squareOf = [](float v) { return static_cast<double>(v) * static_cast<double>(v); };
-  const DataPoint& first = m.MeasurementData[0];
-  float minRe = first.Re, maxRe = first.Re, minIm = first.Im, maxIm = first.Im;
-  float minMag = static_cast<float>(std::sqrt(square(first))), maxMag = minMag;
-  double minSquare = squareOf(minMag), maxSquare = minSquare;
-  for (std::size_t k = 1; k <= static_cast<std::size_t>(last); ++k) {
-    const DataPoint& p = m.MeasurementData[k];
-    if (p.Re < minRe) minRe = p.Re;
-    if (p.Re > maxRe) maxRe = p.Re;
-    if (p.Im < minIm) minIm = p.Im;
-    if (p.Im > maxIm) maxIm = p.Im;
-    // The root is correctly rounded and monotonic: a square not below the square of the
-    // smallest magnitude so far cannot give a smaller magnitude, nor one not above the
-    // largest's a larger one. Only the other points need the root.
-    const double s = square(p);
-    if (s < minSquare) {
-      const double mag = std::sqrt(s);
-      if (mag < static_cast<double>(minMag)) {
-        minMag = static_cast<float>(mag);
-        minSquare = squareOf(minMag);
-      }
-    }
-    if (s > maxSquare) {
-      const double mag = std::sqrt(s);
-      if (mag > static_cast<double>(maxMag)) {
-        maxMag = static_cast<float>(mag);
-        maxSquare = squareOf(maxMag);
-      }
-    }
-  }
-  m.MinReal = minRe;
-  m.MaxReal = maxRe;
-  m.MinImag = minIm;
-  m.MaxImag = maxIm;
-  m.MinMagnitude = minMag;
-  m.MaxMagnitude = maxMag;
+  const DataPoint* points = m.MeasurementData.data();
+  const auto to = static_cast<std::size_t>(last);
+  const double first = SquareOf(points[0]);
+  Extremes e{points[0].Re, points[0].Re, points[0].Im, points[0].Im, first, first};
+  std::size_t done = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+  done = ExtremesInLanes(points, to, e);
+#endif
+  ExtremesInTurn(points, done + 1, to, e);
+  m.MinReal = e.minRe;
+  m.MaxReal = e.maxRe;
+  m.MinImag = e.minIm;
+  m.MaxImag = e.maxIm;
+  // The root is correctly rounded and monotonic: the smallest magnitude is the root of the
+  // smallest square, and so is the largest.
+  m.MinMagnitude = static_cast<float>(std::sqrt(e.minSquare));
+  m.MaxMagnitude = static_cast<float>(std::sqrt(e.maxSquare));
   return true;
 }
 

@@ -530,9 +530,9 @@ TEST(ComputeExtremes, AgreesBitForBitWithThePlainDefinition) {
                             -std::numeric_limits<float>::infinity(),
                             std::numeric_limits<float>::denorm_min(),
                             std::numeric_limits<float>::max(), 1.0f, -1.0f};
-  for (int run = 0; run < 400; ++run) {
+  for (int run = 0; run < 2000; ++run) {
     std::vector<DataPoint> points;
-    const int n = 1 + run % 50;
+    const int n = 1 + run % 97;
     for (int i = 0; i < n; ++i) {
       auto value = [&]() -> float {
         switch (random() % 6) {
