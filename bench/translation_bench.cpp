@@ -725,11 +725,13 @@ struct CallCount {
 };
 
 // The translator under strace -f -c: every system call of the process and its threads, start
-// and end included, over the number of files.
-CallCount CountSystemCalls(const fs::path& root, const fs::path& translator, int files) {
+// and end included, over the number of files. singleFile: all into one UFF file (the run
+// alone); otherwise one UFF file each (the check before the run, then the run).
+CallCount CountSystemCalls(const fs::path& root, const fs::path& translator, int files,
+                           bool singleFile) {
   CallCount count;
 #ifdef _WIN32
-  (void)root, (void)translator, (void)files;
+  (void)root, (void)translator, (void)files, (void)singleFile;
   count.detail = "not counted: no strace on Windows";
   return count;
 #else
@@ -747,10 +749,14 @@ CallCount CountSystemCalls(const fs::path& root, const fs::path& translator, int
   EmptyFolder(out);
   const std::string command =
       "strace -f -c -o " + Quoted(log) + " " +
-      TranslatorCommand(translator, set, out, "--format uff --uff-single ALL.UFF --jobs 1");
+      TranslatorCommand(translator, set, out,
+                        singleFile ? "--format uff --uff-single ALL.UFF --jobs 1"
+                                   : "--format uff --jobs 1");
   const int status = std::system(command.c_str());
   std::error_code ec;
-  if (status != 0 || !fs::is_regular_file(out / "ALL.UFF", ec)) {
+  std::size_t written = 0;
+  FolderBytes(out, &written);
+  if (status != 0 || written != (singleFile ? 1u : static_cast<std::size_t>(files))) {
     count.detail = "not counted: the translation under strace failed";
     fs::remove_all(dir);
     return count;
@@ -969,7 +975,8 @@ int Main(int argc, char** argv) {
   const fs::path translator = TranslatorBeside(argv[0]);
   std::printf("\nkt2710-translate: system calls (strace -f -c) and a second job\n");
   std::fflush(stdout);
-  const CallCount calls = CountSystemCalls(root, translator, 1000);
+  const CallCount calls = CountSystemCalls(root, translator, 1000, true);
+  const CallCount perFileCalls = CountSystemCalls(root, translator, 1000, false);
   const JobsFigures jobsPair = JobsRatio(root, translator, 400, reps);
 
   // The rows of the table the speed work is held to, each against its aim.
@@ -1036,6 +1043,12 @@ int Main(int argc, char** argv) {
   std::printf("  %-52s %8.2fx   (--jobs 1 peak %.1f MB, --jobs %d %.1f MB)\n", what,
               large.uffJobs, large.uffPeakMB, jobs, large.uffJobsPeakMB);
   std::printf("  %-52s %8.2fx\n", "ORVA / plain copy, DL 800", small.orva);
+  const char* perFileRow = "system calls per file, 1,000 FRFs to per-file UFF";
+  if (perFileCalls.measured)
+    std::printf("  %-52s %8.2f    (the check and the run, --jobs 1: %s)\n", perFileRow,
+                perFileCalls.perFile, perFileCalls.detail.c_str());
+  else
+    std::printf("  %-52s %8s    (%s)\n", perFileRow, "-", perFileCalls.detail.c_str());
   std::printf("  %-52s %8.1f MB\n", "peak memory (ru_maxrss)", PeakMegabytes());
   fs::remove_all(root);
   return 0;

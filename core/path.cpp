@@ -99,11 +99,14 @@ void SourceLookup::List(const std::filesystem::path& directory, Folder& folder) 
 }
 
 bool SourceLookup::FromListing(const std::string& folderText, std::string_view queuedName,
-                               const std::string& wanted, SourceMatch& result) const {
-  const auto folder = folders_.find(folderText);
-  if (folder == folders_.end() || !folder->second.listed) return false;
-  const auto found = folder->second.byUpperName.find(wanted);
-  if (found == folder->second.byUpperName.end()) return false;
+                               const std::string& wanted, SourceMatch& result) {
+  Folder& folder = folders_[folderText];
+  // A short queue looks its few names up on disk: a large folder's listing would cost more.
+  constexpr int kLookedAtFirst = 64;
+  if (!folder.listed && ++folder.looked > kLookedAtFirst) List(PathFromUtf8(folderText), folder);
+  if (!folder.listed) return false;
+  const auto found = folder.byUpperName.find(wanted);
+  if (found == folder.byUpperName.end()) return false;
   const Names& names = found->second;
   // The exact spelling wins, as on disk; otherwise the one other spelling, or none.
   const bool exact = names.first == queuedName ||

@@ -61,7 +61,8 @@ std::optional<std::filesystem::path> FindSourceFile(std::string_view dir,
 // Once a folder is listed, a run (ExactFirst) still tries each name's exact spelling on disk
 // first, as its own outputs may add names; a check or a verification, which writes nothing
 // and takes moments, answers from the listing alone where it holds the name
-// (ListingFirst), and looks on disk only for the names it lacks.
+// (ListingFirst), and looks on disk only for the names it lacks; past its first names in a
+// folder it lists the folder even when every name was found as spelled.
 class SourceLookup {
  public:
   enum class Order { ExactFirst, ListingFirst };
@@ -80,6 +81,7 @@ class SourceLookup {
   struct Folder {
     bool listed = false;
     bool racy = false;  // modified within a moment of the listing
+    int looked = 0;     // names looked for on disk before any listing (ListingFirst)
     std::filesystem::file_time_type modified{};
     std::unordered_map<std::string, Names> byUpperName;  // directories left out
     std::unordered_set<std::string> upperFolderNames;   // the directories
@@ -87,7 +89,7 @@ class SourceLookup {
   static void List(const std::filesystem::path& directory, Folder& folder);
   // ListingFirst's answer: false when the folder is not listed or its listing lacks the name.
   bool FromListing(const std::string& folderText, std::string_view queuedName,
-                   const std::string& wanted, SourceMatch& result) const;
+                   const std::string& wanted, SourceMatch& result);
 
   Order order_;
   std::unordered_map<std::string, Folder> folders_;  // by dir with one trailing separator

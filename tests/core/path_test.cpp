@@ -243,6 +243,17 @@ TEST_F(FindSourceFileTest, AListingFirstLookupAnswersFromTheListing) {
   EXPECT_EQ(listingFirst.Find(Src(), "b.dat"), src / "b.dat");
   for (SourceLookup* lookup : {&exactFirst, &listingFirst})
     EXPECT_EQ(lookup->Find(Src(), "c.dat"), src / "c.dat");
+
+  // Names found as spelled list the folder too, once a long queue has looked up its first.
+  const fs::path other = dir_ / "other";
+  fs::create_directories(other);
+  Touch(other / "a.dat");
+  Touch(other / "b.dat");
+  SourceLookup check(SourceLookup::Order::ListingFirst);
+  for (int i = 0; i < 65; ++i)
+    ASSERT_EQ(check.Find(other.string(), "a.dat"), other / "a.dat") << i;
+  Touch(other / "B.DAT");
+  EXPECT_EQ(check.Find(other.string(), "B.DAT"), other / "b.dat");
 }
 
 }  // namespace
