@@ -1012,7 +1012,7 @@ int Main(int argc, char** argv) {
     const double format = r.values * e13.lines * 1e-9;
     const double rest = r.uffSeconds - r.uffCopySeconds - format;
     std::printf("  UFF %s, one thread: %.3f s = plain copy %.3f s + formatting %.3f s + "
-                "%.3f s more (reading, the temporary file and its rename, records); "
+                "%.3f s more (reading, putting each file in place whole, records); "
                 "processor time %.3f s\n",
                 what, r.uffSeconds, r.uffCopySeconds, format, rest, r.uffCpu);
   }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <system_error>
 
@@ -33,6 +34,16 @@ bool IsWriteProtected(const std::filesystem::file_status& status) {
   using std::filesystem::perms;
   return std::filesystem::is_regular_file(status) &&
          (status.permissions() & perms::owner_write) == perms::none;
+}
+
+// A temporary name in dir, not taken by the time it is tried: a short name of its own, not
+// the target's name with more after it, so that it stays within the 255-byte limit whatever
+// the target is called.
+std::filesystem::path TemporaryName(const std::filesystem::path& dir) {
+  static std::atomic<unsigned> counter{0};
+  static const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  return dir / (std::string(kTempPrefix) + std::to_string(stamp % 1000000) + "-" +
+                std::to_string(counter++) + std::string(kTempSuffix));
 }
 
 }  // namespace
@@ -180,14 +191,8 @@ std::optional<Failure> AtomicFile::Open(const std::filesystem::path& target, Loo
   }
   auto dir = target.parent_path();
 
-  static std::atomic<unsigned> counter{0};
-  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    // A short name of its own, not the target's name with more after it, so that it stays
-    // within the 255-byte limit whatever the target is called.
-    const std::string name = std::string(kTempPrefix) + std::to_string(stamp % 1000000) + "-" +
-                             std::to_string(counter++) + std::string(kTempSuffix);
-    temp_ = dir / name;
+    temp_ = TemporaryName(dir);
     errno = 0;
     file_ = OpenFile(temp_, "wbx");
     if (file_) {
@@ -213,7 +218,7 @@ std::optional<Failure> AtomicFile::Write(std::string_view bytes) {
   return std::nullopt;
 }
 
-std::optional<Failure> AtomicFile::Commit() {
+std::optional<Failure> AtomicFile::Commit(bool* replaced) {
   if (!file_) return Failure::BadFileName;
   errno = 0;
   bool ok = std::fflush(file_) == 0;
@@ -225,23 +230,29 @@ std::optional<Failure> AtomicFile::Commit() {
     Discard();
     return FromErrno(e ? e : EIO);
   }
+  const auto failure = PutInPlace(temp_, target_, replaced);
+  temp_.clear();
+  return failure;
+}
+
+std::optional<Failure> AtomicFile::PutInPlace(const std::filesystem::path& temp,
+                                              const std::filesystem::path& target,
+                                              bool* replaced) {
   std::error_code ec;
   // Protected while the file was being written: still not replaced.
-  const auto status = std::filesystem::status(target_, ec);
-  if (auto blocked = ReplaceProblem(status)) {
-    Discard();
-    return blocked;
+  const auto status = std::filesystem::status(target, ec);
+  if (replaced) *replaced = std::filesystem::exists(status);
+  std::optional<Failure> failure = ReplaceProblem(status);
+  if (!failure) {
+    // A replaced file keeps its mode; a new one has the default the temporary file got.
+    if (std::filesystem::is_regular_file(status))
+      std::filesystem::permissions(temp, status.permissions(), ec);
+    std::filesystem::rename(temp, target, ec);
+    if (!ec) return std::nullopt;
+    failure = FailureFromError(ec);
   }
-  // A replaced file keeps its mode; a new one has the default the temporary file got.
-  if (std::filesystem::is_regular_file(status))
-    std::filesystem::permissions(temp_, status.permissions(), ec);
-  std::filesystem::rename(temp_, target_, ec);
-  if (ec) {
-    Discard();
-    return FailureFromError(ec);
-  }
-  temp_.clear();
-  return std::nullopt;
+  std::filesystem::remove(temp, ec);
+  return failure;
 }
 
 void AtomicFile::Discard() {
@@ -341,12 +352,74 @@ void RemoveStaleTemporaries(const std::filesystem::path& folder) {
   }
 }
 
+#ifdef __linux__
+namespace {
+
+// The bytes into a file of no name in target's folder (O_TMPFILE), linked in under target's
+// name once whole: nothing partial is ever seen, nothing is left if the process dies, and the
+// folder changes once, where a temporary name and its rename change it twice. Where target
+// exists (to be replaced, or in the way) the file is linked in under a temporary name and put
+// in place as a commit puts it (replaced tells). False, having done nothing, where the system
+// cannot do this here: the caller writes the usual way; otherwise the outcome is in failure.
+bool WriteUnnamed(const std::filesystem::path& target, std::string_view bytes,
+                  std::optional<Failure>& failure, bool& replaced) {
+  const std::filesystem::path dir = target.parent_path();
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      failure = FromErrno(n == 0 || errno == 0 ? ENOSPC : errno);
+      return true;
+    }
+  }
+  char self[32];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  failure.reset();
+  replaced = false;
+  if (::linkat(AT_FDCWD, self, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno != EEXIST) return false;
+  replaced = true;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path temp = TemporaryName(dir);
+    if (::linkat(AT_FDCWD, self, AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      failure = AtomicFile::PutInPlace(temp, target);
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  return false;
+}
+
+}  // namespace
+#endif
+
 std::optional<Failure> WriteFileAtomically(const std::filesystem::path& target,
                                            std::string_view bytes) {
+  // Outputs come in runs of new files or of files replaced: the way that suited the last one
+  // is taken. A file replaced costs more written without a name (it is linked in under a
+  // temporary name all the same), a new one less.
+  static std::atomic<bool> replacing{false};
+  bool replaced = false;
+#ifdef __linux__
+  if (std::optional<Failure> failure;
+      !replacing.load(std::memory_order_relaxed) && WriteUnnamed(target, bytes, failure, replaced)) {
+    if (replaced) replacing.store(true, std::memory_order_relaxed);
+    return failure;
+  }
+#endif
   AtomicFile f;
   if (auto failure = f.Open(target, AtomicFile::Look::AtCommit)) return failure;
   if (auto failure = f.Write(bytes)) return failure;
-  return f.Commit();
+  const auto failure = f.Commit(&replaced);
+  replacing.store(replaced, std::memory_order_relaxed);
+  return failure;
 }
 
 }  // namespace kt

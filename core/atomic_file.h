@@ -31,9 +31,15 @@ class AtomicFile {
   std::optional<Failure> Open(const std::filesystem::path& target, Look look = Look::AtOpen);
   std::optional<Failure> Write(std::string_view bytes);
   // Flushes, closes and renames over the target.
-  std::optional<Failure> Commit();
+  // replaced, when given, tells whether a file stood at the target.
+  std::optional<Failure> Commit(bool* replaced = nullptr);
   // Removes the temporary file; the target stays as it was.
   void Discard();
+  // A whole temporary file put in place over target as Commit puts it; the temporary file is
+  // removed when that fails.
+  static std::optional<Failure> PutInPlace(const std::filesystem::path& temp,
+                                           const std::filesystem::path& target,
+                                           bool* replaced = nullptr);
 
   bool IsOpen() const { return file_ != nullptr; }
 
@@ -90,7 +96,9 @@ class FolderLock {
 // translation writes its temporary files there holding it.
 void RemoveStaleTemporaries(const std::filesystem::path& folder);
 
-// Open, one write, commit; the target looked at once, at the commit.
+// Open, one write, commit; the target looked at once, at the commit. On Linux, while the
+// targets written are new ones, the file is written without a name and linked in under the
+// target's: the same outcome with one change to the folder.
 std::optional<Failure> WriteFileAtomically(const std::filesystem::path& target,
                                            std::string_view bytes);
 

@@ -50,6 +50,23 @@ TEST_F(AtomicFileTest, DiscardedWriteLeavesTheEarlierFileAndNoTemporary) {
   EXPECT_EQ(Entries(), 1u);
 }
 
+// However it is written, a new file gets the mode any new file gets here (the umask's), and
+// a replaced one keeps its own.
+TEST_F(AtomicFileTest, ANewFileHasTheUsualModeAndAReplacedOneKeepsItsOwn) {
+  std::FILE* plain = OpenFile(dir_ / "plain.bin", "wb");
+  ASSERT_TRUE(plain);
+  std::fclose(plain);
+  ASSERT_FALSE(WriteFileAtomically(dir_ / "new.bin", "new"));
+  EXPECT_EQ(fs::status(dir_ / "new.bin").permissions(),
+            fs::status(dir_ / "plain.bin").permissions());
+  fs::permissions(dir_ / "new.bin", fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_FALSE(WriteFileAtomically(dir_ / "new.bin", "again"));
+  EXPECT_EQ(fs::status(dir_ / "new.bin").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Read(dir_ / "new.bin"), "again");
+  EXPECT_EQ(Entries(), 2u);
+}
+
 TEST_F(AtomicFileTest, MissingDirectoryOrDirectoryTargetFails) {
   EXPECT_EQ(WriteFileAtomically(dir_ / "nope" / "x.bin", "x"), Failure::PathNotFound);
   fs::create_directories(dir_ / "sub");
