@@ -363,9 +363,17 @@ namespace {
 // cannot do this here: the caller writes the usual way; otherwise the outcome is in failure.
 bool WriteUnnamed(const std::filesystem::path& target, std::string_view bytes,
                   std::optional<Failure>& failure, bool& replaced) {
+  // Off for the process once the system shows it cannot: a file system without unnamed
+  // files, or no /proc to name one by.
+  static std::atomic<bool> unavailable{false};
+  if (unavailable.load(std::memory_order_relaxed)) return false;
   const std::filesystem::path dir = target.parent_path();
   const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
+      unavailable.store(true, std::memory_order_relaxed);
+    return false;
+  }
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
@@ -384,7 +392,10 @@ bool WriteUnnamed(const std::filesystem::path& target, std::string_view bytes,
   failure.reset();
   replaced = false;
   if (::linkat(AT_FDCWD, self, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-  if (errno != EEXIST) return false;
+  if (errno != EEXIST) {
+    unavailable.store(true, std::memory_order_relaxed);
+    return false;
+  }
   replaced = true;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::filesystem::path temp = TemporaryName(dir);
