@@ -1,6 +1,8 @@
 #include "export/orva_writer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "core/atomic_file.h"
 #include "core/byte_order.h"
@@ -42,9 +44,14 @@ void AppendOrvaFile(const FilledRecords& filled, const Measurement& measurement,
   const auto& data = measurement.MeasurementData;
   const std::size_t stored = std::min(points, data.size());
   char* p = file.data() + start;
-  for (std::size_t i = 0; i < stored; ++i, p += 8) {
-    StoreLE32f(p, data[i].Re);
-    StoreLE32f(p + 4, data[i].Im);
+  // Re, Im of each point as float32, little-endian: on such a machine the points as they lie.
+  if constexpr (std::endian::native == std::endian::little && sizeof(DataPoint) == 8) {
+    if (stored > 0) std::memcpy(p, data.data(), 8 * stored);
+  } else {
+    for (std::size_t i = 0; i < stored; ++i, p += 8) {
+      StoreLE32f(p, data[i].Re);
+      StoreLE32f(p + 4, data[i].Im);
+    }
   }
 }
 
