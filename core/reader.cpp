@@ -149,6 +149,31 @@ ReadOutcome BeginRead(Measurement& m, const char* header, const ExportSettings& 
 // one already infinite or NaN in the file is kept as it is.
 bool ScaledOutOfRange(float raw, float scaled) { return !std::isfinite(scaled) && std::isfinite(raw); }
 
+#if defined(__SSE2__) || defined(_M_X64)
+// Four values from the file's bytes (most significant first).
+__m128 LoadBigEndianFour(const char* p) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i inWords = _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
+  return _mm_castsi128_ps(_mm_shufflehi_epi16(_mm_shufflelo_epi16(inWords, 0xB1), 0xB1));
+}
+
+// Four values scaled as ReadData scales one: in double, rounded to float once.
+__m128 ScaleFour(__m128 raw, __m128d scale) {
+  const __m128 low = _mm_cvtpd_ps(_mm_mul_pd(scale, _mm_cvtps_pd(raw)));
+  const __m128 high = _mm_cvtpd_ps(_mm_mul_pd(scale, _mm_cvtps_pd(_mm_movehl_ps(raw, raw))));
+  return _mm_movelh_ps(low, high);
+}
+
+// Whether any of four values was finite and is not once scaled (ScaledOutOfRange).
+bool AnyScaledOutOfRange(__m128 raw, __m128 scaled) {
+  const __m128i magnitude = _mm_set1_epi32(0x7FFFFFFF), largest = _mm_set1_epi32(0x7F7FFFFF);
+  auto notFinite = [&](__m128 v) {
+    return _mm_cmpgt_epi32(_mm_and_si128(_mm_castps_si128(v), magnitude), largest);
+  };
+  return _mm_movemask_epi8(_mm_andnot_si128(notFinite(raw), notFinite(scaled))) != 0;
+}
+#endif
+
 // block: the bytes from offset 512 on, possibly fewer than the data need. Values are
 // numbered in the block, from 0, real parts first; a value out of range fails the read.
 std::optional<FileProblem> ReadData(Measurement& m, std::string_view block) {
@@ -172,6 +197,29 @@ std::optional<FileProblem> ReadData(Measurement& m, std::string_view block) {
     return scaled;
   };
   std::size_t k = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+  // Four points at a time, the same values; a group with a value out of range goes one by
+  // one, which names it. A scale of NaN too, whose NaN the one-by-one way picks as it does.
+  if (!std::isnan(scale)) {
+    const __m128d scales = _mm_set1_pd(scale);
+    auto four = [&](std::size_t at, bool twoPart) {
+      const __m128 reRaw = LoadBigEndianFour(block.data() + 4 * at);
+      const __m128 imRaw = twoPart ? LoadBigEndianFour(block.data() + 4 * (points + at))
+                                   : _mm_setzero_ps();
+      const __m128 re = ScaleFour(reRaw, scales), im = twoPart ? ScaleFour(imRaw, scales) : imRaw;
+      if (AnyScaledOutOfRange(reRaw, re) || AnyScaledOutOfRange(imRaw, im)) [[unlikely]] {
+        for (std::size_t j = at; j < at + 4; ++j)
+          out[j] = {value(j), twoPart ? value(points + j) : 0.0f};
+        return;
+      }
+      _mm_storeu_ps(&out[at].Re, _mm_unpacklo_ps(re, im));
+      _mm_storeu_ps(&out[at + 2].Re, _mm_unpackhi_ps(re, im));
+    };
+    for (; k + 4 <= imags; k += 4) four(k, true);
+    if (imags == 0)
+      for (; k + 4 <= reals; k += 4) four(k, false);
+  }
+#endif
   for (; k < imags; ++k) out[k] = {value(k), value(points + k)};
   for (; k < reals; ++k) out[k] = {value(k), 0.0f};
   for (; k < points; ++k) out[k] = DataPoint{};

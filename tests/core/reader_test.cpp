@@ -458,6 +458,71 @@ TEST(ReadMeasurementBytes, AFiniteValueScaledOutOfRangeFailsTheRead) {
   }
 }
 
+// Every value as one scaling of it reads it (float, to double, times the scale, to float),
+// every bit of it, NaN payloads included; or the read fails naming the first value out of
+// range. Through every count of points, whole groups and the tails after them, for a kind of
+// two parts and one of one.
+TEST(ReadMeasurementBytes, EveryValueIsScaledAsOneScalingOfItGivesIt) {
+  std::mt19937 random(2710);
+  const float specials[] = {0.0f,
+                            -0.0f,
+                            std::numeric_limits<float>::quiet_NaN(),
+                            std::bit_cast<float>(0x7F800001u),  // signalling NaN
+                            std::bit_cast<float>(0xFFC12345u),  // NaN with a payload
+                            std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::max(),
+                            1.003f};
+  auto value = [&]() -> float {
+    if (random() % 4 == 0) return specials[random() % std::size(specials)];
+    return std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+  };
+  for (const std::int32_t typeCode : {131, 121}) {
+    for (const double factor : {1.0, 3.0, 1e-30, 1e30}) {
+      for (std::int32_t n = 0; n <= 13; ++n) {
+        for (int run = 0; run < 20; ++run) {
+          SampleFile f = Numbered(typeCode, n);
+          for (float& v : f.re) v = value();
+          for (float& v : f.im) v = value();
+          Measurement m;
+          FileProblem why;
+          const ReadOutcome outcome = ReadMeasurementBytes(
+              m, MakeAnalyserFile(f), Calibrated(factor, 1, false), &why);
+          ASSERT_TRUE(m.DataScale);
+          const double scale = *m.DataScale;
+          const bool twoPart = typeCode == 131;
+          std::vector<float> raw = f.re;
+          if (twoPart) raw.insert(raw.end(), f.im.begin(), f.im.end());
+          std::vector<float> scaled;
+          std::optional<std::size_t> outOfRange;
+          for (std::size_t v = 0; v < raw.size(); ++v) {
+            scaled.push_back(static_cast<float>(scale * static_cast<double>(raw[v])));
+            if (!outOfRange && std::isfinite(raw[v]) && !std::isfinite(scaled.back()))
+              outOfRange = v;
+          }
+          SCOPED_TRACE(testing::Message() << typeCode << " x" << factor << ", " << n + 1
+                                          << " points, run " << run);
+          if (outOfRange) {
+            ASSERT_EQ(outcome, ReadOutcome::Failed);
+            EXPECT_EQ(why.number, static_cast<std::int64_t>(*outOfRange));
+            continue;
+          }
+          ASSERT_EQ(outcome, ReadOutcome::Read);
+          const auto points = static_cast<std::size_t>(n) + 1;
+          ASSERT_EQ(m.MeasurementData.size(), points);
+          for (std::size_t k = 0; k < points; ++k) {
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(m.MeasurementData[k].Re),
+                      std::bit_cast<std::uint32_t>(scaled[k])) << "point " << k;
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(m.MeasurementData[k].Im),
+                      std::bit_cast<std::uint32_t>(twoPart ? scaled[points + k] : 0.0f))
+                << "point " << k;
+          }
+        }
+      }
+    }
+  }
+}
+
 Measurement WithPoints(std::vector<DataPoint> points, std::int32_t dataLength) {
   Measurement m;
   m.header.IntGroup1[3] = dataLength;
