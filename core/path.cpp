@@ -112,8 +112,14 @@ bool SourceLookup::FromListing(const std::string& folderText, std::string_view q
   const bool exact = names.first == queuedName ||
                      std::find(names.others.begin(), names.others.end(), queuedName) !=
                          names.others.end();
+#ifdef _WIN32
+  // Names ignore case here: the queued spelling opens the one file, as a look on disk finds it.
+  const bool asQueued = exact || names.others.empty();
+#else
+  const bool asQueued = exact;
+#endif
   if (exact || names.others.empty()) {
-    result.path = PathFromUtf8(folderText + (exact ? std::string(queuedName) : names.first));
+    result.path = PathFromUtf8(folderText + (asQueued ? std::string(queuedName) : names.first));
   } else {
     result.caseVariants = names.others;
     result.caseVariants.push_back(names.first);

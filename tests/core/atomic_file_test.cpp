@@ -59,11 +59,13 @@ TEST_F(AtomicFileTest, ANewFileHasTheUsualModeAndAReplacedOneKeepsItsOwn) {
   ASSERT_FALSE(WriteFileAtomically(dir_ / "new.bin", "new"));
   EXPECT_EQ(fs::status(dir_ / "new.bin").permissions(),
             fs::status(dir_ / "plain.bin").permissions());
-  fs::permissions(dir_ / "new.bin", fs::perms::owner_read | fs::perms::owner_write);
+  const auto own = fs::perms::owner_read | fs::perms::owner_write;
+  fs::permissions(dir_ / "new.bin", own);
   ASSERT_FALSE(WriteFileAtomically(dir_ / "new.bin", "again"));
-  EXPECT_EQ(fs::status(dir_ / "new.bin").permissions(),
-            fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(Read(dir_ / "new.bin"), "again");
+#ifndef _WIN32  // Windows keeps no mode bits beyond read-only
+  EXPECT_EQ(fs::status(dir_ / "new.bin").permissions(), own);
+#endif
   EXPECT_EQ(Entries(), 2u);
 }
 
