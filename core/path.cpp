@@ -128,7 +128,8 @@ bool SourceLookup::FromListing(const std::string& folderText, std::string_view q
   return true;
 }
 
-SourceMatch SourceLookup::Match(std::string_view dir, std::string_view queuedName) {
+SourceMatch SourceLookup::Match(std::string_view dir, std::string_view queuedName,
+                                bool exactMissing) {
   namespace fs = std::filesystem;
   SourceMatch result;
   if (dir.empty() || !IsPlainFileName(queuedName)) return result;
@@ -138,7 +139,8 @@ SourceMatch SourceLookup::Match(std::string_view dir, std::string_view queuedNam
     return result;
   std::error_code ec;
   fs::path exact = PathFromUtf8(folderText + std::string(queuedName));
-  const fs::file_status status = fs::status(exact, ec);
+  const fs::file_status status =
+      exactMissing ? fs::file_status(fs::file_type::not_found) : fs::status(exact, ec);
   if (fs::exists(status) && !fs::is_directory(status)) {
     result.path = std::move(exact);
     return result;

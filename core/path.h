@@ -67,10 +67,13 @@ class SourceLookup {
  public:
   enum class Order { ExactFirst, ListingFirst };
   explicit SourceLookup(Order order = Order::ExactFirst) : order_(order) {}
+  Order order() const { return order_; }
   std::optional<std::filesystem::path> Find(std::string_view dir, std::string_view queuedName) {
     return Match(dir, queuedName).path;
   }
-  SourceMatch Match(std::string_view dir, std::string_view queuedName);
+  // exactMissing: the caller has just found nothing at the exact name; it is not looked at
+  // again.
+  SourceMatch Match(std::string_view dir, std::string_view queuedName, bool exactMissing = false);
 
  private:
   // The names of one upper-cased spelling: the first in byte order and any others.

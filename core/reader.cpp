@@ -392,13 +392,13 @@ ReadOutcome ReadMeasurementBytes(Measurement& m, std::string_view fileBytes,
 }
 
 FoundSource LookUpSourceFile(const std::string& name, const ExportSettings& settings,
-                             SourceLookup& lookup) {
+                             SourceLookup& lookup, bool exactMissing) {
   FoundSource found;
   if (!IsPlainFileName(name)) {
     found.problem = FileProblem{.kind = FileProblemKind::NotPlainName, .file = name};
     return found;
   }
-  SourceMatch match = lookup.Match(settings.sourceDirectory, name);
+  SourceMatch match = lookup.Match(settings.sourceDirectory, name, exactMissing);
   found.path = std::move(match.path);
   if (found.path) return found;
   FileProblem problem{.kind = FileProblemKind::NotFound, .file = name};
@@ -498,8 +498,23 @@ ReadOutcome ReadMeasurement(Measurement& m, const DofList& list, int groupIndex,
   if (groupIndex < 0 || static_cast<std::size_t>(groupIndex) >= list.size())
     return fail("", "");
   m.SourceFileName = Trim(list[static_cast<std::size_t>(groupIndex)]);
-  return ReadFoundMeasurement(m, LookUpSourceFile(m.SourceFileName, settings, lookup), settings,
-                              sink);
+  // The look-up's first look, at the exact name, made by opening it: one call instead of a
+  // look and an open. Whatever that does not open goes the look-up's whole way.
+  bool exactMissing = false;
+  if (lookup.order() == SourceLookup::Order::ExactFirst && !settings.sourceDirectory.empty() &&
+      IsPlainFileName(m.SourceFileName)) {
+    RegularFileReader file;
+    const int e =
+        file.Open(PathFromUtf8(AddBackslash(settings.sourceDirectory) + m.SourceFileName));
+    if (e == 0) {
+      FileProblem why;
+      const ReadOutcome outcome = ReadOpenFile(m, file, {}, settings, &why);
+      return ReportedRead(outcome, m, std::move(why), sink);
+    }
+    exactMissing = e == ENOENT;
+  }
+  return ReadFoundMeasurement(
+      m, LookUpSourceFile(m.SourceFileName, settings, lookup, exactMissing), settings, sink);
 }
 
 ReadOutcome ReadFoundMeasurement(Measurement& m, const FoundSource& found,

@@ -83,7 +83,7 @@ struct FoundSource {
   std::optional<FileProblem> problem;
 };
 FoundSource LookUpSourceFile(const std::string& name, const ExportSettings& settings,
-                             SourceLookup& lookup);
+                             SourceLookup& lookup, bool exactMissing = false);
 
 // A source file the check before a run found sound, kept open for the run, which reads on
 // from just after the header the check read: each source is opened and read once.

@@ -861,6 +861,12 @@ TEST_F(ReadMeasurementTest, OnlyRegularFilesAreReadAndNothingElseBlocks) {
       {"symbolic link to a directory",
        [&](const fs::path& src) { fs::create_directory_symlink(dir_, src / "M.DAT"); },
        ReadOutcome::Failed, "is a folder"},  // the lookup passes folders over, and says so
+      {"a folder of the name, a file of it in another case",
+       [&](const fs::path& src) {
+         fs::create_directory(src / "M.DAT");
+         fs::copy_file(regular, src / "m.dat");
+       },
+       ReadOutcome::Read, ""},
       {"a loop of symbolic links",
        [](const fs::path& src) {
          fs::create_symlink(src / "L2", src / "M.DAT");
