@@ -328,14 +328,7 @@ class AheadPool {
       return;
     }
     // While another thread builds it, the waiting thread builds the next queued job.
-    while (!job.done && !queue_.empty()) {
-      AheadJob& other = *queue_.front();
-      queue_.pop_front();
-      lock.unlock();
-      Build(other);
-      lock.lock();
-      other.done = true;
-    }
+    while (!job.done && !queue_.empty()) BuildNext(lock);
     awaited_ = &job;
     finished_.wait(lock, [&job] { return job.done; });
     awaited_ = nullptr;
@@ -349,17 +342,22 @@ class AheadPool {
       job.error = std::current_exception();
     }
   }
+  // The first queued job, built outside the lock and marked done under it.
+  AheadJob& BuildNext(std::unique_lock<std::mutex>& lock) {
+    AheadJob& job = *queue_.front();
+    queue_.pop_front();
+    lock.unlock();
+    Build(job);
+    lock.lock();
+    job.done = true;
+    return job;
+  }
   void Work() {
     for (;;) {
       std::unique_lock lock(mutex_);
       queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
       if (stopping_) return;
-      AheadJob& job = *queue_.front();
-      queue_.pop_front();
-      lock.unlock();
-      Build(job);
-      lock.lock();
-      job.done = true;
+      const AheadJob& job = BuildNext(lock);
       // Only the job waited for wakes the waiting thread: the others are taken in turn later.
       const bool awaited = awaited_ == &job;
       lock.unlock();
