@@ -139,7 +139,8 @@ std::string_view LineAt(const DofList& list, std::size_t i) {
 
 std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& settings,
                                      const OutputNamer& namer, bool makesDestination,
-                                     KeptSources* keep) {
+                                     KeptSources* keep,
+                                     const std::function<bool(int, int)>& progress) {
   std::vector<QueueProblem> problems;
   if (GroupCount(list) == 0) return problems;
   if (auto problem = DestinationProblem(settings.DestinationPath, makesDestination))
@@ -172,7 +173,9 @@ std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& 
   DestinationNames destination(settings.DestinationPath);
   // Each source folder listed once for the whole check, and trusted: the check writes nothing.
   SourceLookup lookup(SourceLookup::Order::ListingFirst);
-  for (int group = 0; group < GroupCount(list); ++group) {
+  const int groups = GroupCount(list);
+  for (int group = 0; group < groups; ++group) {
+    if (progress && !progress(group, groups)) return problems;
     const std::size_t first = 4 * static_cast<std::size_t>(group);
     const int position = group + 1;
     const std::string name = Trim(list[first]);

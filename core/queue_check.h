@@ -2,6 +2,7 @@
 // The check made before a run: every queued file judged as the run would judge it, and the
 // outputs two entries would both write, listed before anything is written.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,10 +48,13 @@ struct QueueProblem {
 // sound entry. A destination that cannot be written is a problem, and so is a missing one
 // unless makesDestination (the run would make it). With UFF geometry, each entry's DOF whose
 // node the node table lacks. Writes nothing. keep, when given, receives the sound sources
-// open, as far as its room goes, for the run that follows.
+// open, as far as its room goes, for the run that follows. progress, when given, hears of
+// each file before it is checked (checked so far, all); when it answers false the check ends
+// there, with what it found so far.
 std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& settings,
                                      const OutputNamer& namer, bool makesDestination,
-                                     KeptSources* keep = nullptr);
+                                     KeptSources* keep = nullptr,
+                                     const std::function<bool(int, int)>& progress = {});
 
 // "#3 H01X.DAT: DataLength 32767 is outside 0 to 32766".
 std::string QueueProblemText(const QueueProblem& problem);

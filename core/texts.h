@@ -98,7 +98,7 @@ inline constexpr const char* kSetupTitle = "Setup File";
 
 // The check before a run.
 inline constexpr const char* kCheckTitle = "Before translating";
-inline constexpr const char* kCheckIntro = "These queued files would not be translated as they are:";
+inline constexpr const char* kCheckIntro = "The queue as it stands has these problems:";
 inline constexpr const char* kTranslateAnyway = "Translate anyway";
 inline constexpr const char* kCancel = "Cancel";
 inline constexpr const char* kWarningPrefix = "warning: ";

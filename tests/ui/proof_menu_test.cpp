@@ -5,7 +5,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "tests/ui/support/window_fixture.h"
+#include "ui/controls/dir_list.h"
 #include "ui/controls/file_list.h"
 #include "ui/main/main_window.h"
 #include "ui/main/measurement_windows.h"
@@ -42,6 +45,7 @@ class ProofMenuTest : public QObject, private kt::test::WindowFixture {
   void aLabelThatCannotBeEncodedIsNotSaved();
   void verifiedRunOfTheSampleSetHasNoProblems();
   void translatedFilesShowInTheDisplay();
+  void anOpenedFileIsTitledWithItsOwnDofs();
   void aFileThatCannotBeReadGetsOneMessage();
   void eachDialogListsTheFilesItOpens();
 
@@ -126,6 +130,14 @@ void ProofMenuTest::verifiedRunOfTheSampleSetHasNoProblems() {
   translateAndWait();
   QCOMPARE(QDir(root_).entryList(QDir::Files).size(), 3);
   QCOMPARE(sink_.count(), 0);
+  // The summary says so, plainly, with no list under it.
+  auto* summary = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+  QVERIFY(summary && summary->objectName() == QStringLiteral("RunSummary"));
+  QCOMPARE(summary->findChild<QLabel*>(QStringLiteral("lblSummary"))->text(),
+           QStringLiteral("All 3 files were translated. 3 files verified."));
+  QVERIFY(!summary->findChild<QLabel*>(QStringLiteral("lblIcon"))->property("warning").toBool());
+  QVERIFY(summary->findChild<QPlainTextEdit*>(QStringLiteral("txtProblems"))->isHidden());
+  summary->accept();
 }
 
 void ProofMenuTest::translatedFilesShowInTheDisplay() {
@@ -153,6 +165,43 @@ void ProofMenuTest::translatedFilesShowInTheDisplay() {
                                       }));
   QCOMPARE(offered, (QStringList{"1 FRF  A 1X  B 1X", "2 COH  A 1Y  B 1X", "3 TIME  A 1Z  B 1X"}));
   QCOMPARE(state_.measurement.KindName, std::string("COH"));
+  // The title names the dataset and its DOFs; the caption stays " source : output".
+  kt::MeasurementDisplay* display = window_->measurementWindows().display();
+  QVERIFY2(display->plotTitle().startsWith(
+               QStringLiteral("file.asc   dataset 2 of 3   Chan.A: 1Y  Chan.B: 1X   COH")),
+           qPrintable(display->plotTitle()));
+  QCOMPARE(display->windowTitle(), QStringLiteral(" file.asc : file.asc"));
+  QCOMPARE(sink_.count(), 0);
+}
+
+// A file opened from disk is titled with the DOFs of its own records, never the last run's:
+// on screen and in the saved plot.
+void ProofMenuTest::anOpenedFileIsTitledWithItsOwnDofs() {
+  setFolders(sampleSource(), root_);
+  window_->dofLabelling().setText(kt::DofBox::ChannelA, "6X");
+  queue().addSourceFile("h01x.dat");
+  window_->dofLabelling().setText(kt::DofBox::ChannelA, "9Z");
+  queue().addSourceFile("h01y.dat");
+  window_->m2item(kt::OptionsMenuItem::Display)->trigger();
+  translateAndWait();
+  kt::MeasurementDisplay* display = window_->measurementWindows().display();
+  QVERIFY(display);
+  QVERIFY2(display->plotTitle().contains(QStringLiteral("Chan.A: 9Z")), qPrintable(display->plotTitle()));
+
+  const QStringList first = QDir(root_).entryList({QStringLiteral("*006X*.FRF")}, QDir::Files);
+  QCOMPARE(first.size(), 1);
+  QVERIFY(window_->showTranslatedFile(file(first.front())));
+  const QString title = display->plotTitle();
+  QVERIFY2(title.contains(QStringLiteral("Chan.A: 6X  Chan.B: 1X")) && !title.contains("9Z"),
+           qPrintable(title));
+  const QString svg = file(QStringLiteral("plot.svg"));
+  QVERIFY(display->savePlot(svg));
+  QFile saved(svg);
+  QVERIFY(saved.open(QIODevice::ReadOnly));
+  const QString xml = QString::fromUtf8(saved.readAll());
+  QVERIFY2(xml.contains(QStringLiteral("<title>") + title.toHtmlEscaped() + QStringLiteral("</title>")),
+           qPrintable(xml.left(600)));
+  QVERIFY(!xml.contains(QStringLiteral("9Z")));
   QCOMPARE(sink_.count(), 0);
 }
 
@@ -166,19 +215,36 @@ void ProofMenuTest::aFileThatCannotBeReadGetsOneMessage() {
   QCOMPARE(sink_.messages[1].reason, std::string("missing.asc: cannot be read"));
 }
 
-// The setup files' dialog filters "*.txt"; the table items list the tables, the translated
-// file item every file.
+// Each use of the open/save dialog keeps its own filter: the setup files "*.txt", the tables
+// "*.csv", the translated files the outputs' extensions, in the destination folder.
 void ProofMenuTest::eachDialogListsTheFilesItOpens() {
-  for (const char* name : {"run.txt", "dofs.csv", "001X001X.FRF"})
+  QVERIFY(QDir(root_).mkpath(QStringLiteral("out")));
+  for (const char* name : {"run.txt", "dofs.csv", "001X001X.FRF", "h01x.dat", "out/001X001Y.FRF",
+                           "out/file.unv", "out/notes.txt"})
     kt::test::Touch(file(QString::fromLatin1(name)), QByteArray("x"));
-  const std::pair<QAction*, QStringList> cases[] = {
-      {window_->loadDofTableAction(), {"dofs.csv"}},
-      {window_->saveDofTableAction(), {"dofs.csv"}},
-      {window_->openTranslatedAction(), {"001X001X.FRF", "dofs.csv", "run.txt"}},
+  QVERIFY(window_->dir1(kt::Side::Destination)->setPath(file(QStringLiteral("out"))));
+  struct Case {
+    QAction* item;
+    QString filter;
+    QString folder;  // under the scratch folder
+    QStringList listed;
   };
-  for (const auto& [item, listed] : cases) {
-    OpenSaveDialog* dialog = open(item);
-    QCOMPARE(dialog->filOpenSave()->entries(), listed);
+  const QString outputs = QStringLiteral("*.FRF;*.CPS;*.APS;*.COH;*.TIM;*.asc;*.unv;*.uff");
+  const Case cases[] = {
+      {window_->m1item(kt::SetupMenuItem::Open), "*.txt", "", {"run.txt"}},
+      {window_->m1item(kt::SetupMenuItem::SaveAs), "*.txt", "", {"run.txt"}},
+      {window_->loadDofTableAction(), "*.csv", "", {"dofs.csv"}},
+      {window_->saveDofTableAction(), "*.csv", "", {"dofs.csv"}},
+      {window_->openTranslatedAction(), outputs, "out", {"001X001Y.FRF", "file.unv"}},
+      // Each use again after the others: none takes another's filter along.
+      {window_->m1item(kt::SetupMenuItem::Open), "*.txt", "out", {"notes.txt"}},
+  };
+  for (const Case& c : cases) {
+    OpenSaveDialog* dialog = open(c.item);
+    QCOMPARE(dialog->text1()->text(), c.filter);
+    QCOMPARE(dialog->filOpenSave()->pattern(), c.filter);
+    QCOMPARE(QDir(dialog->filOpenSave()->path()), QDir(file(c.folder)));
+    QCOMPARE(dialog->filOpenSave()->entries(), c.listed);
     dialog->reject();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }

@@ -10,11 +10,16 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/atomic_file.h"
@@ -41,6 +46,8 @@ class QueueCheckTest : public QObject, private kt::test::WindowFixture {
   void theCheckNamesADestinationAnotherTranslationHolds();
   void theCheckNamesANameSeveralFilesMatchIgnoringCase();
   void theSummarySaysOneOrMany();
+  void aReplacedOutputAloneIsNoWarning();
+  void aLongCheckShowsItsProgressAndCancels();
   void setupGroupsAreTakenAsTheyLook_data();
   void setupGroupsAreTakenAsTheyLook();
 
@@ -62,6 +69,7 @@ class QueueCheckTest : public QObject, private kt::test::WindowFixture {
 
   QString summary_;       // the problems the summary after the last run listed
   QString summaryLine_;   // and its first line
+  bool summaryWarns_ = false;  // and whether it showed the warning icon
 };
 
 void QueueCheckTest::init() {
@@ -90,6 +98,7 @@ QStringList QueueCheckTest::translate(const QString& button) {
     if (dialog->objectName() == QLatin1String("RunSummary")) {
       summary_ = dialog->findChild<QPlainTextEdit*>(QStringLiteral("txtProblems"))->toPlainText();
       summaryLine_ = dialog->findChild<QLabel*>(QStringLiteral("lblSummary"))->text();
+      summaryWarns_ = dialog->findChild<QLabel*>(QStringLiteral("lblIcon"))->property("warning").toBool();
       dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
       return;
     }
@@ -132,12 +141,58 @@ void QueueCheckTest::translateAnywayRunsAndTheRunNamesTheReason() {
   QCOMPARE(outputs(), QStringList{"001X001X.FRF"});
   // The run's message is in the summary after it, with the file and the reason.
   QCOMPARE(sink_.count(), 0);
-  QCOMPARE(summary_, QString::fromStdString("#3 GONE.DAT: File I/O Error.Please check the path. - "
+  QCOMPARE(summary_, QString::fromStdString("001X001X.FRF was written by #1 and #2; it holds "
+                                            "what #2 wrote.\n"
+                                            "#3 GONE.DAT: File I/O Error.Please check the path. - "
                                             "no such file in " +
                                             sourcePath() + "\n"));
   QCOMPARE(summaryLine_,
-           QStringLiteral("1 of 3 files was not translated. Written by more than one entry, "
-                          "each kept as its last entry wrote it: 001X001X.FRF (#1, #2)."));
+           QStringLiteral("1 of 3 files was not translated. 1 output was written by more than "
+                          "one queued file; it holds what the last of them wrote."));
+}
+
+void QueueCheckTest::aReplacedOutputAloneIsNoWarning() {
+  window_->text0(kt::DofBox::Increment)->setText(QStringLiteral("0"));
+  for (const char* name : {"H01X.DAT", "H01X.DAT"}) window_->dofLabelling().addSourceFile(name);
+  translate(QStringLiteral("cmdTranslateAnyway"));
+  QCOMPARE(summaryLine_, QStringLiteral("All 2 files were translated. 1 output was written by "
+                                        "more than one queued file; it holds what the last of "
+                                        "them wrote."));
+  QCOMPARE(summary_, QStringLiteral("001X001X.FRF was written by #1 and #2; it holds what #2 wrote.\n"));
+  QVERIFY(!summaryWarns_);
+  // A file not translated is a warning.
+  queueProblems();
+  translate(QStringLiteral("cmdTranslateAnyway"));
+  QVERIFY(summaryWarns_);
+}
+
+// The check of a long queue shows how far it is, and its Cancel leads to no run.
+void QueueCheckTest::aLongCheckShowsItsProgressAndCancels() {
+  for (const char* name : {"H01X.DAT", "H01Y.DAT", "H01Z.DAT", "H02X.DAT", "H02Y.DAT"})
+    window_->dofLabelling().addSourceFile(name);
+  // The check waits before its third file until the test lets it go on.
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  window_->translateFlow().setCheckHook([release](int checked, int) {
+    for (int i = 0; checked == 2 && !*release && i < 20000; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  QSignalSpy done(&window_->translateFlow(), &kt::TranslateFlow::finished);
+  window_->cmd0(kt::Command::Translate)->click();
+  QProgressDialog* progress = nullptr;
+  QTRY_VERIFY_WITH_TIMEOUT(
+      (progress = window_->findChild<QProgressDialog*>(QStringLiteral("CheckProgress"))) &&
+          progress->isVisible() && progress->labelText().contains(QStringLiteral("2 of 5")),
+      10000);
+  QCOMPARE(progress->maximum(), 5);
+  QCOMPARE(progress->value(), 2);
+  QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+  *release = true;
+  QVERIFY(done.wait(20000));
+  QVERIFY(!QApplication::activeModalWidget());  // no check dialog, no summary
+  QVERIFY(window_->findChild<QProgressDialog*>(QStringLiteral("CheckProgress")) == nullptr);
+  QVERIFY(outputs().isEmpty());
+  QVERIFY(window_->cmd0(kt::Command::Translate)->isEnabled());
+  window_->translateFlow().setCheckHook({});
 }
 
 void QueueCheckTest::aCleanQueueRunsAtOnce() {

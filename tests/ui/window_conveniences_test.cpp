@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -38,6 +39,7 @@
 #include "ui/main/geometry_dialog.h"
 #include "ui/main/go_to_folder_dialog.h"
 #include "ui/main/main_window.h"
+#include "ui/main/translate_flow.h"
 
 Q_DECLARE_METATYPE(kt::Side)
 
@@ -93,9 +95,11 @@ void AnswerNextQuestion(QMessageBox::StandardButton answer, QString* title) {
   });
 }
 
+// The labels the status line foretells: after "next: " up to the next part or the line's end.
 QString NextLabels(const QString& status) {
   const qsizetype at = status.indexOf(QStringLiteral("next: "));
-  return at < 0 ? QString() : status.mid(at + 6);
+  if (at < 0) return {};
+  return status.mid(at + 6).section(QLatin1Char('\n'), 0, 0).section(QStringLiteral("  |  "), 0, 0);
 }
 
 }  // namespace
@@ -110,6 +114,7 @@ class WindowConveniencesTest : public QObject, private kt::test::WindowFixture {
   void statusLineForetellsTheNextAdds_data();
   void statusLineForetellsTheNextAdds();
   void statusLineShowsQueueFormatAndDestination();
+  void statusLineFitsTheWindow();
   void labellingControlsExplainThemselves();
   void deleteRemovesTheSelectedEntries();
   void droppedFilesAreQueuedAsAddQueuesThem_data();
@@ -120,6 +125,8 @@ class WindowConveniencesTest : public QObject, private kt::test::WindowFixture {
   void droppedSetupFileAsksBeforeReplacingTheQueue_data();
   void droppedSetupFileAsksBeforeReplacingTheQueue();
   void dropIsACopyAndARefusalSaysSo();
+  void droppedFileOfNeitherKindIsRefusedByName_data();
+  void droppedFileOfNeitherKindIsRefusedByName();
   void dropsAreRefusedDuringARun();
   void folderMenuActsOnTheRowUnderTheMouse();
   void returnInGoToFolderGoesAtOnce_data();
@@ -214,19 +221,19 @@ void WindowConveniencesTest::statusLineShowsQueueFormatAndDestination() {
   QVERIFY(status().contains(QStringLiteral("UFF into file.asc")));
   // The UFF profile and 58b items: checked for the session, named in the line, in the settings.
   window_->m2item(kt::OptionsMenuItem::CompleteUff)->trigger();
-  QVERIFY(status().contains(QStringLiteral("UFF into file.asc, complete  |")));
+  QVERIFY(status().contains(QStringLiteral("UFF into file.asc, complete\n")));
   window_->m2item(kt::OptionsMenuItem::BinaryUff)->trigger();
-  QVERIFY(status().contains(QStringLiteral("UFF into file.asc, complete, 58b  |")));
+  QVERIFY(status().contains(QStringLiteral("UFF into file.asc, complete, 58b\n")));
   QCOMPARE(window_->currentSettings().uffProfile, kt::UffProfile::Complete);
   QVERIFY(window_->currentSettings().uffBinary);
   window_->m2item(kt::OptionsMenuItem::CompleteUff)->trigger();
-  QVERIFY(status().contains(QStringLiteral("UFF into file.asc, 58b  |")));
+  QVERIFY(status().contains(QStringLiteral("UFF into file.asc, 58b\n")));
   QCOMPARE(window_->currentSettings().uffProfile, kt::UffProfile::Classic);
   window_->m2item(kt::OptionsMenuItem::BinaryUff)->trigger();
   QVERIFY(!window_->currentSettings().uffBinary);
   QVERIFY(window_->dir1(Side::Destination)->setPath(file(QStringLiteral("other"))));
-  // A long destination is cut short in its middle; the tooltip holds all of it.
-  QVERIFY(status().endsWith(QStringLiteral("next: A 2Y / B 1X, then A 2Z / B 1X, A 3X / B 1X")));
+  QVERIFY(status().section(QLatin1Char('\n'), 1).startsWith(
+      QStringLiteral("next: A 2Y / B 1X, then A 2Z / B 1X, A 3X / B 1X  |  to ")));
   QVERIFY(window_->statusLine()->toolTip().contains(
       QDir::toNativeSeparators(file(QStringLiteral("other")))));
 
@@ -235,6 +242,47 @@ void WindowConveniencesTest::statusLineShowsQueueFormatAndDestination() {
   QVERIFY(bar && bar->isVisible());
   QCOMPARE(window_->height(), window_->menuBar()->height() + window_->centralWidget()->height() +
                                   bar->height());
+}
+
+// At 100%, each of the status line's two lines fits the window: the labels of the next Adds
+// whole, a long destination shortened in its middle but never to a few letters, and after a
+// run what it did, until the queue changes.
+void WindowConveniencesTest::statusLineFitsTheWindow() {
+  const QString deep = QStringLiteral("other/measurement campaign 2026/structure A/roving hammer/"
+                                      "translated outputs of the second day");
+  QVERIFY(QDir(root_).mkpath(deep));
+  QVERIFY(window_->dir1(Side::Destination)->setPath(file(deep)));
+  window_->text0(DofBox::ChannelA)->setText(QStringLiteral("2999X"));
+  window_->text0(DofBox::ChannelB)->setText(QStringLiteral("-2998Z"));
+  for (int i = 0; i < 3; ++i) queue().addSourceFile("A001.DAT");
+  window_->m2item(kt::OptionsMenuItem::ExportUff)->trigger();
+  window_->check1()->click();
+  window_->text1()->setText(QStringLiteral("a_rather_long_single_file_name_for_the_report.unv"));
+  window_->m2item(kt::OptionsMenuItem::CompleteUff)->trigger();
+  window_->m2item(kt::OptionsMenuItem::BinaryUff)->trigger();
+  window_->translateFlow().ran(15340, 20000, true);  // as after an aborted run
+
+  QLabel* line = window_->statusLine();
+  const QStringList lines = status().split(QLatin1Char('\n'));
+  QCOMPARE(lines.size(), 2);
+  const QFontMetrics metrics(line->font());
+  for (const QString& shown : lines)
+    QVERIFY2(metrics.horizontalAdvance(shown) <= line->contentsRect().width(),
+             qPrintable(shown + " is wider than the line"));
+  QVERIFY2(lines[0].startsWith(
+               QStringLiteral("3 files queued  |  last run: 15,340 of 20,000 files translated, "
+                              "aborted  |  UFF into ")),
+           qPrintable(lines[0]));
+  QCOMPARE(NextLabels(lines[1]),
+           kt::NextAddsPreview(queue()).mid(6));  // whole, after "next: "
+  const QString to = lines[1].section(QStringLiteral("  |  to "), 1);
+  QVERIFY2(to.size() >= 30 && to.endsWith(QStringLiteral("second day")), qPrintable(to));
+  QVERIFY(line->height() >= 2 * metrics.height());
+
+  // The last run holds until the queue changes.
+  QVERIFY(status().contains(QStringLiteral("last run:")));
+  queue().addSourceFile("A002.DAT");
+  QVERIFY(!status().contains(QStringLiteral("last run:")));
 }
 
 void WindowConveniencesTest::labellingControlsExplainThemselves() {
@@ -286,7 +334,8 @@ void WindowConveniencesTest::droppedFilesAreQueuedAsAddQueuesThem() {
                             file(QStringLiteral("A004.DAT")), file(QStringLiteral("notes.txt"))};
   QVERIFY(Drop(named<QAbstractScrollArea>(target), dropped));
 
-  // The labels "Add->" gives, in the order dropped; what does not match the filter stays out.
+  // The labels "Add->" gives, in the order dropped; what does not match the filter stays out,
+  // named in one message.
   kt::DofLabelling added;
   added.clickOption(Channel::A);
   for (const char* name : {"A003.DAT", "A001.DAT", "A004.DAT"}) added.addSourceFile(name);
@@ -295,7 +344,8 @@ void WindowConveniencesTest::droppedFilesAreQueuedAsAddQueuesThem() {
   QCOMPARE(window_->list1()->count(), 3);
   QCOMPARE(window_->text0(DofBox::ChannelB)->text(), QStringLiteral("2X"));
   QVERIFY(window_->cmd0(Command::RemoveAll)->isEnabled());
-  QCOMPARE(sink_.count(), 0);
+  QCOMPARE(sink_.count(), 1);
+  QVERIFY(QString::fromStdString(sink_.messages[0].text).contains(QStringLiteral("notes.txt")));
 }
 
 void WindowConveniencesTest::filesFromAnotherFolder_data() {
@@ -379,6 +429,40 @@ void WindowConveniencesTest::dropIsACopyAndARefusalSaysSo() {
   QCOMPARE(reported, Qt::IgnoreAction);
   QCOMPARE(queue().list1(), Lines{"A001.DAT"});
   QCOMPARE(sink_.count(), 1);
+}
+
+void WindowConveniencesTest::droppedFileOfNeitherKindIsRefusedByName_data() {
+  QTest::addColumn<bool>("queued");  // a file is queued before the drop
+  QTest::newRow("empty queue") << false;
+  QTest::newRow("over a queue") << true;
+}
+
+void WindowConveniencesTest::droppedFileOfNeitherKindIsRefusedByName() {
+  QFETCH(bool, queued);
+  if (queued) queue().addSourceFile("A001.DAT");
+  const Lines before = queue().list2();
+  // Bytes that a setup load would have queued as dozens of entries.
+  QByteArray bytes("\x89PNG\r\n\x1a\n", 8);
+  for (int i = 0; i < 40; ++i) bytes += QByteArray("IDAT\r\n\0\x7f", 8);
+  Touch(file(QStringLiteral("plot.png")), bytes);
+  QString asked;
+  AnswerNextQuestion(QMessageBox::Yes, &asked);  // a question would be a fault: it says Yes
+  QVERIFY(!Drop(window_->file1(), {file(QStringLiteral("plot.png"))}));
+  QCoreApplication::processEvents();
+  QCOMPARE(asked, QString());
+  QCOMPARE(queue().list2(), before);
+  QCOMPARE(sink_.count(), 1);
+  const QString text = QString::fromStdString(sink_.messages[0].text);
+  QVERIFY2(text.contains(QStringLiteral("plot.png")) &&
+               text.contains(QStringLiteral("not an analyser file or a setup file")),
+           qPrintable(text));
+
+  // Dropped with an analyser file, the analyser file is queued and the other one named.
+  sink_.clear();
+  QVERIFY(Drop(window_->list1(), {file(QStringLiteral("A002.DAT")), file(QStringLiteral("plot.png"))}));
+  QCOMPARE(queue().list1().back(), std::string("A002.DAT"));
+  QCOMPARE(sink_.count(), 1);
+  QVERIFY(QString::fromStdString(sink_.messages[0].text).contains(QStringLiteral("plot.png")));
 }
 
 void WindowConveniencesTest::dropsAreRefusedDuringARun() {
@@ -535,7 +619,7 @@ void WindowConveniencesTest::geometryTablesAreKeptForTheSession() {
   QVERIFY(settings.geometry);
   QCOMPARE(settings.geometry->nodes.size(), std::size_t{2});
   QCOMPARE(QString::fromStdString(settings.nodesFile), file(QStringLiteral("nodes.csv")));
-  QVERIFY2(status().contains(QStringLiteral("UFF files .asc, geometry 2 nodes  |")),
+  QVERIFY2(status().contains(QStringLiteral("UFF files .asc, geometry 2 nodes\n")),
            qPrintable(status()));
   window_->m2item(kt::OptionsMenuItem::ExportOrva)->trigger();
   QVERIFY(!status().contains(QStringLiteral("geometry")));

@@ -227,9 +227,9 @@ void WindowWiringTest::dropPolicy_data() {
   QTest::newRow("from the source folder, in the order dropped")
       << QStringList{"A002.DAT", "A001.DAT"} << false << A::Queue
       << QStringList{"A002.DAT", "A001.DAT"} << "" << false << false;
-  QTest::newRow("what does not match stays out")
+  QTest::newRow("what does not match stays out, named")
       << QStringList{"A001.DAT", "notes.txt", "missing.DAT", "other"} << true << A::Queue
-      << QStringList{"A001.DAT"} << "" << false << false;
+      << QStringList{"A001.DAT"} << "" << false << true;
   QTest::newRow("another folder, queue empty: the source moves there")
       << QStringList{"other/B001.DAT"} << true << A::Queue << QStringList{"B001.DAT"}
       << "other" << false << false;
@@ -237,8 +237,12 @@ void WindowWiringTest::dropPolicy_data() {
       << QStringList{"other/B001.DAT"} << false << A::Refuse << none << "" << false << true;
   QTest::newRow("two folders") << QStringList{"other/B001.DAT", "A001.DAT"} << true << A::Refuse
                                << none << "" << false << true;
-  QTest::newRow("one other file: a setup file") << QStringList{"notes.txt"} << true
+  QTest::newRow("one *.txt file: a setup file") << QStringList{"notes.txt"} << true
                                                 << A::LoadSetup << none << "" << false << false;
+  QTest::newRow("a picture is neither") << QStringList{"plot.png"} << false << A::Refuse << none
+                                        << "" << false << true;
+  QTest::newRow("a file without extension is neither")
+      << QStringList{"README"} << true << A::Refuse << none << "" << false << true;
   QTest::newRow("a setup file over a queue")
       << QStringList{"notes.txt"} << false << A::LoadSetup << none << "" << true << false;
   QTest::newRow("two other files") << QStringList{"notes.txt", "other/more.txt"} << true
@@ -256,7 +260,8 @@ void WindowWiringTest::dropPolicy() {
   QFETCH(bool, replacesQueue);
   QFETCH(bool, message);
   QVERIFY(QDir(root_).mkpath(QStringLiteral("other")));
-  for (const char* name : {"A001.DAT", "A002.DAT", "notes.txt", "other/B001.DAT", "other/more.txt"})
+  for (const char* name : {"A001.DAT", "A002.DAT", "notes.txt", "plot.png", "README",
+                           "other/B001.DAT", "other/more.txt"})
     Touch(file(QLatin1String(name)));
 
   QStringList paths;

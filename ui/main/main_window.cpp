@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -66,6 +67,10 @@ namespace {
 
 std::string NativePath(const QString& path) { return QDir::toNativeSeparators(path).toStdString(); }
 
+// The open/save dialog's filter for each of its uses besides setup files ("*.txt").
+constexpr char kTablePattern[] = "*.csv";
+constexpr char kTranslatedPattern[] = "*.FRF;*.CPS;*.APS;*.COH;*.TIM;*.asc;*.unv;*.uff";
+
 QString ShownLabel(const std::string& label) {
   return QString::fromLatin1(label.data(), static_cast<qsizetype>(label.size()));
 }
@@ -104,6 +109,7 @@ MainWindow::MainWindow(ProgramState& state, MessageSink& sink, QWidget* parent)
       state_, dofLabelling_.list2(), [this] { return currentSettings(); }, *views_, sink_, this);
   connect(flow_.get(), &TranslateFlow::busyChanged, this, &MainWindow::translateBusyChanged);
   connect(flow_.get(), &TranslateFlow::checkingChanged, this, &MainWindow::checkingChanged);
+  connect(flow_.get(), &TranslateFlow::ran, this, &MainWindow::ranTranslation);
   connect(verifyWritten_, &QAction::toggled, flow_.get(), &TranslateFlow::setVerifyWritten);
   views_->setTranslatedFileDrop([this](const QString& path) { showTranslatedFile(path); });
   connectControls();
@@ -144,7 +150,10 @@ MainWindow::MainWindow(ProgramState& state, MessageSink& sink, QWidget* parent)
   option1(Channel::A)->setFocus();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // List1's model signals while the children are deleted, when this window is no longer whole.
+  disconnect(list1_->model(), nullptr, this, nullptr);
+}
 
 void MainWindow::createControls() {
   auto* client = new QWidget(this);
@@ -392,7 +401,8 @@ void MainWindow::createStatusLine() {
   statusLine_ = new QLabel(bar);
   statusLine_->setObjectName(QStringLiteral("StatusLine"));
   statusLine_->setTextFormat(Qt::PlainText);
-  statusLine_->setText(QStringLiteral(" "));  // one line high before the window takes its size
+  // Two lines high before the window takes its size.
+  statusLine_->setText(QStringLiteral(" \n "));
   bar->addWidget(statusLine_, 1);
 
   statusTimer_ = new QTimer(this);
@@ -410,6 +420,11 @@ void MainWindow::createStatusLine() {
   connect(list1_->model(), &QAbstractItemModel::rowsRemoved, timer, later);
   connect(list1_->model(), &QAbstractItemModel::modelReset, timer, later);
   connect(dir1(Side::Destination), &DirList::pathChanged, timer, later);
+  // What the last run did holds until the queue or the destination changes.
+  for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(list1_->model(), signal, this, &MainWindow::forgetLastRun);
+  connect(list1_->model(), &QAbstractItemModel::modelReset, this, &MainWindow::forgetLastRun);
+  connect(dir1(Side::Destination), &DirList::pathChanged, this, &MainWindow::forgetLastRun);
   for (OptionsMenuItem item : {OptionsMenuItem::ExportOrva, OptionsMenuItem::ExportUff,
                                OptionsMenuItem::CompleteUff, OptionsMenuItem::BinaryUff})
     connect(m2item(item), &QAction::toggled, timer, later);
@@ -418,11 +433,7 @@ void MainWindow::createStatusLine() {
   connect(text1_, &QLineEdit::textChanged, timer, later);
 }
 
-QString MainWindow::statusText(const QString& destination) const {
-  const int queued = static_cast<int>(dofLabelling_.list1().size());
-  const QString files = queued == 0   ? tr("No files queued")
-                        : queued == 1 ? tr("1 file queued")
-                                      : tr("%1 files queued").arg(queued);
+QString MainWindow::formatText() const {
   QString format;
   if (exportOrva())
     format = tr("ORVA files");
@@ -436,27 +447,56 @@ QString MainWindow::statusText(const QString& destination) const {
     if (const Geometry* geometry = state_.settings.geometry.get(); geometry && !geometry->empty())
       format += tr(", geometry %1 nodes").arg(static_cast<int>(geometry->nodes.size()));
   }
-  const QString separator = QStringLiteral("  |  ");
-  return files + separator + format + separator + tr("to %1").arg(destination) + separator +
-         NextAddsPreview(dofLabelling_);
+  return format;
 }
 
 void MainWindow::updateStatusLine() {
   if (!statusLine_) return;
+  const int queued = static_cast<int>(dofLabelling_.list1().size());
+  const QString files = queued == 0   ? tr("No files queued")
+                        : queued == 1 ? tr("1 file queued")
+                                      : tr("%1 files queued").arg(QLocale(QLocale::English).toString(queued));
   const QString destination = QDir::toNativeSeparators(dir1(Side::Destination)->path());
-  const QString full = statusText(destination);
-  statusLine_->setToolTip(full);
-  // A long destination gives way in its middle, so the labels at the end stay in view.
+  const QString to = tr("to %1");
+  const QString next = NextAddsPreview(dofLabelling_);
+  const QString separator = QStringLiteral("  |  ");
+  // Two lines, what matters first on each: the queue, the last run and the format; then the
+  // labels the next Adds give, whole, and the destination.
+  QStringList first{files};
+  if (!lastRun_.isEmpty()) first << lastRun_;
+  const QString format = formatText();
+  statusLine_->setToolTip(first.join(separator) + separator + format + QLatin1Char('\n') + next +
+                          separator + to.arg(destination));
+
   const QFontMetrics metrics(statusLine_->font());
   const int room = width() - 4 * metrics.averageCharWidth();
-  const int over = metrics.horizontalAdvance(full) - room;
-  if (over <= 0) {
-    statusLine_->setText(full);
-    return;
-  }
-  const int keep = std::max(metrics.horizontalAdvance(destination) - over,
-                            8 * metrics.averageCharWidth());
-  statusLine_->setText(statusText(metrics.elidedText(destination, Qt::ElideMiddle, keep)));
+  const QString head = first.join(separator) + separator;
+  const QString line1 =
+      head + metrics.elidedText(format, Qt::ElideRight,
+                                std::max(room - metrics.horizontalAdvance(head),
+                                         10 * metrics.averageCharWidth()));
+  // A long destination gives way in its middle, never to a few letters.
+  const QString nextThen = next + separator + to.arg(QString());
+  const int keep = std::max(room - metrics.horizontalAdvance(nextThen),
+                            30 * metrics.averageCharWidth());
+  const QString line2 = nextThen + metrics.elidedText(destination, Qt::ElideMiddle, keep);
+  statusLine_->setText(line1 + QLatin1Char('\n') + line2);
+}
+
+void MainWindow::ranTranslation(int translated, int total, bool aborted) {
+  const QLocale english(QLocale::English);
+  QString text = total == 1 ? tr("last run: %1 of 1 file translated").arg(translated)
+                            : tr("last run: %1 of %2 files translated")
+                                  .arg(english.toString(translated), english.toString(total));
+  if (aborted) text += tr(", aborted");
+  lastRun_ = text;
+  updateStatusLine();
+}
+
+void MainWindow::forgetLastRun() {
+  if (lastRun_.isEmpty()) return;
+  lastRun_.clear();
+  statusTimer_->start();
 }
 
 void MainWindow::addToolTips() {
@@ -533,7 +573,10 @@ void MainWindow::translate() { flow_->translate(); }
 
 void MainWindow::translateBusyChanged(bool busy) {
   setRunInProgress(busy);
-  if (busy) return;
+  if (busy) {
+    forgetLastRun();
+    return;
+  }
   updateQueueButtons();
   // Closing waited for the run to end.
   if (closeWhenIdle_) QTimer::singleShot(0, this, &QWidget::close);
@@ -621,13 +664,13 @@ bool MainWindow::dropFiles(const QStringList& paths) {
   if (runInProgress_) return false;
   const DropDecision drop =
       DecideDrop(paths, file1_->pattern(), file1_->path(), dofLabelling_.list1().empty());
+  if (!drop.message.isEmpty()) {
+    Message message;
+    message.text = drop.message.toStdString();
+    sink_.Show(message);
+  }
   switch (drop.action) {
     case DropAction::Refuse:
-      if (!drop.message.isEmpty()) {
-        Message message;
-        message.text = drop.message.toStdString();
-        sink_.Show(message);
-      }
       return false;
     case DropAction::LoadSetup: {
       if (drop.replacesQueue && !askReplaceQueue(drop.setupFile)) return false;
@@ -735,7 +778,6 @@ void MainWindow::openSetup() {
                                       return loadSetup(file);
                                     },
                                     this);
-  dialog->setFilter(QStringLiteral("*.*"));
   dialog->proposeName(QStringLiteral("*.*"));
   dialog->show();
 }
@@ -778,8 +820,8 @@ void MainWindow::openDofTable() {
   auto* dialog = new OpenSaveDialog(
       QStringLiteral("Open"), state_.CurrentFileName, sink_,
       [this](const std::filesystem::path& file) { return loadDofTable(file); }, this);
-  dialog->setFilter(QStringLiteral("*.csv"));
-  dialog->proposeName(QStringLiteral("*.csv"));
+  dialog->setFilter(QLatin1String(kTablePattern));
+  dialog->proposeName(QLatin1String(kTablePattern));
   dialog->show();
 }
 
@@ -787,7 +829,7 @@ void MainWindow::saveDofTableAs() {
   auto* dialog = new OpenSaveDialog(
       QStringLiteral("Save As"), state_.CurrentFileName, sink_,
       [this](const std::filesystem::path& file) { return saveDofTable(file); }, this);
-  dialog->setFilter(QStringLiteral("*.csv"));
+  dialog->setFilter(QLatin1String(kTablePattern));
   dialog->proposeName(QStringLiteral("dofs.csv"));
   dialog->setAskBeforeReplacing(true);
   dialog->show();
@@ -813,7 +855,9 @@ void MainWindow::openTranslatedFile() {
         return showTranslatedFile(QString::fromStdU16String(file.u16string()));
       },
       this);
-  dialog->setFilter(QStringLiteral("*.*"));
+  dialog->setFilter(QLatin1String(kTranslatedPattern));
+  // The outputs of the runs are where one looks first.
+  dialog->dirOpenSave()->setPath(dir1(Side::Destination)->path());
   dialog->proposeName(QStringLiteral("*.*"));
   dialog->show();
 }
@@ -823,9 +867,11 @@ bool MainWindow::showTranslatedFile(const QString& path, const DatasetChooser& c
   auto m = ReadTranslatedMeasurement(path, sink_,
                                      choose ? choose : DatasetPicker::modalChooser(this));
   if (!m) return false;
-  state_.measurement = std::move(*m);
+  state_.measurement = std::move(m->measurement);
   state_.measurementTranslated = true;
   state_.CurrentFileName = state_.measurement.SourceFileName;
+  // Named by its own records, never by the labels of the last run.
+  views_->setSubject(m->subject);
   views_->showMeasurement();
   return true;
 }

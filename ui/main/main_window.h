@@ -120,9 +120,10 @@ class MainWindow : public QMainWindow {
 
   // Files dropped on File1 or List1 (local paths, in the order dropped): those matching the
   // file pattern are queued as "Add->" queues them; from another folder only when they all
-  // come from one folder and the queue is empty, which moves the source folder there. One file
-  // that does not match is opened as a setup file, after asking when the queue is not empty
-  // (DecideDrop). Refused during a run. True when taken.
+  // come from one folder and the queue is empty, which moves the source folder there. One
+  // "*.txt" file alone is opened as a setup file, after asking when the queue is not empty;
+  // any other file is named in one message and not taken (DecideDrop). Refused during a run.
+  // True when something was taken.
   bool dropFiles(const QStringList& paths);
 
   // "Go to folder..." for the source (Ctrl+L) and the destination (Ctrl+Shift+L), offering
@@ -160,8 +161,9 @@ class MainWindow : public QMainWindow {
   // picks it; by default a modal picker); one message when it cannot be read.
   bool showTranslatedFile(const QString& path, const DatasetChooser& choose = {});
   QAction* m2item(OptionsMenuItem item) const { return m2item_.at(IndexOf(item)); }
-  // The status line under the controls ("StatusLine"): queued files, export format,
-  // destination, and the labels the next three Adds give (NextAddsPreview).
+  // The status line under the controls ("StatusLine"), two lines: queued files, the last run
+  // (until the queue or the destination changes or a run starts) and the export format; the
+  // labels the next three Adds give (NextAddsPreview), whole, and the destination.
   QLabel* statusLine() const { return statusLine_; }
   // Brings the status line up to date now; changes also do so once control returns to the
   // event loop.
@@ -188,7 +190,11 @@ class MainWindow : public QMainWindow {
   bool handleDrag(QEvent* event);
   // A dropped setup file would replace the queue: true when the user says so.
   bool askReplaceQueue(const QString& setupFile);
-  QString statusText(const QString& destination) const;
+  QString formatText() const;
+  // The status line's account of the run just ended, kept until the queue or the destination
+  // changes or the next run starts.
+  void ranTranslation(int translated, int total, bool aborted);
+  void forgetLastRun();
 
   void followDrive(Side side, const QString& root);
   // A folder list's context menu ("FolderMenu"), for the row at the viewport point at: "Open"
@@ -266,6 +272,7 @@ class MainWindow : public QMainWindow {
   std::array<QAction*, kSideCount> goToFolder_{};
   QLabel* statusLine_ = nullptr;
   QTimer* statusTimer_ = nullptr;  // one update for a burst of changes
+  QString lastRun_;                // "last run: 3 of 4 files translated, aborted"; empty: none
 };
 
 }  // namespace kt

@@ -9,13 +9,76 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "core/settings.h"
+#include "core/tables.h"
 #include "core/texts.h"
 #include "export/output_reader.h"
 
 namespace kt {
 
-std::optional<Measurement> ReadTranslatedMeasurement(const QString& path, MessageSink& sink,
-                                                     const DatasetChooser& choose) {
+namespace {
+
+QString Latin1(const std::string& text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())).trimmed();
+}
+
+// A DOF as its label reads ("12Y", "-3Z"); empty for no DOF.
+QString DofLabel(int point, int direction) {
+  const int d = direction < 0 ? -direction : direction;
+  if (d < 1 || d > static_cast<int>(DirectionLetters.size())) return {};
+  return (direction < 0 ? QStringLiteral("-") : QString()) + QString::number(point) +
+         QLatin1Char(DirectionLetters[static_cast<std::size_t>(d - 1)]);
+}
+
+QString DofOfCode(int code) {
+  const int magnitude = code < 0 ? -code : code;
+  return DofLabel(magnitude / 10, code < 0 ? -(magnitude % 10) : magnitude % 10);
+}
+
+// A unit label of a UFF record, empty where it gives none.
+QString UffUnit(const std::string& label) {
+  const QString unit = Latin1(label);
+  return unit.compare(QLatin1String("NONE"), Qt::CaseInsensitive) == 0 ? QString() : unit;
+}
+
+DisplaySubject SubjectOfOrva(const OrvaContent& file) {
+  DisplaySubject subject;
+  subject.fromFile = true;
+  const OrvaChannel& a = file.channels[static_cast<std::size_t>(kChannelA)];
+  const OrvaChannel& b = file.channels[static_cast<std::size_t>(kChannelB)];
+  subject.dofA = DofOfCode(a.DofCode);
+  subject.dofB = DofOfCode(b.DofCode);
+  subject.unitA = Latin1(a.UnitName);
+  subject.unitB = Latin1(b.UnitName);
+  return subject;
+}
+
+DisplaySubject SubjectOfUff(const UffContent& file, std::size_t index) {
+  const Uff58& d = file.datasets[index];
+  DisplaySubject subject;
+  subject.fromFile = true;
+  // As the dataset picker names them: the reference is channel A's DOF, the response B's.
+  subject.dofA = DofLabel(d.referenceNode, d.referenceDirection);
+  subject.dofB = DofLabel(d.responseNode, d.responseDirection);
+  subject.dataset = file.datasets.size() > 1
+                        ? QObject::tr("dataset %1 of %2").arg(index + 1).arg(file.datasets.size())
+                        : QString();
+  // Only the complete profile (with its units dataset) gives the values a unit.
+  if (!file.units.empty()) {
+    const QString numerator = UffUnit(d.axes[1].unitLabel);
+    const QString denominator = UffUnit(d.axes[2].unitLabel);
+    subject.valueUnit = numerator.isEmpty() || denominator.isEmpty()
+                            ? numerator
+                            : numerator + QLatin1Char('/') + denominator;
+  }
+  return subject;
+}
+
+}  // namespace
+
+std::optional<TranslatedMeasurement> ReadTranslatedMeasurement(const QString& path,
+                                                               MessageSink& sink,
+                                                               const DatasetChooser& choose) {
   const std::string name = QFileInfo(path).fileName().toStdString();
   std::string why;
   const auto file = ReadTranslatedFile(path.toStdString(), &why);
@@ -24,7 +87,8 @@ std::optional<Measurement> ReadTranslatedMeasurement(const QString& path, Messag
                MessageIcon::Exclamation, name, name + ": " + why});
     return std::nullopt;
   }
-  if (file->orva) return MeasurementOfOrva(*file->orva, name);
+  if (file->orva)
+    return TranslatedMeasurement{MeasurementOfOrva(*file->orva, name), SubjectOfOrva(*file->orva)};
   const auto& datasets = file->uff->datasets;
   std::size_t index = 0;
   if (datasets.size() > 1) {
@@ -35,7 +99,8 @@ std::optional<Measurement> ReadTranslatedMeasurement(const QString& path, Messag
     if (!picked || *picked < 0 || *picked >= captions.size()) return std::nullopt;
     index = static_cast<std::size_t>(*picked);
   }
-  return MeasurementOfUff58(datasets[index], name);
+  return TranslatedMeasurement{MeasurementOfUff58(datasets[index], name),
+                               SubjectOfUff(*file->uff, index)};
 }
 
 DatasetPicker::DatasetPicker(const QStringList& captions, QWidget* parent) : QDialog(parent) {

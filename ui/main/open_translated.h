@@ -12,6 +12,7 @@
 
 #include "core/measurement.h"
 #include "core/message_sink.h"
+#include "ui/views/measurement_display.h"
 
 class QListWidget;
 
@@ -20,10 +21,18 @@ namespace kt {
 // Picks one of the captions; the index, or nothing when the user cancels.
 using DatasetChooser = std::function<std::optional<int>(const QStringList& captions)>;
 
+// A file read back: its measurement and what its own records say about it (the DOFs, the
+// units where the file gives them, the dataset of a UFF file).
+struct TranslatedMeasurement {
+  Measurement measurement;
+  DisplaySubject subject;
+};
+
 // The measurement of the file at path, or nothing (after one message to sink, unless the
 // user cancelled the choice). choose is asked only when a UFF file holds several datasets.
-std::optional<Measurement> ReadTranslatedMeasurement(const QString& path, MessageSink& sink,
-                                                     const DatasetChooser& choose);
+std::optional<TranslatedMeasurement> ReadTranslatedMeasurement(const QString& path,
+                                                               MessageSink& sink,
+                                                               const DatasetChooser& choose);
 
 // The dataset picker: a list of the captions, "OK" and "Cancel".
 class DatasetPicker : public QDialog {

@@ -1,7 +1,10 @@
 #include "ui/main/translate_flow.h"
 
 #include <QDialog>
+#include <QLocale>
+#include <QProgressDialog>
 #include <QWidget>
+#include <atomic>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -26,11 +29,20 @@ struct RunCheck {
   std::string singleFileName;
   std::vector<QueueProblem> problems;
   bool failed = false;  // the check itself failed: the run goes ahead and reports per file
+  bool cancelled = false;  // Cancel while it checked: no run
+};
+
+// How far the check is, for the window's thread, and its Cancel.
+struct TranslateFlow::CheckCount {
+  std::atomic<int> checked{0};
+  std::atomic<int> total{0};
+  std::atomic<bool> cancel{false};
 };
 
 namespace {
 
-RunCheck CheckBeforeRun(const DofList& list, const ExportSettings& settings) {
+RunCheck CheckBeforeRun(const DofList& list, const ExportSettings& settings,
+                        const std::function<bool(int, int)>& progress) {
   RunCheck check;
   try {
     if (!settings.exportOrva && settings.uffSingleFile) {
@@ -41,7 +53,7 @@ RunCheck CheckBeforeRun(const DofList& list, const ExportSettings& settings) {
     }
     // The destination list shows a directory that exists; one that is gone is a problem.
     const WriterOutputNamer namer{};
-    check.problems = CheckQueue(list, settings, namer, false);
+    check.problems = CheckQueue(list, settings, namer, false, nullptr, progress);
   } catch (...) {
     check.failed = true;
   }
@@ -66,6 +78,7 @@ struct TranslateFlow::Run {
   Listed messages;
   RunSummary summary;
   bool failed = false;
+  int mismatches = -1;  // outputs that did not read back as written; -1: not read back
 };
 
 TranslateFlow::TranslateFlow(ProgramState& state, const DofList& queue,
@@ -75,6 +88,8 @@ TranslateFlow::TranslateFlow(ProgramState& state, const DofList& queue,
       dialogParent_(dialogParent) {
   showTimer_.setSingleShot(true);
   connect(&showTimer_, &QTimer::timeout, this, [this] { showNews(false); });
+  checkTimer_.setInterval(kCheckProgressIntervalMs);
+  connect(&checkTimer_, &QTimer::timeout, this, &TranslateFlow::updateCheckProgress);
   connect(&views_, &MeasurementWindows::runStateChanged, this, [this](RunState s) {
     if (run_) run_->channel.setRunState(s);
   });
@@ -98,16 +113,61 @@ void TranslateFlow::translate() {
   if (busy()) return;
   abortRequested_ = false;
   setPhase(Phase::Checking);
+  auto count = std::make_shared<CheckCount>();
+  checkCount_ = count;
+  showCheckProgress();
   // Copies: the check reads them on its own thread.
-  checkThread_ = std::thread([this, list = queue_, settings = settings_()] {
-    auto check = std::make_shared<RunCheck>(CheckBeforeRun(list, settings));
+  checkThread_ = std::thread([this, list = queue_, settings = settings_(), count,
+                              hook = checkHook_] {
+    const auto progress = [&count, &hook](int checked, int total) {
+      count->checked.store(checked, std::memory_order_relaxed);
+      count->total.store(total, std::memory_order_relaxed);
+      if (hook) hook(checked, total);
+      return !count->cancel.load(std::memory_order_relaxed);
+    };
+    auto check = std::make_shared<RunCheck>(CheckBeforeRun(list, settings, progress));
+    check->cancelled = count->cancel.load();
     QMetaObject::invokeMethod(this, [this, check] { checked(check); }, Qt::QueuedConnection);
   });
 }
 
+void TranslateFlow::showCheckProgress() {
+  // Shown only when the check takes a while: a long queue on a slow disk.
+  auto* dialog = new QProgressDialog(tr("Checking the queue before the run..."), tr("Cancel"), 0,
+                                     0, dialogParent_);
+  dialog->setObjectName(QStringLiteral("CheckProgress"));
+  dialog->setWindowTitle(QString::fromLatin1(texts::kCheckTitle));
+  dialog->setWindowModality(Qt::NonModal);
+  dialog->setMinimumDuration(kCheckProgressDelayMs);
+  dialog->setAutoReset(false);
+  dialog->setAutoClose(false);
+  connect(dialog, &QProgressDialog::canceled, this, [count = checkCount_] { count->cancel = true; });
+  checkProgress_ = dialog;
+  checkTimer_.start();
+}
+
+void TranslateFlow::updateCheckProgress() {
+  if (!checkProgress_ || !checkCount_) return;
+  const int total = checkCount_->total.load(std::memory_order_relaxed);
+  const int checked = checkCount_->checked.load(std::memory_order_relaxed);
+  if (total <= 0) return;
+  checkProgress_->setMaximum(total);
+  checkProgress_->setValue(checked);
+  checkProgress_->setLabelText(tr("Checking the queue before the run: %1 of %2 files checked")
+                                   .arg(QLocale(QLocale::English).toString(checked),
+                                        QLocale(QLocale::English).toString(total)));
+}
+
+void TranslateFlow::endCheckProgress() {
+  checkTimer_.stop();
+  delete checkProgress_;
+  checkCount_.reset();
+}
+
 void TranslateFlow::checked(std::shared_ptr<RunCheck> check) {
   checkThread_.join();  // it has only its return left
-  if (abortRequested_) return endFlow();
+  endCheckProgress();
+  if (abortRequested_ || check->cancelled) return endFlow();
   if (check->singleFileProblem) {
     sink_.Show({*check->singleFileProblem, texts::kErrorTitle, MessageIcon::Exclamation,
                 check->singleFileName});
@@ -146,6 +206,7 @@ void TranslateFlow::startRun() {
       } catch (...) {
         run->failed = true;
       }
+      if (verify) run->mismatches = verifying.mismatches();
     }
     QMetaObject::invokeMethod(this, &TranslateFlow::runEnded, Qt::QueuedConnection);
   });
@@ -157,6 +218,7 @@ void TranslateFlow::settingsChanged() {
 
 void TranslateFlow::abort() {
   abortRequested_ = true;
+  if (checkCount_) checkCount_->cancel = true;
   state_.runState = RunState::AbortRequested;
   if (run_) run_->channel.setRunState(RunState::AbortRequested);
   if (checkDialog_) checkDialog_->reject();
@@ -179,16 +241,19 @@ void TranslateFlow::showNews(bool all) {
   std::swap(state_.measurement, news_.measurement);
   state_.measurementTranslated = news_.measurementTranslated;
   if (news_.progress.exported) state_.CurrentFileName = news_.progress.outputName;
-  if (views_.displayChecked()) {
-    // The group's two labels name the DOFs in a saved plot's title.
-    const DofList& list = run_->list;
-    auto label = [&](int offset) {
-      const auto line = static_cast<std::size_t>(news_.progress.groupIndex + offset);
-      return line < list.size() ? QString::fromStdString(LabelOfLine(list[line])) : QString();
-    };
-    views_.setSubject({label(1), label(2), {}, {}});
-    views_.showMeasurement();
-  }
+  // The group's two labels name the DOFs in a saved plot's title, also of a display shown
+  // only later.
+  const DofList& list = run_->list;
+  auto label = [&](int offset) {
+    const auto line = static_cast<std::size_t>(news_.progress.groupIndex + offset);
+    return line < list.size() ? QString::fromStdString(LabelOfLine(list[line])) : QString();
+  };
+  DisplaySubject subject;
+  subject.dofA = label(1);
+  subject.dofB = label(2);
+  subject.roving = settings_().RovingChannel();
+  views_.setSubject(subject);
+  if (views_.displayChecked()) views_.showMeasurement();
   views_.showProgress(news_.progress);
   lastShown_.start();
 }
@@ -199,13 +264,17 @@ void TranslateFlow::runEnded() {
   showNews(true);  // the last file, always
   const RunSummary summary = std::move(run_->summary);
   const bool failed = run_->failed;
+  const int mismatches = run_->mismatches;
   run_.reset();
   views_.endRun();
   setPhase(Phase::Idle);
   // Nothing escaped into the event loop; the run has already put the single file in place.
   if (failed) sink_.Show({texts::kReadFailed, texts::kErrorTitle, MessageIcon::Exclamation, {}});
-  if ((!summary.problems.empty() || !summary.replaced.empty()) && !abortRequested_)
-    showRunSummary(summary);
+  emit ran(summary.exported, summary.groups, summary.aborted || abortRequested_);
+  // What reading back found is said also when all is well.
+  if ((!summary.problems.empty() || !summary.replaced.empty() || mismatches >= 0) &&
+      !abortRequested_)
+    showRunSummary(summary, mismatches);
   emit finished();
 }
 
@@ -214,11 +283,22 @@ void TranslateFlow::endFlow() {
   emit finished();
 }
 
-void TranslateFlow::showRunSummary(const RunSummary& summary) {
+void TranslateFlow::showRunSummary(const RunSummary& summary, int mismatches) {
   const int notTranslated = summary.groups - summary.exported;
   const int notReached = notTranslated - summary.skipped;
+  const QLocale english(QLocale::English);
+  QString verification;
+  if (mismatches == 0)
+    verification = summary.exported == 1
+                       ? tr("1 file verified.")
+                       : tr("%1 files verified.").arg(english.toString(summary.exported));
+  else if (mismatches > 0)
+    verification = mismatches == 1 ? tr("1 output failed verification (listed below).")
+                                   : tr("%1 outputs failed verification (listed below).")
+                                         .arg(english.toString(mismatches));
   auto* dialog = new RunSummaryDialog(notTranslated, summary.groups, notReached,
-                                      summary.problems, summary.replaced, dialogParent_);
+                                      summary.problems, summary.replaced, verification,
+                                      dialogParent_);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->open();
 }

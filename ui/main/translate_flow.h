@@ -14,6 +14,7 @@
 #include "ui/main/run_channel.h"
 
 class QDialog;
+class QProgressDialog;
 class QWidget;
 
 namespace kt {
@@ -33,6 +34,9 @@ class TranslateFlow : public QObject {
 
  public:
   static constexpr int kShowIntervalMs = 40;
+  // The check's progress ("CheckProgress", with Cancel) shows when it takes longer than this.
+  static constexpr int kCheckProgressDelayMs = 400;
+  static constexpr int kCheckProgressIntervalMs = 100;
 
   // state is the window's: the run leaves its run state, CurrentFileName and the measurement
   // last finished there. queue is the DOF list (List2) the check and the run copy; settings
@@ -49,8 +53,8 @@ class TranslateFlow : public QObject {
   bool checking() const { return phase_ == Phase::Checking; }
   bool running() const { return phase_ == Phase::Running; }
 
-  // "Translate": the check off the window's thread, its dialog when it found something, then
-  // the run. Ignored while busy.
+  // "Translate": the check off the window's thread (its progress and Cancel shown when it takes
+  // a while), its dialog when it found something, then the run. Ignored while busy.
   void translate();
   // The settings changed: the run reads them so from its next measurement.
   void settingsChanged();
@@ -64,25 +68,33 @@ class TranslateFlow : public QObject {
   // For tests: called on the run's thread after each file is handed over, before Stop and
   // Abort are looked at.
   void setTurnHook(std::function<void(const RunProgress&)> hook) { turnHook_ = std::move(hook); }
+  // For tests: called on the check's thread before each file is checked (checked so far, all).
+  void setCheckHook(std::function<void(int, int)> hook) { checkHook_ = std::move(hook); }
 
  signals:
   void busyChanged(bool busy);
   void checkingChanged(bool checking);
+  // A run ended (not a check that led to none): how many of its files were translated.
+  void ran(int translated, int total, bool aborted);
   // The flow is idle again (after busyChanged(false)), the summary shown if there was one.
   void finished();
 
  private:
   enum class Phase { Idle, Checking, Running };
   struct Run;
+  struct CheckCount;
 
   void checked(std::shared_ptr<RunCheck> check);
+  void showCheckProgress();
+  void updateCheckProgress();
+  void endCheckProgress();
   void startRun();
   void newsWaiting();
   void showNews(bool all);
   void runEnded();
   void endFlow();
   void setPhase(Phase phase);
-  void showRunSummary(const RunSummary& summary);
+  void showRunSummary(const RunSummary& summary, int mismatches);
 
   ProgramState& state_;
   const DofList& queue_;
@@ -91,12 +103,16 @@ class TranslateFlow : public QObject {
   MessageSink& sink_;
   QWidget* dialogParent_;
   std::function<void(const RunProgress&)> turnHook_;
+  std::function<void(int, int)> checkHook_;
   bool verifyWritten_ = false;
 
   Phase phase_ = Phase::Idle;
   bool abortRequested_ = false;
   std::thread checkThread_;
   QPointer<QDialog> checkDialog_;  // the check's findings, while shown
+  std::shared_ptr<CheckCount> checkCount_;  // while checking
+  QPointer<QProgressDialog> checkProgress_;
+  QTimer checkTimer_;          // the check's progress, read every kCheckProgressIntervalMs
   std::unique_ptr<Run> run_;  // the run's own state and channel, while it lasts
   std::thread runThread_;
   RunNews news_;               // the window's side of the news, its buffers reused

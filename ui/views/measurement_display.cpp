@@ -1,6 +1,7 @@
 #include "ui/views/measurement_display.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QBuffer>
 #include <QCloseEvent>
@@ -41,6 +42,14 @@ namespace {
 constexpr double kPi = 3.14159265358979;
 // Vertical range used when the view's top and bottom values coincide.
 constexpr double kFlatRange = 50;
+// The views, in the order of Combo1's entries.
+constexpr const char* kViewNames[] = {"Real", "Imag", "Mag", "LogMag", "Phase"};
+
+QAction* Separator(QObject* parent) {
+  auto* separator = new QAction(parent);
+  separator->setSeparator(true);
+  return separator;
+}
 
 struct ViewTrace {
   double top = 0;
@@ -208,17 +217,36 @@ MeasurementDisplay::MeasurementDisplay(const ProgramState& state, QWidget* paren
 
   plot_ = new PlotArea(this);
   plot_->setObjectName("Picture1");
+  // The context menu: the views, the zoom, the axis, then saving.
+  auto* views = new QActionGroup(plot_);
+  views->setExclusive(true);
+  for (const char* name : kViewNames) {
+    QAction* view = views->addAction(QString::fromLatin1(name));
+    view->setObjectName(QStringLiteral("View") + QString::fromLatin1(name));
+    view->setCheckable(true);
+    viewActions_.push_back(view);
+  }
+  plot_->addActions(views->actions());
+  plot_->addAction(Separator(plot_));
+  resetZoom_ = new QAction(tr("Reset zoom"), plot_);
+  resetZoom_->setObjectName("ResetZoom");
+  plot_->addAction(resetZoom_);
+  logFrequency_ = new QAction(tr("Logarithmic frequency axis"), plot_);
+  logFrequency_->setObjectName("LogFrequency");
+  logFrequency_->setCheckable(true);
+  plot_->addAction(logFrequency_);
+  plot_->addAction(Separator(plot_));
   savePlot_ = new QAction(tr("Save plot..."), plot_);
   savePlot_->setObjectName("SavePlot");
   saveData_ = new QAction(tr("Save data..."), plot_);
   saveData_->setObjectName("SaveData");
   plot_->addAction(savePlot_);
   plot_->addAction(saveData_);
-  logFrequency_ = new QAction(tr("Logarithmic frequency axis"), plot_);
-  logFrequency_->setObjectName("LogFrequency");
-  logFrequency_->setCheckable(true);
-  plot_->addAction(logFrequency_);
   plot_->setContextMenuPolicy(Qt::DefaultContextMenu);
+  connect(views, &QActionGroup::triggered, this, [this](QAction* view) {
+    combo_->setCurrentIndex(static_cast<int>(viewActions_.indexOf(view)));
+  });
+  connect(resetZoom_, &QAction::triggered, plot_, &PlotArea::resetZoom);
   connect(savePlot_, &QAction::triggered, this, [this] {
     askFileThen(tr("Save plot"),
                 tr("PNG image (*.png);;SVG image (*.svg);;PDF document (*.pdf)"), "png",
@@ -226,10 +254,12 @@ MeasurementDisplay::MeasurementDisplay(const ProgramState& state, QWidget* paren
   });
   connect(logFrequency_, &QAction::toggled, this, [this](bool on) {
     plot_->setLogFrequency(on);
+    showEdgeValues();
     placeLabels();
   });
   connect(plot_, &PlotArea::windowChanged, this, [this] {
     showEdgeValues();
+    updateActions();
     // The plot stays put under the mouse while it zooms and pans; texts make room next time.
     placeLabels(true);
   });
@@ -268,7 +298,7 @@ MeasurementDisplay::MeasurementDisplay(const ProgramState& state, QWidget* paren
   resize(twipsX(6450), twipsY(2955));
   MoveFromScreenCentre(*this, QPoint(-(width() / 2), -(height() / 3)));
 
-  combo_->addItems({"Real", "Imag", "Mag", "LogMag", "Phase"});
+  for (const char* name : kViewNames) combo_->addItem(QString::fromLatin1(name));
   connect(combo_, &QComboBox::activated, this, &MeasurementDisplay::takeViewChoice);
   connect(combo_, &QComboBox::currentTextChanged, this, &MeasurementDisplay::takeViewChoice);
   combo_->setCurrentIndex(Mag);
@@ -294,8 +324,6 @@ void MeasurementDisplay::RedrawMeasurement() {
   if (n < 1) return;
 
   plot_->clear();
-  labels_[2]->setText(QString::fromStdString(FormatWithPrefix(m.header.AbscissaStart())));
-  labels_[3]->setText(QString::fromStdString(FormatWithPrefix(m.header.AbscissaEnd())));
   setWindowTitle(" " + DisplayText(m.SourceFileName) + " : " + DisplayText(state_.CurrentFileName));
   plot_->setDrawingColor(QColor(255, 0, 0));
   labels_[5]->setText(m.KindName == "TIME" ? "Sec" : "Hz");
@@ -318,6 +346,7 @@ void MeasurementDisplay::RedrawMeasurement() {
   top_ = top;
   bottom_ = bottom;
   showEdgeValues();
+  updateActions();
   // Placed again with their new texts, so a longer number never runs into the plot.
   placeLabels();
   plot_->update();
@@ -361,13 +390,15 @@ void MeasurementDisplay::placeLabels(bool keepPlot) {
   const int yCount = plot_->yTickCount(plotHeight, metrics);
   int tickWidth = 0;
   for (const AxisTick& t : plot_->yTicks(plotHeight, yCount))
-    tickWidth = std::max(tickWidth, textWidth(TickText(t.value, t.step)));
+    tickWidth = std::max(tickWidth, textWidth(t.text));
+  // Room for one more digit: zoomed in, the plot stays put and round texts ("2K") grow ("2.5K").
+  tickWidth += textWidth(QStringLiteral(".5")) - 1;
   const int plotLeft = margin + column + 2 * gap + tickWidth + gap;
   // Room on the right for half the widest x tick text, centred on the right edge.
   int rightHalf = 0;
   const int roughWidth = std::max(width() - plotLeft - margin, 10);
   for (const AxisTick& t : plot_->xTicks(roughWidth, plot_->xTickCount(roughWidth, metrics)))
-    rightHalf = std::max(rightHalf, textWidth(TickText(t.value, t.step)) / 2);
+    rightHalf = std::max(rightHalf, textWidth(t.text) / 2);
   const int plotWidth = std::max(width() - plotLeft - margin - rightHalf, 10);
   if (!keepPlot) plot_->setGeometry(plotLeft, top, plotWidth, plotHeight);
   const int xCount = plot_->xTickCount(plot_->width(), metrics);
@@ -399,6 +430,24 @@ void MeasurementDisplay::placeLabels(bool keepPlot) {
                         yUnit_, readout_})
     taken.emplace_back(label->geometry());
   tickLabels_ = plot_->tickLabels(QRectF(p), metrics, xCount, yCount, gap, taken, QRectF(rect()));
+  // A value label and a tick text on one row would read as one number ("-9.2m 0.0"): such a
+  // tick text gives way while two others stay, and a rule stands between the two columns.
+  auto sharesRow = [&](const AxisLabel& tick) {
+    if (tick.rect.right() > p.x()) return false;  // an x tick
+    for (QLabel* value : {labels_[0], labels_[1]}) {
+      const QRectF row(QRectF(value->geometry()).adjusted(0, -gap / 2.0, 0, gap / 2.0));
+      if (!value->text().isEmpty() && tick.rect.top() < row.bottom() && row.top() < tick.rect.bottom())
+        return true;
+    }
+    return false;
+  };
+  const auto yTickTexts = std::count_if(tickLabels_.begin(), tickLabels_.end(), [&](const AxisLabel& t) {
+    return t.rect.right() <= p.x();
+  });
+  const auto sharing = std::count_if(tickLabels_.begin(), tickLabels_.end(), sharesRow);
+  if (yTickTexts - sharing >= 2) std::erase_if(tickLabels_, sharesRow);
+  const double ruleX = columnRight + gap + 0.5;
+  rule_ = QLineF(ruleX, p.y(), ruleX, bottom - 1);
   tickMarks_.clear();
   for (const AxisTick& t : plot_->yTicks(p.height(), yCount))
     tickMarks_.emplace_back(p.x() - gap + 1, p.y() + t.pixel, p.x(), p.y() + t.pixel);
@@ -408,11 +457,23 @@ void MeasurementDisplay::placeLabels(bool keepPlot) {
 }
 
 void MeasurementDisplay::showEdgeValues() {
-  // Zoomed in, the edges are no longer the view's top and bottom values: say what they are.
+  // Zoomed in, the edges are no longer the view's top and bottom values nor the abscissa's
+  // start and end: say what they are. The logarithmic axis starts at a decade.
+  const Measurement& m = state_.measurement;
   const PlotWindow w = plot_->visibleWindow();
   const bool zoomed = plot_->isZoomed();
-  labels_[0]->setText(QString::fromStdString(FormatWithPrefix(zoomed ? w.yTop : top_)));
-  labels_[1]->setText(QString::fromStdString(FormatWithPrefix(zoomed ? w.yBottom : bottom_)));
+  const bool wholeX = !zoomed && !plot_->logFrequency();
+  auto shown = [](double v) { return QString::fromStdString(FormatWithPrefix(v)); };
+  labels_[0]->setText(shown(zoomed ? w.yTop : top_));
+  labels_[1]->setText(shown(zoomed ? w.yBottom : bottom_));
+  labels_[2]->setText(shown(wholeX ? m.header.AbscissaStart() : plot_->abscissaOfWindowX(w.xLo)));
+  labels_[3]->setText(shown(wholeX ? m.header.AbscissaEnd() : plot_->abscissaOfWindowX(w.xHi)));
+}
+
+void MeasurementDisplay::updateActions() {
+  const int view = viewIndex();
+  for (qsizetype i = 0; i < viewActions_.size(); ++i) viewActions_[i]->setChecked(i == view);
+  resetZoom_->setEnabled(plot_->isZoomed());
 }
 
 void MeasurementDisplay::paintEvent(QPaintEvent* event) {
@@ -424,6 +485,10 @@ void MeasurementDisplay::paintEvent(QPaintEvent* event) {
     painter.drawText(label.rect, Qt::AlignCenter | Qt::TextDontClip, label.text);
   painter.setPen(QColor(110, 110, 110));
   painter.drawLines(tickMarks_.data(), static_cast<int>(tickMarks_.size()));
+  if (!rule_.isNull()) {
+    painter.setPen(QColor(200, 200, 200));
+    painter.drawLine(rule_);
+  }
 }
 
 void MeasurementDisplay::setSubject(const DisplaySubject& subject) { subject_ = subject; }
@@ -433,8 +498,9 @@ QString MeasurementDisplay::yUnit() const {
   if (view == LogMag) return QStringLiteral("dB");
   if (view == Phase) return QStringLiteral("deg");
   if (view < Real || view > Phase) return {};
+  if (!subject_.valueUnit.isEmpty()) return subject_.valueUnit;
   auto unit = [this](int channel, const QString& given) {
-    if (!given.isEmpty()) return given;
+    if (!given.isEmpty() || subject_.fromFile) return given;
     const int index = state_.settings.channels[static_cast<std::size_t>(channel)].UnitIndex;
     if (index < 0 || static_cast<std::size_t>(index) >= UnitNames.size()) return QString();
     return QString::fromLatin1(UnitNames[static_cast<std::size_t>(index)].data(),
@@ -443,17 +509,20 @@ QString MeasurementDisplay::yUnit() const {
   const QString a = unit(kChannelA, subject_.unitA);
   const QString b = unit(kChannelB, subject_.unitB);
   const std::string& kind = state_.measurement.KindName;
-  // The response over the reference, as the exported records give them; an auto spectrum
-  // or a time record does not say which channel it is of, and a coherence has no unit.
+  // The response over the reference, as the exported records give them. A time record is
+  // scaled by its roving channel alone; an auto spectrum's classic values are divided by the
+  // factor only once, so they carry no clean unit, and a coherence has none.
   if (kind == "FRF" && !a.isEmpty() && !b.isEmpty()) return b + QLatin1Char('/') + a;
   if (kind == "CPS" && !a.isEmpty() && !b.isEmpty()) return a + QChar(0x00B7) + b;
+  if (kind == "TIME" && subject_.roving == kChannelA) return a;
+  if (kind == "TIME" && subject_.roving == kChannelB) return b;
   return {};
 }
 
 QString MeasurementDisplay::plotTitle() const {
   const Measurement& m = state_.measurement;
   QStringList parts;
-  parts << DisplayText(m.SourceFileName);
+  parts << DisplayText(m.SourceFileName) << subject_.dataset;
   if (!subject_.dofA.isEmpty() || !subject_.dofB.isEmpty())
     parts << QStringLiteral("Chan.A: %1  Chan.B: %2").arg(subject_.dofA, subject_.dofB);
   if (!m.KindName.empty()) parts << QString::fromStdString(m.KindName);
@@ -552,12 +621,12 @@ void MeasurementDisplay::paintFigure(QPainter& painter, const QRectF& page) cons
   const int yCount = plot_->yTickCount(plotHeight, tickMetrics);
   double tickWidth = 0;
   for (const AxisTick& t : plot_->yTicks(plotHeight, yCount))
-    tickWidth = std::max(tickWidth, tickMetrics.horizontalAdvance(TickText(t.value, t.step)) + 1);
+    tickWidth = std::max(tickWidth, tickMetrics.horizontalAdvance(t.text) + 1);
   const double left = page.left() + margin + tickWidth + gap;
   double rightHalf = 0;
   const double roughWidth = std::max(page.right() - margin - left, 10.0);
   for (const AxisTick& t : plot_->xTicks(roughWidth, plot_->xTickCount(roughWidth, tickMetrics)))
-    rightHalf = std::max(rightHalf, tickMetrics.horizontalAdvance(TickText(t.value, t.step)) / 2);
+    rightHalf = std::max(rightHalf, tickMetrics.horizontalAdvance(t.text) / 2);
   const QRectF plotRect(left, top, std::max(page.right() - margin - rightHalf - left, 10.0),
                         plotHeight);
   const int xCount = plot_->xTickCount(plotRect.width(), tickMetrics);
@@ -659,6 +728,7 @@ void MeasurementDisplay::takeViewChoice() {
   labels_[4]->setText(combo_->currentText());
   labels_[4]->show();
   yUnit_->show();
+  updateActions();
   RedrawMeasurement();
 }
 

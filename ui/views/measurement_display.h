@@ -20,12 +20,17 @@ class MessageSink;
 struct ProgramState;
 
 // What the measurement shown is about, beyond its data: the DOF labels of channels A and B
-// (empty where unknown) and their units (empty: the units of the settings in force).
+// (empty where unknown) and their units (empty: for a run's file the units of the settings in
+// force, for a file read back none).
 struct DisplaySubject {
   QString dofA;
   QString dofB;
   QString unitA;
   QString unitB;
+  int roving = -1;       // the roving channel (kChannelA, kChannelB) of a run's file; -1 unknown
+  bool fromFile = false;  // a translated file read back, not a measurement of a run
+  QString valueUnit{};    // the values' own unit, where the file gives one
+  QString dataset{};      // which dataset of a UFF file ("dataset 2 of 3"); empty for a file
   friend bool operator==(const DisplaySubject&, const DisplaySubject&) = default;
 };
 
@@ -83,6 +88,9 @@ class MeasurementDisplay : public QWidget {
   QAction* savePlotAction() const { return savePlot_; }
   QAction* saveDataAction() const { return saveData_; }
   QAction* logFrequencyAction() const { return logFrequency_; }
+  // The views ("Real" to "Phase", the one shown checked) and "Reset zoom" (while zoomed).
+  const QList<QAction*>& viewActions() const { return viewActions_; }
+  QAction* resetZoomAction() const { return resetZoom_; }
   bool savePlot(const QString& path);
   bool saveData(const QString& path);
   void setMessageSink(MessageSink* sink) { sink_ = sink; }
@@ -106,6 +114,7 @@ class MeasurementDisplay : public QWidget {
   void placeLabels(bool keepPlot = false);
   void showAxes();
   void showEdgeValues();
+  void updateActions();
   void paintFigure(QPainter& painter, const QRectF& page) const;
   QByteArray figureBytes(const QString& format) const;
   void askFileThen(const QString& caption, const QString& filter, const QString& suffix,
@@ -121,10 +130,13 @@ class MeasurementDisplay : public QWidget {
   QAction* savePlot_ = nullptr;
   QAction* saveData_ = nullptr;
   QAction* logFrequency_ = nullptr;
+  QList<QAction*> viewActions_;
+  QAction* resetZoom_ = nullptr;
   QLabel* yUnit_ = nullptr;
   QLabel* readout_ = nullptr;
   std::vector<AxisLabel> tickLabels_;
   std::vector<QLineF> tickMarks_;
+  QLineF rule_;  // between the value labels and the y tick texts
   DisplaySubject subject_;
   double top_ = 0;     // the view's top and bottom values, shown while not zoomed
   double bottom_ = 0;

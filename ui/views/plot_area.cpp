@@ -97,6 +97,10 @@ double PlotArea::abscissaAt(double x) const {
   return axes_.xStart + (axes_.xEnd - axes_.xStart) * (x - scale_.xLeft) / span;
 }
 
+double PlotArea::abscissaOfWindowX(double x) const {
+  return logFrequency() ? std::pow(10.0, x) : abscissaAt(x);
+}
+
 void PlotArea::SetPlotScale(double xLeft, double yBottom, double xRight, double yTop) {
   const PlotScale scale{xLeft, yBottom, xRight, yTop};
   if (!(scale == scale_)) zoomed_ = false;
@@ -140,7 +144,8 @@ PlotWindow PlotArea::fullWindow() const {
     const double zeroAt = scale_.xLeft + (0 - axes_.xStart) / (axes_.xEnd - axes_.xStart) *
                                              (scale_.xRight - scale_.xLeft);
     const double first = axes_.xStart > 0 ? scale_.xLeft : std::floor(zeroAt) + 1;
-    w.xLo = std::log10(abscissaAt(first));
+    // From the decade of the first point above 0, where the axis has its first tick.
+    w.xLo = std::floor(std::log10(abscissaAt(first)) + 1e-12);
     w.xHi = std::log10(axes_.xEnd);
   }
   return w;
@@ -249,7 +254,7 @@ std::vector<AxisTick> PlotArea::xTicks(double width, int maxCount) const {
   const double w = std::max(width - 1, 0.0);
   if (logFrequency()) {
     for (double a : LogTicks(std::pow(10.0, v.xLo), std::pow(10.0, v.xHi), maxCount))
-      ticks.push_back({a, 0.5 + (std::log10(a) - v.xLo) / (v.xHi - v.xLo) * w, a});
+      ticks.push_back({a, 0.5 + (std::log10(a) - v.xLo) / (v.xHi - v.xLo) * w, a, TickText(a, a)});
     return ticks;
   }
   const double span = axes_.xEnd - axes_.xStart;
@@ -260,7 +265,7 @@ std::vector<AxisTick> PlotArea::xTicks(double width, int maxCount) const {
   const double step = values.size() > 1 ? values[1] - values[0] : 0.0;
   for (double a : values) {
     const double index = scale_.xLeft + (a - axes_.xStart) / span * (scale_.xRight - scale_.xLeft);
-    ticks.push_back({a, 0.5 + (index - v.xLo) / (v.xHi - v.xLo) * w, step});
+    ticks.push_back({a, 0.5 + (index - v.xLo) / (v.xHi - v.xLo) * w, step, TickText(a, step)});
   }
   return ticks;
 }
@@ -273,7 +278,10 @@ std::vector<AxisTick> PlotArea::yTicks(double height, int maxCount) const {
   const std::vector<double> values =
       NiceTicks(std::min(v.yBottom, v.yTop), std::max(v.yBottom, v.yTop), maxCount);
   const double step = values.size() > 1 ? values[1] - values[0] : 0.0;
-  for (double y : values) ticks.push_back({y, 0.5 + (v.yTop - y) / (v.yTop - v.yBottom) * h, step});
+  const bool prefixed = TakesPrefix(axes_.yUnit);
+  for (double y : values)
+    ticks.push_back({y, 0.5 + (v.yTop - y) / (v.yTop - v.yBottom) * h, step,
+                     TickText(y, step, prefixed)});
   return ticks;
 }
 
@@ -315,8 +323,8 @@ int PlotArea::xTickCount(double width, const QFontMetricsF& metrics) const {
     const std::vector<AxisTick> ticks = xTicks(width, count);
     bool fits = true;
     for (std::size_t i = 1; i < ticks.size() && fits; ++i) {
-      const double a = metrics.horizontalAdvance(TickText(ticks[i - 1].value, ticks[i - 1].step));
-      const double b = metrics.horizontalAdvance(TickText(ticks[i].value, ticks[i].step));
+      const double a = metrics.horizontalAdvance(ticks[i - 1].text);
+      const double b = metrics.horizontalAdvance(ticks[i].text);
       fits = ticks[i].pixel - ticks[i - 1].pixel >= (a + b) / 2 + gap;
     }
     if (fits) return count;
@@ -332,14 +340,14 @@ std::vector<AxisLabel> PlotArea::tickLabels(const QRectF& plotRect, const QFontM
   taken.push_back(plotRect);
   const double lineHeight = metrics.height();
   for (const AxisTick& t : yTicks(plotRect.height(), yCount)) {
-    const QString text = TickText(t.value, t.step);
+    const QString& text = t.text;
     const double w = metrics.horizontalAdvance(text);
     const QRectF r(plotRect.left() - gap - w, plotRect.top() + t.pixel - lineHeight / 2, w,
                    lineHeight);
     if (TakeIfFree(taken, r, bounds)) labels.push_back({r, text});
   }
   for (const AxisTick& t : xTicks(plotRect.width(), xCount)) {
-    const QString text = TickText(t.value, t.step);
+    const QString& text = t.text;
     const double w = metrics.horizontalAdvance(text);
     const QRectF r(plotRect.left() + t.pixel - w / 2, plotRect.bottom() + gap, w, lineHeight);
     if (TakeIfFree(taken, r, bounds)) labels.push_back({r, text});
@@ -424,7 +432,7 @@ QString PlotArea::readoutText() const {
   QString x = ReadoutText(abscissaAt(point.x()));
   if (!axes_.xUnit.isEmpty()) x += QLatin1Char(' ') + axes_.xUnit;
   const bool floor = std::binary_search(floor_.begin(), floor_.end(), readoutIndex_);
-  QString y = floor ? QStringLiteral("-Inf") : ReadoutText(point.y());
+  QString y = floor ? QStringLiteral("-Inf") : ReadoutText(point.y(), TakesPrefix(axes_.yUnit));
   if (!axes_.yUnit.isEmpty()) y += QLatin1Char(' ') + axes_.yUnit;
   return x + QStringLiteral("   ") + axes_.yName + QStringLiteral(" ") + y;
 }

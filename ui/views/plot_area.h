@@ -53,6 +53,7 @@ struct AxisTick {
   double value = 0;
   double pixel = 0;
   double step = 0;  // the spacing its text must tell apart
+  QString text;     // as the axis shows it
 };
 
 // A picture area that keeps its drawing: the trace is held in plot coordinates and painted
@@ -91,6 +92,8 @@ class PlotArea : public QWidget {
   const PlotAxes& axes() const { return axes_; }
   // The abscissa of a point index.
   double abscissaAt(double x) const;
+  // The abscissa at an x of the window (PlotWindow::xLo, xHi).
+  double abscissaOfWindowX(double x) const;
 
   // A logarithmic abscissa, where the abscissa reaches above 0; points at or below 0 are then
   // left out. Off by default.

@@ -29,7 +29,27 @@ double Scaled(double v, QString& prefix) {
   return std::signbit(v) ? -a : a;
 }
 
+// "2.50" gives "2.5", "2.00" gives "2"; all gives "2.500" as "2.500" unless every decimal is 0.
+QString WithoutTrailingZeros(QString text, bool all) {
+  const qsizetype point = text.indexOf(QLatin1Char('.'));
+  if (point < 0 || text.contains(QLatin1Char('e'))) return text;
+  qsizetype end = text.size();
+  while (end > point + 1 && text[end - 1] == QLatin1Char('0')) --end;
+  if (end == point + 1) return text.left(point);
+  return all ? text.left(end) : text;
+}
+
+// Digits after the point that tell values a step apart.
+int DecimalsFor(double step) {
+  if (!std::isfinite(step) || step == 0.0 || std::fabs(step) >= 1) return 0;
+  return std::clamp(static_cast<int>(std::ceil(-std::log10(std::fabs(step) * (1 + 1e-9)))), 0, 12);
+}
+
 }  // namespace
+
+bool TakesPrefix(const QString& unit) {
+  return unit != QLatin1String("dB") && unit != QLatin1String("deg");
+}
 
 std::vector<double> NiceTicks(double lo, double hi, int maxCount) {
   std::vector<double> ticks;
@@ -57,23 +77,24 @@ std::vector<double> NiceTicks(double lo, double hi, int maxCount) {
   return ticks;
 }
 
-QString TickText(double value, double step) {
-  if (value == 0.0 || !std::isfinite(value)) return QString::fromStdString(FormatWithPrefix(value));
+QString TickText(double value, double step, bool prefixed) {
+  if (!std::isfinite(value)) return QString::fromStdString(FormatWithPrefix(value));
+  if (value == 0.0) return QStringLiteral("0");
+  if (!prefixed && std::fabs(value) < 1e12)
+    return WithoutTrailingZeros(QString::number(value, 'f', DecimalsFor(step)), true);
   QString prefix;
   const double scaled = Scaled(value, prefix);
   const double a = std::fabs(scaled);
-  if (a < 1 || a >= 1000) {
+  if (a < 1 || a >= 1000 || !prefixed) {
     // Beyond the prefix table: the mantissa shows as many digits as the step tells apart.
     const double digits = std::isfinite(step) && step != 0.0
                               ? std::ceil(std::log10(std::fabs(value / step))) : 1.0;
-    return QString::number(value, 'e', std::clamp(static_cast<int>(digits), 1, 9));
+    QString text = QString::number(value, 'e', std::clamp(static_cast<int>(digits), 1, 9));
+    const qsizetype e = text.indexOf(QLatin1Char('e'));
+    return WithoutTrailingZeros(text.left(e), true) + text.mid(e);
   }
   const double scaledStep = std::fabs(step * scaled / value);
-  const int decimals =
-      scaledStep >= 0.1 || !std::isfinite(scaledStep)
-          ? 1
-          : std::clamp(static_cast<int>(std::ceil(-std::log10(scaledStep * (1 + 1e-9)))), 1, 9);
-  return QString::number(scaled, 'f', decimals) + prefix;
+  return WithoutTrailingZeros(QString::number(scaled, 'f', DecimalsFor(scaledStep)), true) + prefix;
 }
 
 std::vector<double> LogTicks(double lo, double hi, int maxCount) {
@@ -113,13 +134,13 @@ bool TakeIfFree(std::vector<QRectF>& taken, const QRectF& rect, const QRectF& bo
   return true;
 }
 
-QString ReadoutText(double value) {
+QString ReadoutText(double value, bool prefixed) {
   if (!std::isfinite(value)) return QString::fromStdString(FormatWithPrefix(value));
   QString prefix;
-  const double scaled = Scaled(value, prefix);
+  const double scaled = prefixed ? Scaled(value, prefix) : value;
   const double a = std::fabs(scaled);
-  const int decimals = a < 10 ? 3 : (a < 100 ? 2 : 1);
-  return QString::number(scaled, 'f', decimals) + prefix;
+  const int decimals = a < 10 ? 3 : (a < 100 ? 2 : (a < 1000 ? 1 : 0));
+  return WithoutTrailingZeros(QString::number(scaled, 'f', decimals), false) + prefix;
 }
 
 }  // namespace kt

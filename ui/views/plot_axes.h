@@ -16,13 +16,17 @@ std::vector<double> NiceTicks(double lo, double hi, int maxCount);
 // times them where fewer than three decades show; at most maxCount where the range allows.
 std::vector<double> LogTicks(double lo, double hi, int maxCount);
 
-// A tick's text: the value scaled into [1, 1000) with its SI prefix and one decimal, or as
-// many as the step needs ("2.0K", "1.05K", "2.5m"); beyond the prefix table, E notation.
-QString TickText(double value, double step);
+// A tick's text: the value scaled into [1, 1000) with its SI prefix and as many decimals as
+// the step needs, none on a round value ("2K", "1.05K", "2.5m"); beyond the prefix table, E
+// notation. Without prefix (decibels, degrees) the plain number ("-0.35", "180").
+QString TickText(double value, double step, bool prefixed = true);
 
 // Four significant digits and an SI prefix, for the readout under the mouse: 1250 gives
-// "1.250K", 0.012345 gives "12.35m".
-QString ReadoutText(double value);
+// "1.250K", 0.012345 gives "12.35m", 180 gives "180"; without prefix -0.3489 gives "-0.349".
+QString ReadoutText(double value, bool prefixed = true);
+
+// Whether values in this unit take SI prefixes: decibels and degrees do not.
+bool TakesPrefix(const QString& unit);
 
 // A text and the rectangle it is drawn in.
 struct AxisLabel {

@@ -137,6 +137,7 @@ class PlotToolsTest : public QObject {
   void savePlotAsPdfThroughTheMenu();
   void savedSvgAndPngHoldTheFigure();
   void contextMenuOnAClickNotAfterAPan();
+  void decibelsAndDegreesTakeNoPrefix();
   void saveDataWritesWhatIsPlotted_data();
   void saveDataWritesWhatIsPlotted();
   void aFailedSaveIsReported();
@@ -214,26 +215,35 @@ void PlotToolsTest::ticks() {
 void PlotToolsTest::texts_data() {
   QTest::addColumn<double>("value");
   QTest::addColumn<double>("step");  // 0: the readout's text
+  QTest::addColumn<bool>("prefixed");  // false: decibels and degrees
   QTest::addColumn<QString>("text");
-  QTest::newRow("tick as the labels show it") << 2000.0 << 1000.0 << "2.0K";
-  QTest::newRow("tick of a small step") << 1050.0 << 50.0 << "1.05K";
-  QTest::newRow("tick below one") << 0.0025 << 0.0005 << "2.5m";
-  QTest::newRow("zero tick") << 0.0 << 0.5 << "0.0";
-  QTest::newRow("a thousand reads with its prefix") << 1000.0 << 1000.0 << "1.0K";
-  QTest::newRow("a million") << 1e6 << 5e5 << "1.0M";
-  QTest::newRow("tick below the prefixes") << 2e-21 << 5e-22 << "2.0e-21";
-  QTest::newRow("tick above the prefixes") << 4e17 << 2e17 << "4.0e+17";
-  QTest::newRow("negative tick") << -150.0 << 50.0 << "-150.0";
-  QTest::newRow("readout kHz") << 1250.0 << 0.0 << "1.250K";
-  QTest::newRow("readout milli") << -0.0123456 << 0.0 << "-12.35m";
-  QTest::newRow("readout degrees") << 179.99 << 0.0 << "180.0";
+  QTest::newRow("round tick without .0") << 2000.0 << 1000.0 << true << "2K";
+  QTest::newRow("tick of a small step") << 1050.0 << 50.0 << true << "1.05K";
+  QTest::newRow("tick below one") << 0.0025 << 0.0005 << true << "2.5m";
+  QTest::newRow("zero tick") << 0.0 << 0.5 << true << "0";
+  QTest::newRow("a thousand reads with its prefix") << 1000.0 << 1000.0 << true << "1K";
+  QTest::newRow("a million") << 1e6 << 5e5 << true << "1M";
+  QTest::newRow("tick below the prefixes") << 2e-21 << 5e-22 << true << "2e-21";
+  QTest::newRow("tick above the prefixes") << 4e17 << 2e17 << true << "4e+17";
+  QTest::newRow("negative tick") << -150.0 << 50.0 << true << "-150";
+  QTest::newRow("half steps") << 2.5 << 0.5 << true << "2.5";
+  QTest::newRow("dB tick, no milli") << -0.35 << 0.05 << false << "-0.35";
+  QTest::newRow("dB tick, round") << -20.0 << 10.0 << false << "-20";
+  QTest::newRow("degrees tick") << 150.0 << 50.0 << false << "150";
+  QTest::newRow("dB tick of a thousand") << 1500.0 << 500.0 << false << "1500";
+  QTest::newRow("readout kHz") << 1250.0 << 0.0 << true << "1.250K";
+  QTest::newRow("readout milli") << -0.0123456 << 0.0 << true << "-12.35m";
+  QTest::newRow("readout degrees") << 179.99 << 0.0 << false << "180";
+  QTest::newRow("readout dB, no milli") << -0.3489 << 0.0 << false << "-0.349";
+  QTest::newRow("readout round") << 2000.0 << 0.0 << true << "2K";
 }
 
 void PlotToolsTest::texts() {
   QFETCH(double, value);
   QFETCH(double, step);
+  QFETCH(bool, prefixed);
   QFETCH(QString, text);
-  QCOMPARE(step == 0 ? ReadoutText(value) : TickText(value, step), text);
+  QCOMPARE(step == 0 ? ReadoutText(value, prefixed) : TickText(value, step, prefixed), text);
 }
 
 void PlotToolsTest::axesAndGridUnderTheTrace() {
@@ -327,6 +337,12 @@ void PlotToolsTest::zoomPanAndReset() {
   auto* bottomValue = display_->findChild<QLabel*>("Label1(1)");
   QCOMPARE(topValue->text(), QString::fromStdString(FormatWithPrefix(v.yTop)));
   QCOMPARE(bottomValue->text(), QString::fromStdString(FormatWithPrefix(v.yBottom)));
+  // The abscissa labels say what the ends in sight are: about 1250 and 3750 Hz of 0 to 5000.
+  auto* startValue = display_->findChild<QLabel*>("Label1(2)");
+  auto* endValue = display_->findChild<QLabel*>("Label1(3)");
+  QCOMPARE(startValue->text(), QString::fromStdString(FormatWithPrefix(v.xLo * 5000 / 400)));
+  QCOMPARE(endValue->text(), QString::fromStdString(FormatWithPrefix(v.xHi * 5000 / 400)));
+  QVERIFY(std::fabs(v.xLo * 5000 / 400 - 1250) < 20 && std::fabs(v.xHi * 5000 / 400 - 3750) < 20);
 
   // The zoom stays while the window lays out again; Home shows everything.
   display_->resize(display_->size() + QSize(20, 10));
@@ -335,6 +351,8 @@ void PlotToolsTest::zoomPanAndReset() {
   QVERIFY(!plot_->isZoomed());
   QCOMPARE(plot_->visibleWindow(), full);
   QCOMPARE(display_->findChild<QLabel*>("Label1(0)")->text(), QString("40.0m"));
+  QCOMPARE(startValue->text(), QString("0.0"));
+  QCOMPARE(endValue->text(), QString("5.0K"));
   const double width = plot_->width() - 1;
 
   // The wheel zooms about the point under the mouse, which stays where it is.
@@ -379,15 +397,22 @@ void PlotToolsTest::logarithmicFrequencyAxis() {
   QVERIFY(!log->isChecked());
   log->setChecked(true);
   QVERIFY(plot_->logFrequency());
-  // 401 lines to 5000 Hz: the first line above 0 Hz is 12.5 Hz.
+  // 401 lines to 5000 Hz: the first line above 0 Hz is 12.5 Hz, in the decade from 10 Hz.
   const PlotWindow v = plot_->visibleWindow();
-  QVERIFY(std::fabs(v.xLo - std::log10(12.5)) < 1e-12);
+  QVERIFY(std::fabs(v.xLo - 1) < 1e-12);
   QVERIFY(std::fabs(v.xHi - std::log10(5000)) < 1e-12);
   QStringList texts;
   for (const AxisLabel& l : display_->tickLabels()) texts << l.text;
-  QVERIFY2(texts.contains("100.0") && texts.contains("1.0K"), qPrintable(texts.join(' ')));
-  // The DC line has no place on it; the trace starts at the first line.
-  QVERIFY(plot_->toPixels(QPointF(1, 0)).x() < 1);
+  QVERIFY2(texts.contains("100") && texts.contains("1K"), qPrintable(texts.join(' ')));
+  // The DC line has no place on it; the axis starts at the decade of the first line, with a
+  // tick there, and its end labels say so.
+  QVERIFY2(texts.contains("10"), qPrintable(texts.join(' ')));
+  QCOMPARE(display_->findChild<QLabel*>("Label1(2)")->text(), QString("10.0"));
+  QCOMPARE(display_->findChild<QLabel*>("Label1(3)")->text(), QString("5.0K"));
+  QVERIFY(plot_->toPixels(QPointF(1, 0)).x() > 1);
+  log->setChecked(false);
+  QCOMPARE(display_->findChild<QLabel*>("Label1(2)")->text(), QString("0.0"));
+  log->setChecked(true);
 
   // A time record has no logarithmic axis.
   test::SetMeasurement(*state_, Resonance(), "TIME", 0, 0.5);
@@ -480,7 +505,7 @@ void PlotToolsTest::savePlotAsPdfThroughTheMenu() {
   const QString words = QString::fromUtf8(text.readAllStandardOutput()).simplified();
   for (const QString& expected : {QString("SRC.DAT"), QString("Chan.A: 1X Chan.B: -2Z"),
                                   QString("FRF"), QString("Mag [m/s2/N]"),
-                                  QString("Frequency [Hz]"), QString("2.0K")})
+                                  QString("Frequency [Hz]"), QString("2K")})
     QVERIFY2(words.contains(expected), qPrintable(expected + " not in: " + words));
 }
 
@@ -495,7 +520,7 @@ void PlotToolsTest::savedSvgAndPngHoldTheFigure() {
   QVERIFY(svg.open(QIODevice::ReadOnly));
   const QString xml = QString::fromUtf8(svg.readAll());
   for (const QString& expected : {QString("Chan.A: 3X"), QString("Real [g/lbf]"),
-                                  QString("Frequency [Hz]"), QString(">2.0K<")})
+                                  QString("Frequency [Hz]"), QString(">2K<")})
     QVERIFY2(xml.contains(expected), qPrintable(expected));
   QSvgRenderer renderer(svgPath);
   QVERIFY(renderer.isValid());
@@ -533,7 +558,61 @@ void PlotToolsTest::contextMenuOnAClickNotAfterAPan() {
   QVERIFY(menu->actions().contains(display_->savePlotAction()));
   QVERIFY(menu->actions().contains(display_->saveDataAction()));
   QVERIFY(menu->actions().contains(display_->logFrequencyAction()));
+  // The views, the one shown checked, and "Reset zoom" while zoomed.
+  QStringList views;
+  for (QAction* view : display_->viewActions()) {
+    QVERIFY(menu->actions().contains(view));
+    views << view->text() + (view->isChecked() ? "*" : "");
+  }
+  QCOMPARE(views, (QStringList{"Real", "Imag", "Mag*", "LogMag", "Phase"}));
+  QVERIFY(menu->actions().contains(display_->resetZoomAction()));
+  QVERIFY(display_->resetZoomAction()->isEnabled());
   menu->close();
+
+  display_->viewActions()[MeasurementDisplay::Phase]->trigger();
+  QCOMPARE(display_->viewIndex(), int(MeasurementDisplay::Phase));
+  QCOMPARE(display_->findChild<QLabel*>("Label1(4)")->text(), QString("Phase"));
+  QVERIFY(display_->viewActions()[MeasurementDisplay::Phase]->isChecked());
+  QVERIFY(!display_->viewActions()[MeasurementDisplay::Mag]->isChecked());
+  // A view chosen in the list is checked in the menu too.
+  display_->findChild<QComboBox*>("Combo1")->setCurrentIndex(MeasurementDisplay::Real);
+  QVERIFY(display_->viewActions()[MeasurementDisplay::Real]->isChecked());
+  QTest::keyClick(plot_, Qt::Key_Plus);
+  QVERIFY(plot_->isZoomed());
+  display_->resetZoomAction()->trigger();
+  QVERIFY(!plot_->isZoomed());
+  QVERIFY(!display_->resetZoomAction()->isEnabled());
+}
+
+// Decibels and degrees are never "m" or "K": the tick texts and the readout give the number.
+void PlotToolsTest::decibelsAndDegreesTakeNoPrefix() {
+  test::SetMeasurement(*state_, Ramp(0.95, 1.0), "FRF", 0, 5000);  // -0.45 to 0 dB
+  auto* combo = display_->findChild<QComboBox*>("Combo1");
+  for (int view : {int(MeasurementDisplay::LogMag), int(MeasurementDisplay::Phase)}) {
+    combo->setCurrentIndex(view);
+    QStringList yTexts;
+    for (const AxisLabel& l : display_->tickLabels())
+      if (l.rect.right() <= plot_->geometry().left()) yTexts << l.text;
+    QVERIFY2(yTexts.size() >= 2, qPrintable(yTexts.join(' ')));
+    for (const QString& text : yTexts) {
+      bool number = false;
+      text.toDouble(&number);
+      QVERIFY2(number && !text.endsWith(".0"), qPrintable(yTexts.join(' ')));
+    }
+    if (view == MeasurementDisplay::LogMag)
+      QVERIFY2(yTexts.contains("-0.2") || yTexts.contains("-0.1"), qPrintable(yTexts.join(' ')));
+    const QPointF point = display_->trace().front()[50];
+    QTest::mouseMove(plot_, plot_->toPixels(point).toPoint());
+    const QString readout = plot_->readoutText();
+    const QString value = readout.section(' ', -2, -2);
+    bool number = false;
+    value.toDouble(&number);
+    QVERIFY2(number, qPrintable(readout));
+  }
+  // The value labels keep their own prefixed form.
+  combo->setCurrentIndex(MeasurementDisplay::LogMag);
+  QCOMPARE(display_->findChild<QLabel*>("Label1(1)")->text(),
+           QString::fromStdString(FormatWithPrefix(20 * std::log10(0.95f))));
 }
 
 void PlotToolsTest::saveDataWritesWhatIsPlotted_data() {
