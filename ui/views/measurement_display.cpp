@@ -431,7 +431,7 @@ void MeasurementDisplay::placeLabels(bool keepPlot) {
     taken.emplace_back(label->geometry());
   tickLabels_ = plot_->tickLabels(QRectF(p), metrics, xCount, yCount, gap, taken, QRectF(rect()));
   // A value label and a tick text on one row would read as one number ("-9.2m 0.0"): such a
-  // tick text gives way while two others stay, and a rule stands between the two columns.
+  // tick text gives way while another stays, and a rule stands between the two columns.
   auto sharesRow = [&](const AxisLabel& tick) {
     if (tick.rect.right() > p.x()) return false;  // an x tick
     for (QLabel* value : {labels_[0], labels_[1]}) {
@@ -445,7 +445,7 @@ void MeasurementDisplay::placeLabels(bool keepPlot) {
     return t.rect.right() <= p.x();
   });
   const auto sharing = std::count_if(tickLabels_.begin(), tickLabels_.end(), sharesRow);
-  if (yTickTexts - sharing >= 2) std::erase_if(tickLabels_, sharesRow);
+  if (yTickTexts - sharing >= 1) std::erase_if(tickLabels_, sharesRow);
   const double ruleX = columnRight + gap + 0.5;
   rule_ = QLineF(ruleX, p.y(), ruleX, bottom - 1);
   tickMarks_.clear();
@@ -486,7 +486,7 @@ void MeasurementDisplay::paintEvent(QPaintEvent* event) {
   painter.setPen(QColor(110, 110, 110));
   painter.drawLines(tickMarks_.data(), static_cast<int>(tickMarks_.size()));
   if (!rule_.isNull()) {
-    painter.setPen(QColor(200, 200, 200));
+    painter.setPen(QColor(170, 170, 170));
     painter.drawLine(rule_);
   }
 }

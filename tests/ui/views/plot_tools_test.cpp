@@ -71,7 +71,8 @@ bool Meet(const QRectF& a, const QRectF& b) {
 }
 
 // Every text around the plot stays clear of the plot, of the window's edges and of every
-// other text; both axes carry at least two distinct tick texts. Returns what is wrong, if any.
+// other text, and no y tick text shares a row with a value label; the x axis carries at least
+// two distinct tick texts, the y axis one. Returns what is wrong, if any.
 QString Overlaps(MeasurementDisplay& display) {
   const QRectF plot(display.findChild<PlotArea*>("Picture1")->geometry());
   const QRectF window(display.rect());
@@ -101,7 +102,13 @@ QString Overlaps(MeasurementDisplay& display) {
       if (Meet(rect, texts[j].second)) return name + " meets " + texts[j].first;
   }
   if (xTexts.size() < 2 || xTexts.removeDuplicates() > 0) return "x ticks: " + xTexts.join(' ');
-  if (yTexts.size() < 2 || yTexts.removeDuplicates() > 0) return "y ticks: " + yTexts.join(' ');
+  // A y tick text on the row of a value label gives way to it, while one other stays.
+  if (yTexts.size() < 1 || yTexts.removeDuplicates() > 0) return "y ticks: " + yTexts.join(' ');
+  for (QLabel* value : {display.findChild<QLabel*>("Label1(0)"), display.findChild<QLabel*>("Label1(1)")})
+    for (const AxisLabel& tick : display.tickLabels())
+      if (tick.rect.right() <= plot.left() && tick.rect.top() < value->geometry().bottom() &&
+          value->geometry().top() < tick.rect.bottom())
+        return "tick " + tick.text + " stands beside " + value->text();
   return {};
 }
 
