@@ -22,6 +22,7 @@
 #include "ui/main/main_window.h"
 #include "ui/main/measurement_windows.h"
 #include "ui/main/open_save_dialog.h"
+#include "core/tables.h"
 #include "ui/main/translate_flow.h"
 #include "ui/views/measurement_display.h"
 
@@ -46,6 +47,7 @@ class ProofMenuTest : public QObject, private kt::test::WindowFixture {
   void verifiedRunOfTheSampleSetHasNoProblems();
   void translatedFilesShowInTheDisplay();
   void anOpenedFileIsTitledWithItsOwnDofs();
+  void unitsOfTimeRecordsAndAutoSpectra();
   void aFileThatCannotBeReadGetsOneMessage();
   void eachDialogListsTheFilesItOpens();
 
@@ -248,6 +250,49 @@ void ProofMenuTest::eachDialogListsTheFilesItOpens() {
     dialog->reject();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+// A time record is in its roving channel's unit; an auto spectrum has a unit only where a
+// complete-profile file gives it, since classic values are divided by the factor once.
+void ProofMenuTest::unitsOfTimeRecordsAndAutoSpectra() {
+  setFolders(sampleSource(), root_);
+  for (const char* name : {"time01z.dat", "aps01z.dat"}) queue().addSourceFile(name);
+  window_->m2item(kt::OptionsMenuItem::Display)->trigger();
+  window_->m2item(kt::OptionsMenuItem::ExportUff)->trigger();
+  translateAndWait();
+  kt::MeasurementDisplay* display = window_->measurementWindows().display();
+  QCOMPARE(state_.measurement.KindName, std::string("APS"));
+  QCOMPARE(display->yUnit(), QString());
+
+  const QStringList classic = QDir(root_).entryList({QStringLiteral("*.asc")}, QDir::Files);
+  QCOMPARE(classic.size(), 2);
+  for (const QString& name : classic) {
+    QVERIFY(window_->showTranslatedFile(file(name)));
+    QCOMPARE(display->yUnit(), QString());  // a classic file names no unit
+  }
+
+  // The time record of a run: the roving channel's unit (channel A while B is fixed).
+  window_->dofLabelling().replaceLists({"TIME01Z.DAT"}, {"TIME01Z.DAT", "Chan.A:1X", "Chan.B:1X", ""});
+  translateAndWait();
+  QCOMPARE(state_.measurement.KindName, std::string("TIME"));
+  const auto& roving = state_.settings.channels[static_cast<std::size_t>(
+      window_->currentSettings().RovingChannel())];
+  QCOMPARE(display->yUnit(),
+           QString::fromLatin1(kt::UnitNames[static_cast<std::size_t>(roving.UnitIndex)].data()));
+
+  // The complete profile: the file's own units, for the auto spectrum too.
+  QDir(root_).removeRecursively();
+  QVERIFY(QDir().mkpath(root_));
+  window_->m2item(kt::OptionsMenuItem::CompleteUff)->trigger();
+  window_->dofLabelling().replaceLists({"APS01Z.DAT"}, {"APS01Z.DAT", "Chan.A:1Z", "Chan.B:1Z", ""});
+  translateAndWait();
+  const QStringList complete = QDir(root_).entryList({QStringLiteral("*.asc")}, QDir::Files);
+  QCOMPARE(complete.size(), 1);
+  QVERIFY(window_->showTranslatedFile(file(complete.front())));
+  QCOMPARE(state_.measurement.KindName, std::string("APS"));
+  QVERIFY2(!display->yUnit().isEmpty() && display->yUnit() != QStringLiteral("NONE"),
+           qPrintable(display->yUnit()));
+  QCOMPARE(sink_.count(), 0);
 }
 
 QTEST_MAIN(ProofMenuTest)
