@@ -328,7 +328,6 @@ void MeasurementDisplay::RedrawMeasurement() {
   plot_->setDrawingColor(QColor(255, 0, 0));
   labels_[5]->setText(m.KindName == "TIME" ? "Sec" : "Hz");
   const bool spectral = m.KindName != "TIME";
-  logFrequency_->setEnabled(spectral);
   plot_->setLogFrequency(spectral && logFrequency_->isChecked());
 
   double top = 0;
@@ -474,6 +473,7 @@ void MeasurementDisplay::updateActions() {
   const int view = viewIndex();
   for (qsizetype i = 0; i < viewActions_.size(); ++i) viewActions_[i]->setChecked(i == view);
   resetZoom_->setEnabled(plot_->isZoomed());
+  logFrequency_->setEnabled(state_.measurement.KindName != "TIME");
 }
 
 void MeasurementDisplay::paintEvent(QPaintEvent* event) {
