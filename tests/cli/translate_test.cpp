@@ -1195,6 +1195,56 @@ TEST_F(TranslateTest, GeometryTablesAreCheckedBeforeAnythingIsWritten) {
   EXPECT_EQ(file->traces.at(1).nodes, (std::vector<int>{3, 0, 1}));
 }
 
+// A table is read whatever ends its lines, or refused aloud: never taken as empty in silence.
+TEST_F(TranslateTest, TablesAreReadOrRefusedAloud) {
+  WriteFileBytes(root_ / "cr.csv", "node,x,y,z\r1,0,0,0\r2,1,0,0\r9,0,0,1\r");
+  WriteFileBytes(root_ / "empty.csv", "");
+  WriteFileBytes(root_ / "header.csv", "node,x,y,z\r\n");
+  WriteFileBytes(root_ / "dofs-header.csv", "file,channel A DOF,channel B DOF\r\n");
+  WriteFileBytes(root_ / "dofs-bom.csv", "\xEF\xBB\xBFH1.DAT,1X,9Z\nC2.DAT,2Y,9Z\n");
+  WriteFileBytes(root_ / "dofs-garbage.csv", "garbage\n");
+  const std::vector<std::string> uff = {"--setup", WriteSetup().string(), "--source",
+                                        src_.string(), "--format", "uff", "--nodes"};
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  auto table = [this](const char* name) { return (root_ / name).string(); };
+  auto with = [&uff](const std::string& more) {
+    std::vector<std::string> args = uff;
+    args.push_back(more);
+    return args;
+  };
+  const Case cases[] = {
+      {with(table("empty.csv")), 1,
+       "kt2710-translate: " + table("empty.csv") + ": the table holds no rows\n"},
+      {with(table("header.csv")), 1,
+       "kt2710-translate: " + table("header.csv") + ": the table holds a header row and no data\n"},
+      {{"--dof-table", table("dofs-header.csv"), "--source", src_.string()}, 1,
+       "the table holds a header row and no data (" + table("dofs-header.csv") + ")\n"},
+      {{"--dof-table", table("empty.csv"), "--source", src_.string()}, 1,
+       "the table holds no rows (" + table("empty.csv") + ")\n"},
+      {{"--dof-table", table("dofs-garbage.csv"), "--source", src_.string()}, 1,
+       "row 1: 1 columns, not 3 (file, channel A DOF, channel B DOF) (" +
+           table("dofs-garbage.csv") + ")\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = Translate(c.args);
+    EXPECT_EQ(o.status, c.status) << c.args[1];
+    EXPECT_EQ(o.err, c.err);
+    EXPECT_TRUE(Outputs().empty());
+  }
+  Outcome o = Translate(with(table("cr.csv")));
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(Outputs().size(), 4u) << "three datasets and the geometry";
+  fs::remove_all(out_);
+  fs::create_directories(out_);
+  o = Translate({"--dof-table", table("dofs-bom.csv"), "--source", src_.string()});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(Outputs().size(), 2u);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     ProfileFormatMode, TranslateUffCombinations,
     ::testing::Combine(::testing::Bool(), ::testing::Bool(), ::testing::Bool()),
