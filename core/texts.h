@@ -43,7 +43,7 @@ inline constexpr const char* kFailureIsFolder = "is a folder";
 inline constexpr const char* kFailureTooManyLinks = "too many levels of symbolic links";
 inline constexpr const char* kFailureNotAFolder = "is not a folder";
 inline constexpr const char* kFailureReadOnlyFileSystem = "read-only file system";
-inline constexpr const char* kFailureReplacesInput = "it is a file this run reads";
+inline constexpr const char* kFailureReplacesInput = "would replace a file this run reads";
 inline constexpr const char* kFailureUnknown = "unknown failure";
 
 // Reasons, each after "NAME: ".
@@ -93,6 +93,8 @@ inline constexpr const char* kSingleFileIsSource =
     "also the destination; give another name";
 inline constexpr const char* kSingleFileIsSetup =
     "the single UFF file's name '%1' names the setup file %2; give another name";
+inline constexpr const char* kSingleFileIsInput =
+    "the single UFF file's name '%1' names %2, which the run reads; give another name";
 
 // Setup files whose groups are not as the run reads them.
 inline constexpr const char* kShortLastGroup =

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -1193,6 +1194,104 @@ TEST_F(TranslateTest, GeometryTablesAreCheckedBeforeAnythingIsWritten) {
   EXPECT_EQ(file->order, (std::vector<int>{2411, 82, 82}));
   EXPECT_EQ(file->nodeSets.at(0).size(), 3u);
   EXPECT_EQ(file->traces.at(1).nodes, (std::vector<int>{3, 0, 1}));
+}
+
+// No output replaces a file the run reads, under whatever name reaches it: --check names each,
+// a run refuses that output (the single file before anything is written) and writes the rest.
+TEST_F(TranslateTest, NoOutputReplacesAFileTheRunReads) {
+  const std::string src = src_.string(), out = out_.string();
+  const std::string nodes = (root_ / "nodes.csv").string();
+  WriteFileBytes(nodes, "1,0,0,0\n2,1,0,0\n3,2,0,0\n9,0,0,1\n");
+  const std::string setup = WriteSetup().string();
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    std::vector<std::string> args;
+    fs::path kept;     // the input that must stay as it is
+    std::string check;  // the line --check gives
+    int status;         // the run's
+    std::string run;    // the run's first line
+    std::size_t outputs;
+  };
+  const std::string analyser = ReadFileBytes(src_ / "C2.DAT");
+  const Case cases[] = {
+      {"the geometry file over a queued source, into the source folder",
+       [&] {
+         WriteFileBytes(src_ / "geometry.asc", analyser);
+         WriteSetup({"H1.DAT", "geometry.asc"}, "geo.txt");
+       },
+       {"--setup", (root_ / "geo.txt").string(), "--source", src, "--dest", src, "--format",
+        "uff", "--nodes", nodes},
+       src_ / "geometry.asc",
+       "geometry.asc: would replace queued source geometry.asc, which the run reads", 1,
+       "File I/O Error.75 geometry.asc: would replace a file this run reads", 0},
+      {"the geometry file over the node table",
+       [&] { WriteFileBytes(out_ / "geometry.asc", ReadFileBytes(nodes)); },
+       {"--setup", setup, "--source", src, "--dest", out, "--format", "uff", "--nodes",
+        (out_ / "geometry.asc").string()},
+       out_ / "geometry.asc",
+       "geometry.asc: would replace the node table " + (out_ / "geometry.asc").string() +
+           ", which the run reads",
+       1, "File I/O Error.75 geometry.asc: would replace a file this run reads", 4},
+      {"an output over the setup file",
+       [&] { WriteFileBytes(out_ / "001Y009Z.FRF", ReadFileBytes(setup)); },
+       {"--setup", (out_ / "001Y009Z.FRF").string(), "--source", src, "--dest", out},
+       out_ / "001Y009Z.FRF",
+       "#1 001Y009Z.FRF: would replace the setup file " + (out_ / "001Y009Z.FRF").string() +
+           ", which the run reads",
+       1, "File I/O Error.75 001Y009Z.FRF: would replace a file this run reads", 3},
+      {"an output over a hard link to a source",
+       [&] {
+         std::error_code ec;
+         fs::create_hard_link(src_ / "H1.DAT", out_ / "001Y009Z.FRF", ec);
+         if (ec) WriteFileBytes(out_ / "001Y009Z.FRF", "no hard links here");
+       },
+       {"--setup", setup, "--source", src, "--dest", out},
+       out_ / "001Y009Z.FRF",
+       "#1 001Y009Z.FRF: would replace queued source H1.DAT, which the run reads", 1,
+       "File I/O Error.75 001Y009Z.FRF: would replace a file this run reads", 3},
+      {"the single file over the DOF table",
+       [&] { WriteFileBytes(out_ / "dofs.csv", "H1.DAT,1X,9Z\r\n"); },
+       {"--dof-table", (out_ / "dofs.csv").string(), "--source", src, "--dest", out, "--format",
+        "uff", "--uff-single", "dofs.csv"},
+       out_ / "dofs.csv",
+       "kt2710-translate: the single UFF file's name 'dofs.csv' names the DOF table " +
+           (out_ / "dofs.csv").string() + ", which the run reads; give another name",
+       2, "", 1},
+      {"the single file over the trace table",
+       [&] { WriteFileBytes(out_ / "t.csv", "1,8,1,2\n"); },
+       {"--setup", setup, "--source", src, "--dest", out, "--format", "uff", "--nodes", nodes,
+        "--traces", (out_ / "t.csv").string(), "--uff-single", "t.csv"},
+       out_ / "t.csv",
+       "kt2710-translate: the single UFF file's name 't.csv' names the trace table " +
+           (out_ / "t.csv").string() + ", which the run reads; give another name",
+       2, "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    c.prepare();
+    const std::string before = ReadFileBytes(c.kept);
+    if (before == "no hard links here") continue;
+    std::vector<std::string> check = c.args;
+    check.push_back("--check");
+    const Outcome checked = Translate(check);
+    EXPECT_EQ(checked.status, 1);
+    const std::vector<std::string> lines = Lines(checked.err);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.check), lines.end()) << checked.err;
+
+    std::vector<std::string> run = c.args;
+    run.push_back("-q");
+    const Outcome o = Translate(run);
+    EXPECT_EQ(o.status, c.status) << o.err;
+    if (c.status == 1) {
+      EXPECT_EQ(Lines(o.err), std::vector<std::string>{c.run});
+    }
+    EXPECT_EQ(ReadFileBytes(c.kept), before);
+    EXPECT_EQ(Outputs().size(), c.outputs);
+  }
+  EXPECT_EQ(ReadFileBytes(src_ / "H1.DAT"), MakeAnalyserFile(Analyser("H1.DAT", 131, 8, 1)));
 }
 
 // A table is read whatever ends its lines, or refused aloud: never taken as empty in silence.
