@@ -505,10 +505,13 @@ TEST_F(TranslateTest, OutputsThatCannotOrMustNotBeWrittenAreNamedAndLeftAlone) {
 TEST_F(TranslateTest, ANameSeveralFilesMatchIgnoringCaseIsNotGuessed) {
   WriteFileBytes(src_ / "bad.dat", MakeAnalyserFile(Analyser("bad.dat", 131, 4, 1)));
   WriteFileBytes(src_ / "Bad.dat", MakeAnalyserFile(Analyser("Bad.dat", 131, 4, 2)));
+  // One of them spelled as queued is in no less doubt: "bad.dat" is queued as "BAD.DAT".
+  WriteFileBytes(src_ / "BAD.DAT", MakeAnalyserFile(Analyser("BAD.DAT", 131, 4, 3)));
   for (const char* option : {"--check", "-q"}) {
     const Outcome o = Translate({"--source", src_.string(), option, "BAD.DAT"});
     EXPECT_EQ(o.status, 1);
-    const std::string reason = "BAD.DAT: more than one file matches ignoring case: Bad.dat, bad.dat";
+    const std::string reason =
+        "BAD.DAT: more than one file matches ignoring case: BAD.DAT, Bad.dat, bad.dat";
     EXPECT_EQ(Lines(o.err), std::vector<std::string>{std::string(option) == "--check"
                                                          ? "#1 " + reason
                                                          : "File I/O Error.Please check the "
