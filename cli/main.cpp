@@ -169,10 +169,18 @@ int ListFolders(const CliOptions& o) {
             out.clear();
           }
         },
-        &why);
+        &why,
+        [&](const ListNote& note) {
+          // Named by the folder given and the path below it, as the entries are.
+          std::fprintf(stderr, "kt2710-translate: %s: %s\n",
+                       ShownName(AddBackslash(dir) + note.folder).c_str(),
+                       ShownText(note.reason).c_str());
+        });
     if (!ok) {
-      std::fprintf(stderr, "kt2710-translate: %s: %s\n", ShownName(dir).c_str(),
-                   ShownText(why).c_str());
+      // A folder below the one given has been named already.
+      if (!why.empty())
+        std::fprintf(stderr, "kt2710-translate: %s: %s\n", ShownName(dir).c_str(),
+                     ShownText(why).c_str());
       status = 1;
     }
   }
