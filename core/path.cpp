@@ -122,13 +122,12 @@ bool SourceLookup::FromListing(const std::string& folderText, std::string_view q
   const auto found = folder.byUpperName.find(wanted);
   if (found == folder.byUpperName.end()) return false;
   const Names& names = found->second;
-  // The exact spelling wins, as on disk; otherwise the one other spelling, or none.
-  const bool exact = names.first == queuedName;
+  // The one spelling, or none when several match (even with one spelled as queued).
 #ifdef _WIN32
   // Names ignore case here: the queued spelling opens the one file, as a look on disk finds it.
   const bool asQueued = true;
 #else
-  const bool asQueued = exact;
+  const bool asQueued = names.first == queuedName;
 #endif
   if (names.others.empty()) {
     result.path = PathFromUtf8(folderText + (asQueued ? std::string(queuedName) : names.first));
