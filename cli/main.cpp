@@ -26,6 +26,7 @@
 #include "core/path.h"
 #include "core/queue_check.h"
 #include "core/reader.h"
+#include "core/run_inputs.h"
 #include "core/setup_file.h"
 #include "core/shown_text.h"
 #include "core/single_file_name.h"
@@ -168,10 +169,18 @@ int ListFolders(const CliOptions& o) {
             out.clear();
           }
         },
-        &why);
+        &why,
+        [&](const ListNote& note) {
+          // Named by the folder given and the path below it, as the entries are.
+          std::fprintf(stderr, "kt2710-translate: %s: %s\n",
+                       ShownName(AddBackslash(dir) + note.folder).c_str(),
+                       ShownText(note.reason).c_str());
+        });
     if (!ok) {
-      std::fprintf(stderr, "kt2710-translate: %s: %s\n", ShownName(dir).c_str(),
-                   ShownText(why).c_str());
+      // A folder below the one given has been named already.
+      if (!why.empty())
+        std::fprintf(stderr, "kt2710-translate: %s: %s\n", ShownName(dir).c_str(),
+                     ShownText(why).c_str());
       status = 1;
     }
   }
@@ -242,17 +251,23 @@ int Main(const std::vector<std::string>& args) {
   } else {
     list = QueueFiles(o);
   }
+  // The file the queue came from is read by the run as its sources are: never replaced.
+  parse.options->settings.setupFile = o.setupFile;
+  if (o.setupFile.empty()) parse.options->settings.dofTableFile = o.dofTable;
   if (!o.settings.exportOrva && o.settings.uffSingleFile) {
     // Refused before anything is written: the single file must not replace a file the run
-    // reads, nor the setup file it was given or saves.
+    // reads, nor the setup file it was given or saves. A check lists it as a problem.
     std::vector<std::filesystem::path> setupFiles;
     for (const std::string* file : {&o.setupFile, &o.saveSetup})
       if (!file->empty()) setupFiles.push_back(PathFromUtf8(*file));
+    const std::vector<NamedInput> inputs = NamedInputsOf(o.settings);
     if (auto problem = SingleFileNameProblem(o.settings.uffSingleFileName,
                                              o.settings.sourceDirectory,
-                                             o.settings.DestinationPath, list, setupFiles)) {
-      std::fprintf(stderr, "kt2710-translate: %s\n%s", problem->c_str(), UsageText());
-      return 2;
+                                             o.settings.DestinationPath, list, setupFiles,
+                                             inputs)) {
+      std::fprintf(stderr, "kt2710-translate: %s\n%s", problem->c_str(),
+                   o.check ? "" : UsageText());
+      return o.check ? 1 : 2;
     }
   }
   const WriterOutputNamer namer{};

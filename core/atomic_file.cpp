@@ -54,6 +54,75 @@ std::optional<Failure> ReplaceProblem(const std::filesystem::file_status& status
   return std::nullopt;
 }
 
+std::optional<Failure> ReplaceProblem(const FileLook& look, ProtectedFiles* protectedFiles) {
+  if (auto problem = ReplaceProblem(look.status)) return problem;
+  if (protectedFiles && look.identity && protectedFiles->Protects(*look.identity))
+    return Failure::ReplacesInput;
+  return std::nullopt;
+}
+
+#ifdef _WIN32
+
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
+  // No access asked for: the look needs none, and a file open elsewhere is not disturbed.
+  HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool ok = GetFileInformationByHandle(h, &info) != 0;
+  CloseHandle(h);
+  if (!ok) return std::nullopt;
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+FileLook LookAt(const std::filesystem::path& path) {
+  FileLook look;
+  std::error_code ec;
+  look.status = std::filesystem::status(path, ec);
+  if (std::filesystem::exists(look.status)) look.identity = IdentityOf(path);
+  return look;
+}
+
+#else
+
+namespace {
+
+FileIdentity IdentityOfStat(const struct stat& st) {
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+}  // namespace
+
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return IdentityOfStat(st);
+}
+
+FileLook LookAt(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  FileLook look;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    look.status = fs::file_status(errno == ENOENT || errno == ENOTDIR ? fs::file_type::not_found
+                                                                      : fs::file_type::none);
+    return look;
+  }
+  fs::file_type type = fs::file_type::unknown;
+  if (S_ISREG(st.st_mode)) type = fs::file_type::regular;
+  else if (S_ISDIR(st.st_mode)) type = fs::file_type::directory;
+  else if (S_ISFIFO(st.st_mode)) type = fs::file_type::fifo;
+  else if (S_ISCHR(st.st_mode)) type = fs::file_type::character;
+  else if (S_ISBLK(st.st_mode)) type = fs::file_type::block;
+  else if (S_ISSOCK(st.st_mode)) type = fs::file_type::socket;
+  look.status = fs::file_status(type, static_cast<fs::perms>(st.st_mode & 07777));
+  look.identity = IdentityOfStat(st);
+  return look;
+}
+
+#endif
+
 std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) {
 #ifdef _WIN32
   std::wstring wide(mode, mode + std::char_traits<char>::length(mode));
@@ -182,12 +251,14 @@ std::filesystem::path PathFromUtf8(std::string_view text) {
 
 AtomicFile::~AtomicFile() { Discard(); }
 
-std::optional<Failure> AtomicFile::Open(const std::filesystem::path& target, Look look) {
+std::optional<Failure> AtomicFile::Open(const std::filesystem::path& target, Look look,
+                                        std::shared_ptr<ProtectedFiles> protectedFiles) {
   Discard();
   target_ = target;
+  protected_ = std::move(protectedFiles);
   std::error_code ec;
   if (look == Look::AtOpen) {
-    if (auto blocked = ReplaceProblem(std::filesystem::status(target, ec))) return blocked;
+    if (auto blocked = ReplaceProblem(LookAt(target), protected_.get())) return blocked;
   }
   auto dir = target.parent_path();
 
@@ -230,23 +301,26 @@ std::optional<Failure> AtomicFile::Commit(bool* replaced) {
     Discard();
     return FromErrno(e ? e : EIO);
   }
-  const auto failure = PutInPlace(temp_, target_, replaced);
+  const auto failure = PutInPlace(temp_, target_, replaced, protected_.get());
   temp_.clear();
   return failure;
 }
 
 std::optional<Failure> AtomicFile::PutInPlace(const std::filesystem::path& temp,
                                               const std::filesystem::path& target,
-                                              bool* replaced) {
+                                              bool* replaced, ProtectedFiles* protectedFiles) {
+  namespace fs = std::filesystem;
   std::error_code ec;
   // Protected while the file was being written: still not replaced.
-  const auto status = std::filesystem::status(target, ec);
-  if (replaced) *replaced = std::filesystem::exists(status);
-  std::optional<Failure> failure = ReplaceProblem(status);
+  const FileLook look = LookAt(target);
+  if (replaced) *replaced = fs::exists(look.status);
+  std::optional<Failure> failure = ReplaceProblem(look, protectedFiles);
   if (!failure) {
-    // A replaced file keeps its mode; a new one has the default the temporary file got.
-    if (std::filesystem::is_regular_file(status))
-      std::filesystem::permissions(temp, status.permissions(), ec);
+    // A replaced file keeps its permissions for owner, group and others; a new one has the
+    // default the temporary file got. Never setuid, setgid or sticky: the writer's own file
+    // would take on rights another owner gave theirs.
+    if (fs::is_regular_file(look.status))
+      fs::permissions(temp, look.status.permissions() & fs::perms::all, ec);
     std::filesystem::rename(temp, target, ec);
     if (!ec) return std::nullopt;
     failure = FailureFromError(ec);
@@ -362,7 +436,8 @@ namespace {
 // in place as a commit puts it (replaced tells). False, having done nothing, where the system
 // cannot do this here: the caller writes the usual way; otherwise the outcome is in failure.
 bool WriteUnnamed(const std::filesystem::path& target, std::string_view bytes,
-                  std::optional<Failure>& failure, bool& replaced) {
+                  ProtectedFiles* protectedFiles, std::optional<Failure>& failure,
+                  bool& replaced) {
   // Off for the process once the system shows it cannot: a file system without unnamed
   // files, or no /proc to name one by.
   static std::atomic<bool> unavailable{false};
@@ -400,7 +475,7 @@ bool WriteUnnamed(const std::filesystem::path& target, std::string_view bytes,
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::filesystem::path temp = TemporaryName(dir);
     if (::linkat(AT_FDCWD, self, AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      failure = AtomicFile::PutInPlace(temp, target);
+      failure = AtomicFile::PutInPlace(temp, target, nullptr, protectedFiles);
       return true;
     }
     if (errno != EEXIST) break;
@@ -411,8 +486,9 @@ bool WriteUnnamed(const std::filesystem::path& target, std::string_view bytes,
 }  // namespace
 #endif
 
-std::optional<Failure> WriteFileAtomically(const std::filesystem::path& target,
-                                           std::string_view bytes) {
+std::optional<Failure> WriteFileAtomically(
+    const std::filesystem::path& target, std::string_view bytes,
+    const std::shared_ptr<ProtectedFiles>& protectedFiles) {
   // Outputs come in runs of new files or of files replaced: the way that suited the last one
   // is taken. A file replaced costs more written without a name (it is linked in under a
   // temporary name all the same), a new one less.
@@ -420,13 +496,14 @@ std::optional<Failure> WriteFileAtomically(const std::filesystem::path& target,
   bool replaced = false;
 #ifdef __linux__
   if (std::optional<Failure> failure;
-      !replacing.load(std::memory_order_relaxed) && WriteUnnamed(target, bytes, failure, replaced)) {
+      !replacing.load(std::memory_order_relaxed) &&
+      WriteUnnamed(target, bytes, protectedFiles.get(), failure, replaced)) {
     if (replaced) replacing.store(true, std::memory_order_relaxed);
     return failure;
   }
 #endif
   AtomicFile f;
-  if (auto failure = f.Open(target, AtomicFile::Look::AtCommit)) return failure;
+  if (auto failure = f.Open(target, AtomicFile::Look::AtCommit, protectedFiles)) return failure;
   if (auto failure = f.Write(bytes)) return failure;
   const auto failure = f.Commit(&replaced);
   replacing.store(replaced, std::memory_order_relaxed);

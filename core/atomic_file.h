@@ -7,12 +7,47 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "core/failure.h"
 
 namespace kt {
+
+// A file as the system knows it, whatever name or link reaches it: its device and its number
+// there (on Windows the volume's serial number and the file index).
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+
+  bool operator==(const FileIdentity&) const = default;
+};
+
+struct FileIdentityHash {
+  std::size_t operator()(const FileIdentity& f) const {
+    return static_cast<std::size_t>(f.file * 0x9E3779B97F4A7C15ull ^ f.device);
+  }
+};
+
+// The identity of the file or folder path names (links followed); nothing when none is there
+// or it cannot be looked at.
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path);
+
+// One look at what stands at path (links followed): its status, and its identity when
+// something is there.
+struct FileLook {
+  std::filesystem::file_status status;
+  std::optional<FileIdentity> identity;
+};
+FileLook LookAt(const std::filesystem::path& path);
+
+// Files a writer must never replace: asked only about a target that exists.
+class ProtectedFiles {
+ public:
+  virtual ~ProtectedFiles() = default;
+  virtual bool Protects(const FileIdentity& file) = 0;
+};
 
 class AtomicFile {
  public:
@@ -24,11 +59,13 @@ class AtomicFile {
   // Creates the temporary file for target; the target itself is not touched yet. A target
   // that exists write-protected (its owner may not write it) is never replaced: Open and
   // Commit fail with WriteProtected (shown as failure 75, "the file is write-protected"); nor
-  // is a folder of that name (FolderInTheWay). A replaced file keeps its mode bits. With
-  // AtCommit, Open does not look at the target: a file written at once and committed is
-  // judged once, at Commit, with the same failure.
+  // is a folder of that name (FolderInTheWay), nor a file protected holds (ReplacesInput). A
+  // replaced file keeps its permission bits for owner, group and others (never setuid, setgid
+  // or sticky). With AtCommit, Open does not look at the target: a file written at once and
+  // committed is judged once, at Commit, with the same failure.
   enum class Look { AtOpen, AtCommit };
-  std::optional<Failure> Open(const std::filesystem::path& target, Look look = Look::AtOpen);
+  std::optional<Failure> Open(const std::filesystem::path& target, Look look = Look::AtOpen,
+                              std::shared_ptr<ProtectedFiles> protectedFiles = nullptr);
   std::optional<Failure> Write(std::string_view bytes);
   // Flushes, closes and renames over the target.
   // replaced, when given, tells whether a file stood at the target.
@@ -39,7 +76,8 @@ class AtomicFile {
   // removed when that fails.
   static std::optional<Failure> PutInPlace(const std::filesystem::path& temp,
                                            const std::filesystem::path& target,
-                                           bool* replaced = nullptr);
+                                           bool* replaced = nullptr,
+                                           ProtectedFiles* protectedFiles = nullptr);
 
   bool IsOpen() const { return file_ != nullptr; }
 
@@ -47,6 +85,7 @@ class AtomicFile {
   std::FILE* file_ = nullptr;
   std::filesystem::path target_;
   std::filesystem::path temp_;
+  std::shared_ptr<ProtectedFiles> protected_;
 };
 
 // Why an existing file of this status cannot be replaced: a folder stands there
@@ -54,6 +93,8 @@ class AtomicFile {
 // alone, as the rename into place would replace it even where the system would let a write
 // through (root). Nothing for a file that can be replaced, or none.
 std::optional<Failure> ReplaceProblem(const std::filesystem::file_status& status);
+// The same for a look at a target, and ReplacesInput where protectedFiles holds it.
+std::optional<Failure> ReplaceProblem(const FileLook& look, ProtectedFiles* protectedFiles);
 
 // The names of the temporary files: kTempPrefix, digits and "-", kTempSuffix.
 inline constexpr std::string_view kTempPrefix = ".kt2710-";
@@ -99,8 +140,10 @@ void RemoveStaleTemporaries(const std::filesystem::path& folder);
 // Open, one write, commit; the target looked at once, at the commit. On Linux, while the
 // targets written are new ones, the file is written without a name and linked in under the
 // target's: the same outcome with one change to the folder.
-std::optional<Failure> WriteFileAtomically(const std::filesystem::path& target,
-                                           std::string_view bytes);
+// A target protectedFiles holds is not replaced (ReplacesInput).
+std::optional<Failure> WriteFileAtomically(
+    const std::filesystem::path& target, std::string_view bytes,
+    const std::shared_ptr<ProtectedFiles>& protectedFiles = nullptr);
 
 // A path from a UTF-8 text, on every platform.
 std::filesystem::path PathFromUtf8(std::string_view text);

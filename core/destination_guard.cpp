@@ -9,11 +9,18 @@
 
 namespace kt {
 
-DestinationGuard::DestinationGuard(const DofList& list) {
+DestinationGuard::DestinationGuard(const DofList& list)
+    : inputs_(std::make_shared<RunInputs>(list)) {
   for (int group = GroupCount(list); group-- > 0;) {
     const std::string name = Trim(list[4 * static_cast<std::size_t>(group)]);
     sources_[ToUpper(name)] = name;  // the first as queued, since groups go backwards
   }
+}
+
+ExportSettings DestinationGuard::Guarded(ExportSettings settings) const {
+  inputs_->Use(settings);
+  settings.protectedFiles = inputs_;
+  return settings;
 }
 
 std::string DestinationGuard::KeyOf(const std::string& directory) {

@@ -15,6 +15,7 @@
 #include "core/dof_list.h"
 #include "core/message_sink.h"
 #include "core/problem_list.h"
+#include "core/run_inputs.h"
 #include "core/settings.h"
 
 namespace kt {
@@ -49,6 +50,9 @@ class DestinationGuard {
     }
   }
 
+  // settings with the run's inputs (RunInputs) as the files its writers never replace.
+  ExportSettings Guarded(ExportSettings settings) const;
+
   // The queued source an output of that name (in settings.DestinationPath) would replace:
   // when the outputs land among the sources, any file queued in the run, compared ignoring
   // ASCII case as the run finds its files. Nothing otherwise. The refusal is reported to sink
@@ -70,6 +74,7 @@ class DestinationGuard {
   static void ReportBusy(const std::string& directory, MessageSink& sink);
 
   std::unordered_map<std::string, std::string> sources_;  // upper-cased to the name as queued
+  std::shared_ptr<RunInputs> inputs_;
   std::unordered_map<std::string, std::unique_ptr<FolderLock>> entered_;  // by KeyOf
   // The last pair of folders compared, and whether they are one.
   std::string sourceFolder_, destinationFolder_;

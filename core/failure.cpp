@@ -25,6 +25,8 @@ const char* FailureDescription(Failure f) {
     case Failure::IsFolder: return texts::kFailureIsFolder;
     case Failure::TooManyLinks: return texts::kFailureTooManyLinks;
     case Failure::NotAFolder: return texts::kFailureNotAFolder;
+    case Failure::ReadOnlyFileSystem: return texts::kFailureReadOnlyFileSystem;
+    case Failure::ReplacesInput: return texts::kFailureReplacesInput;
   }
   return texts::kFailureUnknown;
 }
@@ -41,7 +43,7 @@ Failure FailureFromError(std::error_code ec) {
 #ifdef ELOOP
     case ELOOP: return Failure::TooManyLinks;
 #endif
-    case EROFS:
+    case EROFS: return Failure::ReadOnlyFileSystem;
     case EEXIST:
     case EBUSY:
 #ifdef ETXTBSY

@@ -25,6 +25,8 @@ enum class Failure : int {
   FolderInTheWay = 3075,    // a folder stands where a file is written
   IsFolder = 4075,          // a folder was named where a file is read
   TooManyLinks = 5075,      // a loop of symbolic links
+  ReadOnlyFileSystem = 6075,  // EROFS
+  ReplacesInput = 7075,     // the output would replace a file the run reads
   NotAFolder = 1076,        // a file stands where a folder is wanted
 };
 

@@ -48,6 +48,8 @@ std::string Because(const FileProblem& p) {
     case FileProblemKind::Destination: return p.detail;
     case FileProblemKind::DestinationBusy:
       return FillText(texts::kDestinationBusy, {ShownName(p.detail)});
+    case FileProblemKind::ReplacesInput:
+      return FillText(texts::kReplacesInput, {p.detail});
     case FileProblemKind::ReplacesSource:
       return FillText(texts::kReplacesSource, {ShownName(p.detail)});
     case FileProblemKind::OutputBlocked: return FailureDescription(p.failure);

@@ -28,6 +28,7 @@ enum class FileProblemKind {
   Destination,       // file: the destination directory, detail: why
   DestinationBusy,   // detail: the destination directory another translation is writing to
   ReplacesSource,    // file: the output name, detail: the queued source it would replace
+  ReplacesInput,     // file: the output name, detail: the file the run reads that stands there
   OutputBlocked,     // file: the output name, failure: why it cannot be replaced
   NodeNotInTable,    // number: a queued DOF's node the geometry's node table lacks
 };

@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <limits>
 #include <set>
+#include <unordered_set>
 
 #include "core/atomic_file.h"
+#include "core/csv_table.h"
 #include "core/failure.h"
 #include "core/settings.h"
 #include "core/shown_text.h"
+#include "core/texts.h"
 
 namespace kt {
 
@@ -22,16 +25,6 @@ std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
     s.remove_suffix(1);
   return s;
-}
-
-std::vector<std::string_view> Fields(std::string_view row) {
-  std::vector<std::string_view> fields;
-  for (;;) {
-    const auto comma = row.find(',');
-    fields.push_back(TrimBlanks(row.substr(0, comma)));
-    if (comma == std::string_view::npos) return fields;
-    row.remove_prefix(comma + 1);
-  }
 }
 
 // A number as the table writes it; "+1" and "1e3" too, never "nan", "inf" or "1x".
@@ -54,40 +47,35 @@ std::optional<int> WholeNumberOf(std::string_view field) {
   return static_cast<int>(*value);
 }
 
-std::string Quoted(std::string_view field) { return "'" + ShownText(std::string(field)) + "'"; }
+std::string Quoted(std::string_view field) { return "'" + ShownField(field) + "'"; }
 
-// Calls take(rowNumber, fields) for each row that is not blank; stops at the first problem.
+// Calls take(fields) for each row that is not blank, the first one only when it is
+// data (a header has no field that is a number); stops at the first problem. A table without
+// data rows is refused.
 template <typename Take>
 std::optional<TableProblem> ForEachRow(std::string_view text, std::string_view file, Take take) {
-  int row = 0;
-  while (!text.empty()) {
-    ++row;
-    const auto end = text.find('\n');
-    const std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (TrimBlanks(line).empty()) continue;
-    if (auto reason = take(row, Fields(line)))
-      return TableProblem{std::string(file), row, std::move(*reason)};
+  bool first = true, header = false, data = false;
+  std::vector<std::string_view> fields;
+  for (const TableRow& row : ReadTableRows(text)) {
+    fields.clear();
+    bool blank = true;
+    for (const std::string& f : row.fields) {
+      fields.push_back(TrimBlanks(f));
+      blank = blank && fields.back().empty();
+    }
+    if (blank) continue;
+    if (first) {
+      first = false;
+      header = std::none_of(fields.begin(), fields.end(),
+                            [](std::string_view f) { return NumberOf(f).has_value(); });
+      if (header) continue;
+    }
+    data = true;
+    if (auto reason = take(fields))
+      return TableProblem{std::string(file), row.line, std::move(*reason)};
   }
-  return std::nullopt;
-}
-
-bool IsHeader(int row, const std::vector<std::string_view>& fields, bool& seenRow) {
-  const bool header = !seenRow && !NumberOf(fields.front());
-  seenRow = true;
-  (void)row;
-  return header;
-}
-
-std::optional<std::string> ReadText(const std::string& file, std::string& text) {
-  std::FILE* f = OpenRegularFileForReading(PathFromUtf8(file));
-  if (!f) return std::string(FailureDescription(FailureFromErrno(errno)));
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) return std::string(FailureDescription(Failure::DeviceIo));
+  if (!data)
+    return TableProblem{std::string(file), 0, header ? texts::kTableHeaderOnly : texts::kTableEmpty};
   return std::nullopt;
 }
 
@@ -111,11 +99,9 @@ std::string TableProblemText(const TableProblem& problem) {
 std::optional<TableProblem> ParseNodeTable(std::string_view text, std::string_view file,
                                            Geometry& geometry) {
   std::set<int> seen;
-  bool seenRow = false;
   std::vector<GeometryNode> nodes;
-  auto problem = ForEachRow(text, file, [&](int row, const std::vector<std::string_view>& f)
+  auto problem = ForEachRow(text, file, [&](const std::vector<std::string_view>& f)
                                             -> std::optional<std::string> {
-    if (IsHeader(row, f, seenRow)) return std::nullopt;
     if (f.size() != 4)
       return std::to_string(f.size()) + " fields, not 4 (node, x, y, z)";
     for (const auto field : f)
@@ -133,11 +119,12 @@ std::optional<TableProblem> ParseNodeTable(std::string_view text, std::string_vi
 std::optional<TableProblem> ParseTraceTable(std::string_view text, std::string_view file,
                                             Geometry& geometry) {
   std::set<int> seen;
-  bool seenRow = false;
+  // Looked up by a hash: a large table names many nodes many times.
+  std::unordered_set<int> defined;
+  for (const GeometryNode& n : geometry.nodes) defined.insert(n.label);
   std::vector<TraceLine> traces;
-  auto problem = ForEachRow(text, file, [&](int row, const std::vector<std::string_view>& f)
+  auto problem = ForEachRow(text, file, [&](const std::vector<std::string_view>& f)
                                             -> std::optional<std::string> {
-    if (IsHeader(row, f, seenRow)) return std::nullopt;
     if (f.size() < 3)
       return std::to_string(f.size()) + " fields, not at least 3 (line, colour, nodes)";
     for (const auto field : f) {
@@ -154,7 +141,7 @@ std::optional<TableProblem> ParseTraceTable(std::string_view text, std::string_v
              std::to_string(kMaxTraceNodes) + " in one trace line";
     for (std::size_t i = 2; i < f.size(); ++i) {
       const int node = *WholeNumberOf(f[i]);
-      if (node != 0 && (node < 0 || !geometry.HasNode(node)))
+      if (node != 0 && (node < 0 || !defined.contains(node)))
         return "node " + std::to_string(node) + " is not in the node table";
       line.nodes.push_back(node);
     }
@@ -172,8 +159,8 @@ GeometryLoad LoadGeometry(const std::string& nodesFile, const std::string& trace
   for (const auto& [file, isNodes] : tables) {
     if (file->empty()) continue;
     std::string text;
-    if (auto failure = ReadText(*file, text)) {
-      load.problem = TableProblem{*file, 0, *failure};
+    if (auto failure = ReadTableFile(PathFromUtf8(*file), text)) {
+      load.problem = TableProblem{*file, 0, FailureDescription(*failure)};
       return load;
     }
     load.problem = isNodes ? ParseNodeTable(text, *file, *geometry)

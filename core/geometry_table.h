@@ -50,13 +50,15 @@ struct TableProblem {
 // "nodes.csv: row 4: 'x1' is not a number".
 std::string TableProblemText(const TableProblem& problem);
 
-// The node table's text into geometry.nodes. A first row whose first field is not a number is
-// a header. Blank rows are skipped. Refused: a row without four fields, a field that is not a
+// The node table's text into geometry.nodes, read as ReadTableRows reads a table. A first row
+// none of whose fields is a number is a header. Blank rows are skipped; a table without data
+// rows is refused (row 0). Refused: a row without four fields, a field that is not a
 // number, a node label that is not a whole number from 1 to 2147483647, a repeated node.
 std::optional<TableProblem> ParseNodeTable(std::string_view text, std::string_view file,
                                            Geometry& geometry);
 
-// The trace table's text into geometry.traces, naming nodes of geometry.nodes. Refused: fewer
+// The trace table's text into geometry.traces, naming nodes of geometry.nodes; rows and header
+// as in the node table. Refused: no data rows, fewer
 // than three fields, a field that is not a whole number, a line number below 1 or repeated, a
 // colour below 0, a node that is not in the node table, more than kMaxTraceNodes nodes.
 std::optional<TableProblem> ParseTraceTable(std::string_view text, std::string_view file,

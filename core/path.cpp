@@ -98,6 +98,20 @@ void SourceLookup::List(const std::filesystem::path& directory, Folder& folder) 
   }
 }
 
+std::vector<std::string> SourceLookup::CaseVariants(std::string_view dir,
+                                                   std::string_view queuedName) {
+  if (dir.empty()) return {};
+  const std::string folderText = AddBackslash(dir);
+  Folder& folder = folders_[folderText];
+  if (!folder.listed) List(PathFromUtf8(folderText), folder);
+  const auto found = folder.byUpperName.find(ToUpper(queuedName));
+  if (found == folder.byUpperName.end() || found->second.others.empty()) return {};
+  std::vector<std::string> variants = found->second.others;
+  variants.push_back(found->second.first);
+  std::sort(variants.begin(), variants.end());
+  return variants;
+}
+
 bool SourceLookup::FromListing(const std::string& folderText, std::string_view queuedName,
                                const std::string& wanted, SourceMatch& result) {
   Folder& folder = folders_[folderText];
@@ -108,17 +122,14 @@ bool SourceLookup::FromListing(const std::string& folderText, std::string_view q
   const auto found = folder.byUpperName.find(wanted);
   if (found == folder.byUpperName.end()) return false;
   const Names& names = found->second;
-  // The exact spelling wins, as on disk; otherwise the one other spelling, or none.
-  const bool exact = names.first == queuedName ||
-                     std::find(names.others.begin(), names.others.end(), queuedName) !=
-                         names.others.end();
+  // The one spelling, or none when several match (even with one spelled as queued).
 #ifdef _WIN32
   // Names ignore case here: the queued spelling opens the one file, as a look on disk finds it.
-  const bool asQueued = exact || names.others.empty();
+  const bool asQueued = true;
 #else
-  const bool asQueued = exact;
+  const bool asQueued = names.first == queuedName;
 #endif
-  if (exact || names.others.empty()) {
+  if (names.others.empty()) {
     result.path = PathFromUtf8(folderText + (asQueued ? std::string(queuedName) : names.first));
   } else {
     result.caseVariants = names.others;
@@ -142,7 +153,8 @@ SourceMatch SourceLookup::Match(std::string_view dir, std::string_view queuedNam
   const fs::file_status status =
       exactMissing ? fs::file_status(fs::file_type::not_found) : fs::status(exact, ec);
   if (fs::exists(status) && !fs::is_directory(status)) {
-    result.path = std::move(exact);
+    result.caseVariants = CaseVariants(dir, queuedName);
+    if (result.caseVariants.empty()) result.path = std::move(exact);
     return result;
   }
 

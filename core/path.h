@@ -37,8 +37,9 @@ bool SameFolder(std::string_view a, std::string_view b);
 
 // What a queued name finds in dir (UTF-8): the exact name when it exists, otherwise the entry
 // of dir whose name equals it ignoring ASCII case (names are queued upper-cased). Several
-// such entries and no exact name find nothing: they are listed, in byte order, as
-// caseVariants. Directories are never found; one that has the name (exactly or ignoring case)
+// such entries find nothing, even when one is spelled exactly as queued (the queue holds
+// names upper-cased, so the exact one may not be the file meant): they are listed, in byte
+// order, as caseVariants. Directories are never found; one that has the name (exactly or ignoring case)
 // while no file does sets folder.
 struct SourceMatch {
   std::optional<std::filesystem::path> path;
@@ -74,6 +75,10 @@ class SourceLookup {
   // exactMissing: the caller has just found nothing at the exact name; it is not looked at
   // again.
   SourceMatch Match(std::string_view dir, std::string_view queuedName, bool exactMissing = false);
+  // Every file of dir whose name equals queuedName ignoring ASCII case, in byte order, when
+  // there are several (for a name the caller found as spelled); none otherwise. The folder is
+  // listed once for this.
+  std::vector<std::string> CaseVariants(std::string_view dir, std::string_view queuedName);
 
  private:
   // The names of one upper-cased spelling: the first in byte order and any others.

@@ -10,6 +10,7 @@
 #include "core/geometry_table.h"
 #include "core/path.h"
 #include "core/reader.h"
+#include "core/run_inputs.h"
 #include "core/shown_text.h"
 #include "core/text.h"
 #include "core/texts.h"
@@ -68,12 +69,24 @@ std::optional<FileProblem> DestinationProblem(const std::string& directory,
   return std::nullopt;
 }
 
-// An existing file at path that the run could not replace: a folder of that name, or a
-// write-protected file.
-std::optional<Failure> BlockedOutput(const std::string& directory, const std::string& name) {
+// An existing file at path that the run could not or must not replace: a folder of that
+// name, a write-protected file, or a file the run reads.
+std::optional<FileProblem> BlockedOutput(const std::string& directory, const std::string& name,
+                                         RunInputs& inputs) {
   if (directory.empty()) return std::nullopt;
-  std::error_code ec;
-  return ReplaceProblem(fs::status(PathFromUtf8(AddBackslash(directory) + name), ec));
+  const FileLook look = LookAt(PathFromUtf8(AddBackslash(directory) + name));
+  if (auto failure = ReplaceProblem(look.status)) {
+    FileProblem problem{.kind = FileProblemKind::OutputBlocked, .file = name};
+    problem.failure = *failure;
+    return problem;
+  }
+  if (!look.identity) return std::nullopt;
+  if (auto what = inputs.What(*look.identity)) {
+    FileProblem problem{.kind = FileProblemKind::ReplacesInput, .file = name};
+    problem.detail = std::move(*what);
+    return problem;
+  }
+  return std::nullopt;
 }
 
 // Past its first outputs, the destination listed once, so that an output is looked at on
@@ -82,20 +95,21 @@ std::optional<Failure> BlockedOutput(const std::string& directory, const std::st
 // as a folder may fold more cases than ASCII's.
 class DestinationNames {
  public:
-  explicit DestinationNames(const std::string& directory) : directory_(directory) {}
-  std::optional<Failure> Blocked(const std::string& name) {
+  DestinationNames(const std::string& directory, RunInputs& inputs)
+      : directory_(directory), inputs_(inputs) {}
+  std::optional<FileProblem> Blocked(const std::string& name) {
     if (directory_.empty()) return std::nullopt;
     // A short queue looks at its few names: a large folder's listing would cost more.
     constexpr int kLookedAtFirst = 64;
     if (looked_ < kLookedAtFirst) {
       ++looked_;
-      return BlockedOutput(directory_, name);
+      return BlockedOutput(directory_, name, inputs_);
     }
     if (!listed_) List();
     const bool ascii = std::all_of(name.begin(), name.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (complete_ && ascii && !upperNames_.contains(ToUpper(name))) return std::nullopt;
-    return BlockedOutput(directory_, name);
+    return BlockedOutput(directory_, name, inputs_);
   }
 
  private:
@@ -116,6 +130,7 @@ class DestinationNames {
   }
 
   const std::string& directory_;
+  RunInputs& inputs_;
   int looked_ = 0;
   bool listed_ = false;
   bool complete_ = false;
@@ -147,13 +162,16 @@ std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& 
     problems.push_back({{}, std::move(*problem)});
 
   const bool perFile = settings.exportOrva || !settings.uffSingleFile;
+  // The files the run reads, which no output may replace.
+  RunInputs inputs(list);
+  inputs.Use(settings);
   if (!perFile) {
-    if (auto blocked = BlockedOutput(settings.DestinationPath, settings.uffSingleFileName)) {
-      FileProblem problem{.kind = FileProblemKind::OutputBlocked,
-                          .file = settings.uffSingleFileName};
-      problem.failure = *blocked;
-      problems.push_back({{}, std::move(problem)});
-    }
+    if (auto blocked = BlockedOutput(settings.DestinationPath, settings.uffSingleFileName, inputs))
+      problems.push_back({{}, std::move(*blocked)});
+  } else if (settings.WritesGeometry()) {
+    const std::string geometry = namer.GeometryFileName(settings);
+    if (auto blocked = BlockedOutput(settings.DestinationPath, geometry, inputs))
+      problems.push_back({{}, std::move(*blocked)});
   }
   // Outputs land among the sources: one named like a queued file would replace it.
   const bool amongSources = SameFolder(settings.sourceDirectory, settings.DestinationPath);
@@ -170,7 +188,8 @@ std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& 
   };
   std::map<std::string, Writers> outputs;
   std::vector<std::string> order;  // outputs in the order of their first writer
-  DestinationNames destination(settings.DestinationPath);
+  DestinationNames destination(settings.DestinationPath, inputs);
+  std::unordered_set<int> definedNodes;  // the node table's, looked up by a hash
   // Each source folder listed once for the whole check, and trusted: the check writes nothing.
   SourceLookup lookup(SourceLookup::Order::ListingFirst);
   const int groups = GroupCount(list);
@@ -193,11 +212,13 @@ std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& 
       problems.push_back({{position}, std::move(p)});
     }
     if (settings.WritesGeometry() && labelProblems.empty()) {
+      if (definedNodes.empty())
+        for (const GeometryNode& n : settings.geometry->nodes) definedNodes.insert(n.label);
       // A response or reference node that no node dataset defines: a modal tool refuses it.
       std::optional<int> named;
       for (const std::string_view line : {lineA, lineB}) {
         const auto node = namer.LabelNode(line);
-        if (!node || node == named || settings.geometry->HasNode(*node)) continue;
+        if (!node || node == named || definedNodes.contains(*node)) continue;
         named = node;
         FileProblem problem{.kind = FileProblemKind::NodeNotInTable, .file = name};
         problem.number = *node;
@@ -218,11 +239,8 @@ std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& 
     if (writers.positions.empty()) {
       order.push_back(output);
       // Named once, by its first writer.
-      if (auto blocked = destination.Blocked(output)) {
-        FileProblem problem{.kind = FileProblemKind::OutputBlocked, .file = output};
-        problem.failure = *blocked;
-        problems.push_back({{position}, std::move(problem)});
-      }
+      if (auto blocked = destination.Blocked(output))
+        problems.push_back({{position}, std::move(*blocked)});
     }
     writers.positions.push_back(position);
     writers.sources.push_back(ShownName(name));

@@ -32,6 +32,8 @@ class OutputNamer {
                                      const ExportSettings& settings) const = 0;
   // The node of the DOF a label line names; nothing when its label gives no DOF code.
   virtual std::optional<int> LabelNode(std::string_view /*line*/) const { return std::nullopt; }
+  // The name of the geometry file a per-file UFF run writes beside its outputs.
+  virtual std::string GeometryFileName(const ExportSettings& /*settings*/) const { return {}; }
 };
 
 struct QueueProblem {
@@ -47,10 +49,11 @@ struct QueueProblem {
 // data; a label that cannot be encoded; in per-file mode, an output written by more than one
 // sound entry. A destination that cannot be written is a problem, and so is a missing one
 // unless makesDestination (the run would make it). With UFF geometry, each entry's DOF whose
-// node the node table lacks. Writes nothing. keep, when given, receives the sound sources
-// open, as far as its room goes, for the run that follows. progress, when given, hears of
-// each file before it is checked (checked so far, all); when it answers false the check ends
-// there, with what it found so far.
+// node the node table lacks. An output (the single file, the geometry file) that would replace
+// a file the run reads (RunInputs) is named with it. Writes nothing. keep, when given, receives
+// the sound sources open, as far as its room goes, for the run that follows. progress, when
+// given, hears of each file before it is checked (checked so far, all); when it answers false
+// the check ends there, with what it found so far.
 std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& settings,
                                      const OutputNamer& namer, bool makesDestination,
                                      KeptSources* keep = nullptr,

@@ -507,6 +507,15 @@ ReadOutcome ReadMeasurement(Measurement& m, const DofList& list, int groupIndex,
     const int e =
         file.Open(PathFromUtf8(AddBackslash(settings.sourceDirectory) + m.SourceFileName));
     if (e == 0) {
+      // Spelled as queued, but another file matches it ignoring case: neither is guessed.
+      if (auto variants = lookup.CaseVariants(settings.sourceDirectory, m.SourceFileName);
+          !variants.empty()) {
+        FoundSource found;
+        found.problem = FileProblem{.kind = FileProblemKind::CaseVariants, .file = m.SourceFileName};
+        for (const std::string& variant : variants)
+          found.problem->detail += (found.problem->detail.empty() ? "" : ", ") + ShownName(variant);
+        return ReadFoundMeasurement(m, found, settings, sink);
+      }
       FileProblem why;
       const ReadOutcome outcome = ReadOpenFile(m, file, {}, settings, &why);
       return ReportedRead(outcome, m, std::move(why), sink);

@@ -10,6 +10,7 @@
 namespace kt {
 
 struct Geometry;
+class ProtectedFiles;
 
 inline constexpr int kChannelA = 0;
 inline constexpr int kChannelB = 1;
@@ -41,6 +42,12 @@ struct ExportSettings {
   std::string nodesFile;
   std::string tracesFile;
   std::shared_ptr<const Geometry> geometry;
+  // The file the batch translator's queue was read from (--setup or --dof-table): read by the
+  // run as its sources are, so never replaced by an output. Empty in the window.
+  std::string setupFile;
+  std::string dofTableFile;
+  // Set by a run for its writers: the files it reads, never replaced by an output.
+  std::shared_ptr<ProtectedFiles> protectedFiles;
 
   // The complete profile scales from the values as the file holds them, so the reader keeps
   // those too.

@@ -26,8 +26,18 @@ std::string ShownText(std::string_view text, bool keepLineBreaks) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string shown;
   shown.reserve(text.size());
-  for (const char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     const auto byte = static_cast<unsigned char>(c);
+    // U+0080 to U+009F in UTF-8: C1 control codes, which a terminal acts on as it does on C0.
+    if (byte == 0xC2 && i + 1 < text.size() &&
+        (static_cast<unsigned char>(text[i + 1]) & 0xE0u) == 0x80u) {
+      const auto next = static_cast<unsigned char>(text[++i]);
+      shown += "\\xc2\\x";
+      shown += kHex[next >> 4];
+      shown += kHex[next & 0x0Fu];
+      continue;
+    }
     if ((byte >= 32 && byte != 127) || (keepLineBreaks && (c == '\r' || c == '\n'))) {
       shown += c;
     } else if (c == '\n') {

@@ -14,7 +14,8 @@ inline constexpr std::size_t kShownNameMax = 255;
 inline constexpr std::size_t kShownPathMax = 4096;
 
 // text with the bytes 0 to 31 and 127 as visible escapes ("\n", "\r", "\t", "\x1b", "\x00"),
-// every other byte as it is (bytes of 128 and above stay, so UTF-8 and 8-bit names show).
+// and the C1 control characters U+0080 to U+009F as their UTF-8 bytes ("\xc2\x9b"); every
+// other byte as it is (bytes of 128 and above stay, so UTF-8 and 8-bit names show).
 // With keepLineBreaks, CR and LF stay as they are (the program's own texts break lines so).
 std::string ShownText(std::string_view text, bool keepLineBreaks = false);
 

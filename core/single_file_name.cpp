@@ -28,7 +28,8 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 
 std::optional<std::string> SingleFileNameProblem(std::string_view name, std::string_view sourceDir,
                                                  std::string_view destDir, const DofList& list,
-                                                 std::span<const std::filesystem::path> setupFiles) {
+                                                 std::span<const std::filesystem::path> setupFiles,
+                                                 std::span<const NamedInput> inputs) {
   if (const auto why = NotPlainNameReason(name))
     return FillText(texts::kSingleFileNotPlain, {ShownName(name), *why});
   const std::filesystem::path target =
@@ -40,6 +41,11 @@ std::optional<std::string> SingleFileNameProblem(std::string_view name, std::str
       return FillText(texts::kSingleFileIsSetup,
                       {ShownName(name), ShownName(std::string(u8.begin(), u8.end()))});
     }
+  }
+  for (const NamedInput& input : inputs) {
+    if (SameFile(target, PathFromUtf8(input.path)))
+      return FillText(texts::kSingleFileIsInput,
+                      {ShownName(name), FillText(input.what, {ShownName(input.path)})});
   }
   if (!SameFolder(sourceDir, destDir)) return std::nullopt;
   const std::string wanted = ToUpper(name);

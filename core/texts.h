@@ -42,6 +42,8 @@ inline constexpr const char* kFailureFolderInTheWay = "a folder is in the way";
 inline constexpr const char* kFailureIsFolder = "is a folder";
 inline constexpr const char* kFailureTooManyLinks = "too many levels of symbolic links";
 inline constexpr const char* kFailureNotAFolder = "is not a folder";
+inline constexpr const char* kFailureReadOnlyFileSystem = "read-only file system";
+inline constexpr const char* kFailureReplacesInput = "would replace a file this run reads";
 inline constexpr const char* kFailureUnknown = "unknown failure";
 
 // Reasons, each after "NAME: ".
@@ -75,6 +77,12 @@ inline constexpr const char* kDestinationNotWritable = "the destination folder c
 inline constexpr const char* kNoDestination = "no destination folder is set";
 inline constexpr const char* kDestinationBusy = "another translation is writing to %1";
 inline constexpr const char* kReplacesSource = "would replace queued source %1";
+inline constexpr const char* kReplacesInput = "would replace %1, which the run reads";
+inline constexpr const char* kInputSource = "queued source %1";
+inline constexpr const char* kInputSetupFile = "the setup file %1";
+inline constexpr const char* kInputDofTable = "the DOF table %1";
+inline constexpr const char* kInputNodeTable = "the node table %1";
+inline constexpr const char* kInputTraceTable = "the trace table %1";
 
 // The single UFF file's name.
 inline constexpr const char* kSingleFileNotPlain =
@@ -85,6 +93,8 @@ inline constexpr const char* kSingleFileIsSource =
     "also the destination; give another name";
 inline constexpr const char* kSingleFileIsSetup =
     "the single UFF file's name '%1' names the setup file %2; give another name";
+inline constexpr const char* kSingleFileIsInput =
+    "the single UFF file's name '%1' names %2, which the run reads; give another name";
 
 // Setup files whose groups are not as the run reads them.
 inline constexpr const char* kShortLastGroup =
@@ -125,6 +135,9 @@ inline constexpr const char* kRemaining = ", about %1 left";
 
 // DOF tables, listing and reading back written files.
 inline constexpr const char* kDofTableTitle = "DOF Table";
+inline constexpr const char* kTableEmpty = "the table holds no rows";
+inline constexpr const char* kTableHeaderOnly = "the table holds a header row and no data";
+inline constexpr const char* kListLinkNotFollowed = "a link to a folder already listed, not followed";
 inline constexpr const char* kEndsBeforeData = "ends before its data";
 inline constexpr const char* kListUnknownKind = "unknown kind";
 inline constexpr const char* kListNotRegular = "not a regular file";

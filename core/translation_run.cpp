@@ -160,7 +160,7 @@ class InTurn : public Turns {
          DestinationGuard& guard, KeptSources* kept)
       : state_(state), list_(list), host_(host), exporter_(exporter), guard_(guard),
         kept_(kept) {}
-  void Prepare(int /*group*/) override { settings_ = host_.Settings(); }
+  void Prepare(int /*group*/) override { settings_ = guard_.Guarded(host_.Settings()); }
   Translated Translate(int group, bool last, MessageSink& sink) override {
     const int index = 4 * group;
     Measurement& m = state_.measurement;
@@ -382,7 +382,8 @@ class Ahead : public Turns {
  public:
   Ahead(ProgramState& state, const DofList& list, RunHost& host, StagedExporter& exporter,
         DestinationGuard& guard, int jobs, KeptSources* kept)
-      : state_(state), list_(list), host_(host), settings_(host.Settings()), exporter_(exporter),
+      : state_(state), list_(list), host_(host), settings_(guard.Guarded(host.Settings())),
+        exporter_(exporter),
         guard_(guard), kept_(kept),
         window_(4 * jobs), slots_(static_cast<std::size_t>(window_)),
         recentOutputs_(static_cast<std::size_t>(window_)), groups_(GroupCount(list)),

@@ -1,9 +1,7 @@
 #include "export/dof_table.h"
 
-#include <cerrno>
-#include <cstdio>
-
 #include "core/atomic_file.h"
+#include "core/csv_table.h"
 #include "core/dof_labelling.h"
 #include "core/failure.h"
 #include "core/file_problem.h"
@@ -26,94 +24,23 @@ constexpr const char* kChannelColumn[2] = {"channel A", "channel B"};
 
 std::string NotALabel(std::size_t row, int channel, std::string_view label) {
   return "row " + std::to_string(row) + ", " + kChannelColumn[channel] + ": " +
-         std::string(label) + " is not a DOF label";
+         ShownField(label) + " is not a DOF label";
 }
 
-bool ReadTable(const std::filesystem::path& file, std::string& bytes, Failure& failure) {
-  std::FILE* f = OpenRegularFileForReading(file);
-  if (!f) {
-    failure = FailureFromErrno(errno ? errno : ENOENT);
-    return false;
+// The header row a saved table starts with, as a person may retype it: case and blanks aside.
+bool IsDofTableHeader(const std::vector<std::string>& fields) {
+  static constexpr std::string_view kHeaderFields[3] = {"file", "channeladof", "channelbdof"};
+  if (fields.size() != 3) return false;
+  for (std::size_t i = 0; i < 3; ++i) {
+    std::string folded;
+    for (const char c : fields[i])
+      if (c != ' ' && c != '\t') folded += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (folded != kHeaderFields[i]) return false;
   }
-  char buffer[65536];
-  bool ok = true;
-  for (;;) {
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer, f);
-    bytes.append(buffer, n);
-    if (bytes.size() > kMaxSetupFileBytes) {
-      failure = Failure::Overflow;
-      ok = false;
-      break;
-    }
-    if (n < sizeof buffer) {
-      if (std::ferror(f)) {
-        failure = FailureFromErrno(errno ? errno : EIO);
-        ok = false;
-      }
-      break;
-    }
-  }
-  std::fclose(f);
-  return ok;
+  return true;
 }
 
 }  // namespace
-
-std::vector<std::vector<std::string>> SplitCsvRows(std::string_view bytes) {
-  std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> row;
-  std::string field;
-  bool quoted = false;      // inside a quoted field
-  bool anyText = false;     // the row holds a character or a quoted field
-  auto endField = [&] {
-    row.push_back(std::move(field));
-    field.clear();
-  };
-  auto endRow = [&] {
-    endField();
-    if (anyText || row.size() > 1) rows.push_back(std::move(row));
-    row.clear();
-    anyText = false;
-  };
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const char c = bytes[i];
-    if (quoted) {
-      if (c != '"') {
-        field += c;
-      } else if (i + 1 < bytes.size() && bytes[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else {
-        quoted = false;
-      }
-      continue;
-    }
-    if (c == '"') {
-      quoted = true;
-      anyText = true;
-    } else if (c == ',') {
-      endField();
-    } else if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-      endRow();
-    } else {
-      field += c;
-      anyText = true;
-    }
-  }
-  if (anyText || !row.empty() || !field.empty()) endRow();
-  return rows;
-}
-
-std::string CsvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + '"';
-}
 
 std::string TypedLabel(std::string_view text) { return ToUpper(Trim(text)); }
 
@@ -123,14 +50,13 @@ bool IsEncodableDofLabel(std::string_view label) {
 }
 
 DofTableRead ParseDofTable(std::string_view bytes) {
-  const auto rows = SplitCsvRows(bytes);
-  std::size_t first = 0;
-  if (!rows.empty() &&
-      (rows[0].size() < 2 || !IsEncodableDofLabel(TypedLabel(rows[0][1]))))
-    first = 1;
+  const std::vector<TableRow> rows = ReadTableRows(bytes);
+  if (rows.empty()) return {std::nullopt, texts::kTableEmpty};
+  const std::size_t first = IsDofTableHeader(rows[0].fields) ? 1 : 0;
+  if (first == rows.size()) return {std::nullopt, texts::kTableHeaderOnly};
   DofList list;
   for (std::size_t r = first; r < rows.size(); ++r) {
-    const auto& row = rows[r];
+    const auto& row = rows[r].fields;
     const std::size_t number = r - first + 1;
     if (row.size() != 3)
       return {std::nullopt, "row " + std::to_string(number) + ": " +
@@ -140,7 +66,7 @@ DofTableRead ParseDofTable(std::string_view bytes) {
     if (!IsPlainFileName(name))
       return {std::nullopt, "row " + std::to_string(number) + ", file: " +
                                 (name.empty() ? std::string("the field is empty")
-                                              : name + " is not a file name")};
+                                              : ShownField(name) + " is not a file name")};
     std::string labels[2];
     for (int c = 0; c < 2; ++c) {
       labels[c] = TypedLabel(row[static_cast<std::size_t>(c) + 1]);
@@ -176,11 +102,10 @@ std::string DofTableBytes(const DofList& list2) {
 
 bool LoadDofTable(const std::filesystem::path& file, DofList& list2, MessageSink& sink) {
   std::string bytes;
-  Failure failure{};
-  if (!ReadTable(file, bytes, failure)) {
-    sink.Show({texts::kFileOpenError + std::to_string(FailureNumber(failure)),
+  if (const auto failure = ReadTableFile(file, bytes)) {
+    sink.Show({texts::kFileOpenError + std::to_string(FailureNumber(*failure)),
                texts::kErrorTitle, MessageIcon::Exclamation, Utf8(file),
-               FailureReason(Utf8(file), failure)});
+               FailureReason(Utf8(file), *failure)});
     return false;
   }
   DofTableRead read = ParseDofTable(bytes);

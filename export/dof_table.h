@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/csv_table.h"
 #include "core/dof_list.h"
 #include "core/message_sink.h"
 
@@ -16,13 +17,6 @@ namespace kt {
 
 // The header row a saved table starts with.
 inline constexpr std::string_view kDofTableHeader = "file,channel A DOF,channel B DOF";
-
-// The fields of RFC 4180 rows: quoted fields may hold commas, quotes ("") and line ends; a row
-// ends at CR LF, CR or LF; rows without any field text (empty lines) are left out.
-std::vector<std::vector<std::string>> SplitCsvRows(std::string_view bytes);
-
-// A field quoted when it needs to be.
-std::string CsvField(std::string_view text);
 
 // The label as the labelling rules take a typed one: blanks trimmed, upper-cased.
 std::string TypedLabel(std::string_view text);
@@ -36,8 +30,9 @@ struct DofTableRead {
   std::string problem;           // "row 3, channel A: 1Q is not a DOF label"
 };
 
-// The DOF list of a table's bytes. The first row is a header when its second field is not a
-// DOF label; rows count from the first data row.
+// The DOF list of a table's bytes (read as ReadTableRows reads a table). The first row is a
+// header only when it is kDofTableHeader, case and blanks aside; otherwise it is data. Rows
+// count from the first data row; a table without data rows is refused.
 DofTableRead ParseDofTable(std::string_view bytes);
 
 // The first row of list2 that a table cannot hold, in the words ParseDofTable uses; nothing

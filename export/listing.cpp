@@ -5,11 +5,13 @@
 #include <charconv>
 #include <cstdio>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 #include "core/atomic_file.h"
 #include "core/measurement.h"
 #include "core/reader.h"
+#include "core/shown_text.h"
 #include "core/tables.h"
 #include "core/texts.h"
 #include "export/dof_table.h"
@@ -229,8 +231,13 @@ void ListFile(const fs::path& file, const std::string& shownName,
   out(e);
 }
 
-bool ListFolder(const fs::path& dir, bool recursive,
-                const std::function<void(const ListEntry&)>& out, std::string* why) {
+namespace {
+
+using Visited = std::unordered_set<FileIdentity, FileIdentityHash>;
+
+bool ListFolderOnce(const fs::path& dir, const std::string& prefix, bool recursive,
+                    const std::function<void(const ListEntry&)>& out, std::string* why,
+                    const std::function<void(const ListNote&)>& note, Visited& visited) {
   std::error_code ec;
   std::vector<std::pair<std::string, fs::directory_entry>> entries;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
@@ -245,25 +252,57 @@ bool ListFolder(const fs::path& dir, bool recursive,
   for (const auto& [name, entry] : entries) {
     std::error_code typeError;
     if (recursive && entry.is_directory(typeError)) {
-      ok = ListFolder(entry.path(), true,
-                      [&, prefix = name + "/"](const ListEntry& inner) {
-                        ListEntry e = inner;
-                        e.file = prefix + e.file;
-                        out(e);
-                      },
-                      why) && ok;
+      const std::string folder = prefix + name;
+      const auto identity = IdentityOf(entry.path());
+      if (identity && !visited.insert(*identity).second) {
+        if (note) note({folder, texts::kListLinkNotFollowed, false});
+        continue;
+      }
+      std::string inner;
+      if (!ListFolderOnce(entry.path(), folder + "/", true, out, &inner, note, visited)) {
+        // The folder itself: a failure below it has been told already.
+        if (!inner.empty() && note) note({folder, inner, true});
+        ok = false;
+      }
       continue;
     }
-    ListFile(entry.path(), name, out);
+    ListFile(entry.path(), prefix + name, out);
   }
+  if (!ok && why) why->clear();
   return ok;
+}
+
+}  // namespace
+
+bool ListFolder(const fs::path& dir, bool recursive,
+                const std::function<void(const ListEntry&)>& out, std::string* why,
+                const std::function<void(const ListNote&)>& note) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(dir, ec);
+  if (fs::exists(status) && !fs::is_directory(status)) {
+    ListFile(dir, Utf8Name(dir), out);
+    return true;
+  }
+  Visited visited;
+  if (const auto identity = IdentityOf(dir)) visited.insert(*identity);
+  std::string reason;
+  const bool ok = ListFolderOnce(dir, "", recursive, out, &reason, note, visited);
+  if (why) *why = reason;
+  return ok;
+}
+
+std::string SpreadsheetText(std::string_view text) {
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
+    return "'" + std::string(text);
+  return std::string(text);
 }
 
 std::string ListEntryCsv(const ListEntry& e) {
   const std::string fields[] = {
-      e.file, e.format, e.dataset ? Number(e.dataset) : "", e.datasets ? Number(e.datasets) : "",
-      e.kind, e.dataLength, e.points, e.xStart, e.xEnd, e.xUnit, e.dofA, e.dofB, e.headerText1,
-      e.headerText2, Number(e.size), e.problem};
+      SpreadsheetText(e.file), e.format, e.dataset ? Number(e.dataset) : "",
+      e.datasets ? Number(e.datasets) : "", e.kind, e.dataLength, e.points, e.xStart, e.xEnd,
+      e.xUnit, e.dofA, e.dofB, SpreadsheetText(e.headerText1), SpreadsheetText(e.headerText2),
+      Number(e.size), SpreadsheetText(e.problem)};
   std::string line;
   for (const auto& f : fields) {
     if (&f != fields) line += ',';
@@ -287,7 +326,7 @@ std::string ListEntryText(const ListEntry& e) {
     line += "  \"" + e.headerText1 + "\"";
   line += "  " + Number(e.size) + " bytes";
   if (!e.problem.empty()) line += "  " + e.problem;
-  return line + "\n";
+  return ShownText(line) + "\n";
 }
 
 void KindCounter::Add(const ListEntry& e) {

@@ -40,12 +40,31 @@ std::string ListedText(std::string_view bytes);
 void ListFile(const std::filesystem::path& file, const std::string& shownName,
               const std::function<void(const ListEntry&)>& out);
 
-// Every entry of a folder, names in byte order; with recursive, the folders below it too (a
-// folder is then entered, not listed). False, and why, when the folder cannot be read.
-bool ListFolder(const std::filesystem::path& dir, bool recursive,
-                const std::function<void(const ListEntry&)>& out, std::string* why);
+// A folder a recursive listing did not enter: one that cannot be read (failed), or a link to
+// a folder already listed (not followed, so that no folder is listed twice nor a loop for ever).
+struct ListNote {
+  std::string folder;  // as the entries name it, "/" between folders
+  std::string reason;
+  bool failed = false;
+};
 
+// Every entry of a folder, names in byte order; with recursive, the folders below it too (a
+// folder is then entered, not listed), each folder once, whatever links lead to it again;
+// note hears of each folder not entered. A file given in place of the folder is listed alone,
+// by the name given. False, and why, when the folder cannot be read; false too when a folder
+// below it cannot be.
+bool ListFolder(const std::filesystem::path& dir, bool recursive,
+                const std::function<void(const ListEntry&)>& out, std::string* why,
+                const std::function<void(const ListNote&)>& note = {});
+
+// A text cell as a spreadsheet takes it as text: one that begins with "=", "+", "-", "@", a
+// tab or a carriage return (which a spreadsheet reads as a formula) gets a leading "'".
+std::string SpreadsheetText(std::string_view text);
+
+// A CSV row: the file name, header texts and problem as SpreadsheetText gives them, every
+// other cell as it is.
 std::string ListEntryCsv(const ListEntry& e);
+// A text line: control characters (names may hold any byte) escaped as ShownText escapes them.
 std::string ListEntryText(const ListEntry& e);
 
 // The counts that follow the text form: one line per kind, then the problems.

@@ -84,7 +84,7 @@ ExportResult CommitOrvaFile(const PreparedExport& prepared, const ExportSettings
   if (!prepared.ready) return result;
   result.currentFileName = prepared.fileName;
   const auto path = OutputPath(settings.DestinationPath, result.currentFileName);
-  const auto failure = path ? WriteFileAtomically(*path, prepared.bytes)
+  const auto failure = path ? WriteFileAtomically(*path, prepared.bytes, settings.protectedFiles)
                             : std::optional<Failure>(Failure::PathNotFound);
   if (failure) {
     ReportFileFailure(*failure, result.currentFileName, sink);

@@ -4,6 +4,7 @@
 #include "export/format.h"
 #include "export/function_records.h"
 #include "export/orva_writer.h"
+#include "export/uff_geometry.h"
 #include "export/uff_writer.h"
 
 namespace kt {
@@ -38,6 +39,10 @@ std::optional<int> WriterOutputNamer::LabelNode(std::string_view line) const {
   const auto code = EncodeDofLabel(LabelOfLine(line));
   if (!code) return std::nullopt;
   return SplitDofCode(*code).point;
+}
+
+std::string WriterOutputNamer::GeometryFileName(const ExportSettings& settings) const {
+  return kt::GeometryFileName(settings.UffExtension);
 }
 
 }  // namespace kt

@@ -15,6 +15,7 @@ class WriterOutputNamer : public OutputNamer {
                              std::string_view lineB,
                              const ExportSettings& settings) const override;
   std::optional<int> LabelNode(std::string_view line) const override;
+  std::string GeometryFileName(const ExportSettings& settings) const override;
 };
 
 }  // namespace kt

@@ -362,14 +362,16 @@ ExportResult UffWriter::CommitDataset(const PreparedExport& prepared,
         if (complete) AppendUffHeader(name, prepared.uffDescription, UffWritingTime(), bytes);
         AppendUffGeometry(*settings.geometry, bytes);
         const auto path = OutputPath(settings.DestinationPath, name);
-        const auto failure = path ? WriteFileAtomically(*path, bytes)
+        const auto failure = path ? WriteFileAtomically(*path, bytes, settings.protectedFiles)
                                   : std::optional<Failure>(Failure::PathNotFound);
-        if (failure) {
+        // A file the run reads stands there: that one output is refused, the rest written.
+        if (failure && *failure != Failure::ReplacesInput) {
           ReportFileFailure(*failure, name, sink);
           result.currentFileName = name;
           result.endRun = true;
           return result;
         }
+        if (failure) ReportFileFailure(*failure, name, sink);
         geometryWritten_ = true;
       }
       result.currentFileName = prepared.fileName;
@@ -380,8 +382,10 @@ ExportResult UffWriter::CommitDataset(const PreparedExport& prepared,
         withHeader += dataset;
       }
       const auto failure =
-          path ? WriteFileAtomically(*path, complete ? std::string_view(withHeader)
-                                                     : std::string_view(dataset))
+          path ? WriteFileAtomically(*path,
+                                     complete ? std::string_view(withHeader)
+                                              : std::string_view(dataset),
+                                     settings.protectedFiles)
                : std::optional<Failure>(Failure::PathNotFound);
       if (failure)
         ReportFileFailure(*failure, result.currentFileName, sink);
@@ -392,7 +396,8 @@ ExportResult UffWriter::CommitDataset(const PreparedExport& prepared,
         const std::string name = settings.uffSingleFileName;
         const auto path = OutputPath(settings.DestinationPath, name);
         const auto failure =
-            path ? single_.Open(*path) : std::optional<Failure>(Failure::PathNotFound);
+            path ? single_.Open(*path, AtomicFile::Look::AtOpen, settings.protectedFiles)
+                 : std::optional<Failure>(Failure::PathNotFound);
         if (failure) {
           ReportFileFailure(*failure, name, sink);
           result.currentFileName = name;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/path.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -484,6 +486,26 @@ TEST_F(ProofTest, ListingAFolderOfOutputsAndSources) {
 
   const Outcome missing = Run({"--list", (root_ / "nowhere").string()});
   EXPECT_EQ(missing.status, 1);
+
+  // One file in place of a folder: that file alone.
+  const Outcome one = Run({"--list", (src_ / names_[0]).string()});
+  EXPECT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.out.rfind((src_ / names_[0]).generic_string() + "  FRF  DataLength 400", 0), 0u)
+      << one.out;
+  EXPECT_NE(one.out.find("\nFRF: 1\n"), std::string::npos) << one.out;
+
+#ifndef _WIN32
+  // Two links that loop: each folder listed once, each link named, and the run ends.
+  fs::create_directory_symlink(".", src_ / "x");
+  fs::create_directory_symlink(".", src_ / "y");
+  const Outcome loop = Run({"--list", "--recursive", src_.string()});
+  EXPECT_EQ(loop.status, 0) << loop.err;
+  EXPECT_EQ(loop.out, text.out);
+  EXPECT_EQ(loop.err, "kt2710-translate: " + AddBackslash(src_.string()) +
+                          "x: a link to a folder already listed, not followed\n"
+                          "kt2710-translate: " + AddBackslash(src_.string()) +
+                          "y: a link to a folder already listed, not followed\n");
+#endif
 }
 
 }  // namespace

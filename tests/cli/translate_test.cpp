@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -504,10 +505,13 @@ TEST_F(TranslateTest, OutputsThatCannotOrMustNotBeWrittenAreNamedAndLeftAlone) {
 TEST_F(TranslateTest, ANameSeveralFilesMatchIgnoringCaseIsNotGuessed) {
   WriteFileBytes(src_ / "bad.dat", MakeAnalyserFile(Analyser("bad.dat", 131, 4, 1)));
   WriteFileBytes(src_ / "Bad.dat", MakeAnalyserFile(Analyser("Bad.dat", 131, 4, 2)));
+  // One of them spelled as queued is in no less doubt: "bad.dat" is queued as "BAD.DAT".
+  WriteFileBytes(src_ / "BAD.DAT", MakeAnalyserFile(Analyser("BAD.DAT", 131, 4, 3)));
   for (const char* option : {"--check", "-q"}) {
     const Outcome o = Translate({"--source", src_.string(), option, "BAD.DAT"});
     EXPECT_EQ(o.status, 1);
-    const std::string reason = "BAD.DAT: more than one file matches ignoring case: Bad.dat, bad.dat";
+    const std::string reason =
+        "BAD.DAT: more than one file matches ignoring case: BAD.DAT, Bad.dat, bad.dat";
     EXPECT_EQ(Lines(o.err), std::vector<std::string>{std::string(option) == "--check"
                                                          ? "#1 " + reason
                                                          : "File I/O Error.Please check the "
@@ -1193,6 +1197,154 @@ TEST_F(TranslateTest, GeometryTablesAreCheckedBeforeAnythingIsWritten) {
   EXPECT_EQ(file->order, (std::vector<int>{2411, 82, 82}));
   EXPECT_EQ(file->nodeSets.at(0).size(), 3u);
   EXPECT_EQ(file->traces.at(1).nodes, (std::vector<int>{3, 0, 1}));
+}
+
+// No output replaces a file the run reads, under whatever name reaches it: --check names each,
+// a run refuses that output (the single file before anything is written) and writes the rest.
+TEST_F(TranslateTest, NoOutputReplacesAFileTheRunReads) {
+  const std::string src = src_.string(), out = out_.string();
+  const std::string nodes = (root_ / "nodes.csv").string();
+  WriteFileBytes(nodes, "1,0,0,0\n2,1,0,0\n3,2,0,0\n9,0,0,1\n");
+  const std::string setup = WriteSetup().string();
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    std::vector<std::string> args;
+    fs::path kept;     // the input that must stay as it is
+    std::string check;  // the line --check gives
+    int status;         // the run's
+    std::string run;    // the run's first line
+    std::size_t outputs;
+  };
+  const std::string analyser = ReadFileBytes(src_ / "C2.DAT");
+  const Case cases[] = {
+      {"the geometry file over a queued source, into the source folder",
+       [&] {
+         WriteFileBytes(src_ / "geometry.asc", analyser);
+         WriteSetup({"H1.DAT", "geometry.asc"}, "geo.txt");
+       },
+       {"--setup", (root_ / "geo.txt").string(), "--source", src, "--dest", src, "--format",
+        "uff", "--nodes", nodes},
+       src_ / "geometry.asc",
+       "geometry.asc: would replace queued source geometry.asc, which the run reads", 1,
+       "File I/O Error.75 geometry.asc: would replace a file this run reads", 0},
+      {"the geometry file over the node table",
+       [&] { WriteFileBytes(out_ / "geometry.asc", ReadFileBytes(nodes)); },
+       {"--setup", setup, "--source", src, "--dest", out, "--format", "uff", "--nodes",
+        (out_ / "geometry.asc").string()},
+       out_ / "geometry.asc",
+       "geometry.asc: would replace the node table " + (out_ / "geometry.asc").string() +
+           ", which the run reads",
+       1, "File I/O Error.75 geometry.asc: would replace a file this run reads", 4},
+      {"an output over the setup file",
+       [&] { WriteFileBytes(out_ / "001Y009Z.FRF", ReadFileBytes(setup)); },
+       {"--setup", (out_ / "001Y009Z.FRF").string(), "--source", src, "--dest", out},
+       out_ / "001Y009Z.FRF",
+       "#1 001Y009Z.FRF: would replace the setup file " + (out_ / "001Y009Z.FRF").string() +
+           ", which the run reads",
+       1, "File I/O Error.75 001Y009Z.FRF: would replace a file this run reads", 3},
+      {"an output over a hard link to a source",
+       [&] {
+         std::error_code ec;
+         fs::create_hard_link(src_ / "H1.DAT", out_ / "001Y009Z.FRF", ec);
+         if (ec) WriteFileBytes(out_ / "001Y009Z.FRF", "no hard links here");
+       },
+       {"--setup", setup, "--source", src, "--dest", out},
+       out_ / "001Y009Z.FRF",
+       "#1 001Y009Z.FRF: would replace queued source H1.DAT, which the run reads", 1,
+       "File I/O Error.75 001Y009Z.FRF: would replace a file this run reads", 3},
+      {"the single file over the DOF table",
+       [&] { WriteFileBytes(out_ / "dofs.csv", "H1.DAT,1X,9Z\r\n"); },
+       {"--dof-table", (out_ / "dofs.csv").string(), "--source", src, "--dest", out, "--format",
+        "uff", "--uff-single", "dofs.csv"},
+       out_ / "dofs.csv",
+       "kt2710-translate: the single UFF file's name 'dofs.csv' names the DOF table " +
+           (out_ / "dofs.csv").string() + ", which the run reads; give another name",
+       2, "", 1},
+      {"the single file over the trace table",
+       [&] { WriteFileBytes(out_ / "t.csv", "1,8,1,2\n"); },
+       {"--setup", setup, "--source", src, "--dest", out, "--format", "uff", "--nodes", nodes,
+        "--traces", (out_ / "t.csv").string(), "--uff-single", "t.csv"},
+       out_ / "t.csv",
+       "kt2710-translate: the single UFF file's name 't.csv' names the trace table " +
+           (out_ / "t.csv").string() + ", which the run reads; give another name",
+       2, "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    c.prepare();
+    const std::string before = ReadFileBytes(c.kept);
+    if (before == "no hard links here") continue;
+    std::vector<std::string> check = c.args;
+    check.push_back("--check");
+    const Outcome checked = Translate(check);
+    EXPECT_EQ(checked.status, 1);
+    const std::vector<std::string> lines = Lines(checked.err);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.check), lines.end()) << checked.err;
+
+    std::vector<std::string> run = c.args;
+    run.push_back("-q");
+    const Outcome o = Translate(run);
+    EXPECT_EQ(o.status, c.status) << o.err;
+    if (c.status == 1) {
+      EXPECT_EQ(Lines(o.err), std::vector<std::string>{c.run});
+    }
+    EXPECT_EQ(ReadFileBytes(c.kept), before);
+    EXPECT_EQ(Outputs().size(), c.outputs);
+  }
+  EXPECT_EQ(ReadFileBytes(src_ / "H1.DAT"), MakeAnalyserFile(Analyser("H1.DAT", 131, 8, 1)));
+}
+
+// A table is read whatever ends its lines, or refused aloud: never taken as empty in silence.
+TEST_F(TranslateTest, TablesAreReadOrRefusedAloud) {
+  WriteFileBytes(root_ / "cr.csv", "node,x,y,z\r1,0,0,0\r2,1,0,0\r9,0,0,1\r");
+  WriteFileBytes(root_ / "empty.csv", "");
+  WriteFileBytes(root_ / "header.csv", "node,x,y,z\r\n");
+  WriteFileBytes(root_ / "dofs-header.csv", "file,channel A DOF,channel B DOF\r\n");
+  WriteFileBytes(root_ / "dofs-bom.csv", "\xEF\xBB\xBFH1.DAT,1X,9Z\nC2.DAT,2Y,9Z\n");
+  WriteFileBytes(root_ / "dofs-garbage.csv", "garbage\n");
+  const std::vector<std::string> uff = {"--setup", WriteSetup().string(), "--source",
+                                        src_.string(), "--format", "uff", "--nodes"};
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  auto table = [this](const char* name) { return (root_ / name).string(); };
+  auto with = [&uff](const std::string& more) {
+    std::vector<std::string> args = uff;
+    args.push_back(more);
+    return args;
+  };
+  const Case cases[] = {
+      {with(table("empty.csv")), 1,
+       "kt2710-translate: " + table("empty.csv") + ": the table holds no rows\n"},
+      {with(table("header.csv")), 1,
+       "kt2710-translate: " + table("header.csv") + ": the table holds a header row and no data\n"},
+      {{"--dof-table", table("dofs-header.csv"), "--source", src_.string()}, 1,
+       "the table holds a header row and no data (" + table("dofs-header.csv") + ")\n"},
+      {{"--dof-table", table("empty.csv"), "--source", src_.string()}, 1,
+       "the table holds no rows (" + table("empty.csv") + ")\n"},
+      {{"--dof-table", table("dofs-garbage.csv"), "--source", src_.string()}, 1,
+       "row 1: 1 columns, not 3 (file, channel A DOF, channel B DOF) (" +
+           table("dofs-garbage.csv") + ")\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = Translate(c.args);
+    EXPECT_EQ(o.status, c.status) << c.args[1];
+    EXPECT_EQ(o.err, c.err);
+    EXPECT_TRUE(Outputs().empty());
+  }
+  Outcome o = Translate(with(table("cr.csv")));
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(Outputs().size(), 4u) << "three datasets and the geometry";
+  fs::remove_all(out_);
+  fs::create_directories(out_);
+  o = Translate({"--dof-table", table("dofs-bom.csv"), "--source", src_.string()});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(Outputs().size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -92,6 +92,7 @@ TEST(FailureTable, EachCauseIsSaidOneWayAndShownWithItsNumber) {
       {Failure::IsFolder, 75, "is a folder"},
       {Failure::TooManyLinks, 75, "too many levels of symbolic links"},
       {Failure::NotAFolder, 76, "is not a folder"},
+      {Failure::ReadOnlyFileSystem, 75, "read-only file system"},
       {Failure::DiskFull, 61, "disk full"},
   };
   for (const Case& c : cases) {
@@ -105,6 +106,7 @@ TEST(FailureTable, EachCauseIsSaidOneWayAndShownWithItsNumber) {
   EXPECT_EQ(from(std::errc::is_a_directory), Failure::IsFolder);
   EXPECT_EQ(from(std::errc::too_many_symbolic_link_levels), Failure::TooManyLinks);
   EXPECT_EQ(from(std::errc::no_space_on_device), Failure::DiskFull);
+  EXPECT_EQ(from(std::errc::read_only_file_system), Failure::ReadOnlyFileSystem);
 }
 
 #ifndef _WIN32
@@ -131,7 +133,69 @@ TEST_F(AtomicFileTest, AReplacedFileKeepsItsModeAndANewOneGetsTheDefault) {
     fs::remove(target);
   }
 }
+
+// The bits for owner, group and others are kept; setuid, setgid and sticky never: a file of
+// another owner with mode 4750 would otherwise become the writer's own setuid file.
+TEST_F(AtomicFileTest, AReplacedFileNeverKeepsSetuidSetgidOrSticky) {
+  using fs::perms;
+  const perms rights = perms::owner_all | perms::group_read | perms::group_exec;
+  for (const perms special : {perms::set_uid, perms::set_gid, perms::sticky_bit,
+                              perms::set_uid | perms::set_gid | perms::sticky_bit}) {
+    for (const bool whole : {true, false}) {
+      const auto target = dir_ / "special.bin";
+      ASSERT_FALSE(WriteFileAtomically(target, "old"));
+      fs::permissions(target, rights | special);
+      ASSERT_EQ(fs::status(target).permissions(), rights | special);
+      if (whole) {
+        ASSERT_FALSE(WriteFileAtomically(target, "new"));
+      } else {
+        AtomicFile f;
+        ASSERT_FALSE(f.Open(target));
+        ASSERT_FALSE(f.Write("new"));
+        ASSERT_FALSE(f.Commit());
+      }
+      EXPECT_EQ(Read(target), "new");
+      EXPECT_EQ(fs::status(target).permissions(), rights) << static_cast<int>(special);
+      fs::remove(target);
+    }
+  }
+}
 #endif
+
+// Holds one file, however it is reached.
+class OneProtectedFile : public ProtectedFiles {
+ public:
+  explicit OneProtectedFile(const fs::path& file) : file_(*IdentityOf(file)) {}
+  bool Protects(const FileIdentity& file) override { return file == file_; }
+
+ private:
+  FileIdentity file_;
+};
+
+TEST_F(AtomicFileTest, AProtectedFileIsNotReplacedUnderAnyNameThatReachesIt) {
+  std::ofstream(dir_ / "input.csv") << "read by the run";
+  std::ofstream(dir_ / "other.bin") << "old";
+  auto guard = std::make_shared<OneProtectedFile>(dir_ / "input.csv");
+  std::vector<fs::path> names = {dir_ / "input.csv", dir_ / "." / "input.csv"};
+  std::error_code ec;
+  fs::create_hard_link(dir_ / "input.csv", dir_ / "linked.csv", ec);
+  if (!ec) names.push_back(dir_ / "linked.csv");
+  for (const fs::path& name : names) {
+    EXPECT_EQ(WriteFileAtomically(name, "output", guard), Failure::ReplacesInput) << name;
+    AtomicFile f;
+    EXPECT_EQ(f.Open(name, AtomicFile::Look::AtOpen, guard), Failure::ReplacesInput) << name;
+    ASSERT_FALSE(f.Open(name, AtomicFile::Look::AtCommit, guard));
+    ASSERT_FALSE(f.Write("output"));
+    EXPECT_EQ(f.Commit(), Failure::ReplacesInput) << name;
+  }
+  EXPECT_EQ(Read(dir_ / "input.csv"), "read by the run");
+  // Another file is replaced as ever, and a new one made.
+  EXPECT_FALSE(WriteFileAtomically(dir_ / "other.bin", "new", guard));
+  EXPECT_EQ(Read(dir_ / "other.bin"), "new");
+  EXPECT_FALSE(WriteFileAtomically(dir_ / "fresh.bin", "new", guard));
+  EXPECT_EQ(Entries(), names.size() + 1) << "no temporary file left";
+  EXPECT_STREQ(FailureDescription(Failure::ReplacesInput), "would replace a file this run reads");
+}
 
 TEST(TemporaryFileNames, AreTheProgramsOwnAndNothingElse) {
   for (const char* name : {".kt2710-123456-0.tmp", ".kt2710-7-12.tmp", ".kt2710-0.tmp"})

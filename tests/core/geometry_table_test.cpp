@@ -20,6 +20,47 @@ TEST(NodeTable, TakesAHeaderBlankRowsCrLfAndBlanksAroundFields) {
   EXPECT_FALSE(g.HasNode(2));
 }
 
+TEST(NodeTable, TakesAHeaderOfWordsCrAloneAndAByteOrderMark) {
+  for (const char* text : {"\xEF\xBB\xBFNode, X (m), Y, Z\r1,0,0,0\r2,1,0,0\r",
+                           "\xEF\xBB\xBF" "1,0,0,0\r2,1,0,0", "node,x,y,z\r\n1,0,0,0\n2,1,0,0\r\n"}) {
+    Geometry g;
+    const auto problem = ParseNodeTable(text, "n.csv", g);
+    ASSERT_FALSE(problem) << text << ": " << problem->reason;
+    ASSERT_EQ(g.nodes.size(), 2u) << text;
+    EXPECT_EQ(g.nodes[1], (GeometryNode{2, 1.0, 0.0, 0.0}));
+  }
+}
+
+TEST(GeometryTables, WithoutDataRowsAreRefusedAloud) {
+  struct Case {
+    const char* text;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"", "the table holds no rows"},
+                        Case{"\r\n\r\n", "the table holds no rows"},
+                        Case{"\xEF\xBB\xBF", "the table holds no rows"},
+                        Case{"node,x,y,z\r\n", "the table holds a header row and no data"},
+                        Case{"line, colour, nodes\r", "the table holds a header row and no data"}}) {
+    Geometry g;
+    ASSERT_FALSE(ParseNodeTable("1,0,0,0\n", "n.csv", g));
+    for (const bool traces : {false, true}) {
+      const auto problem = traces ? ParseTraceTable(c.text, "t.csv", g)
+                                  : ParseNodeTable(c.text, "n.csv", g);
+      ASSERT_TRUE(problem) << c.text;
+      EXPECT_EQ(problem->row, 0);
+      EXPECT_EQ(TableProblemText(*problem),
+                std::string(traces ? "t.csv: " : "n.csv: ") + c.reason);
+    }
+  }
+}
+
+TEST(GeometryTables, QuoteAtMostSixtyCharactersOfABadField) {
+  Geometry g;
+  const auto problem = ParseNodeTable("1," + std::string(5'000'000, '7') + "x,0,0\n", "n.csv", g);
+  ASSERT_TRUE(problem);
+  EXPECT_EQ(problem->reason, "'" + std::string(60, '7') + "...' is not a number");
+}
+
 TEST(TraceTable, TakesLinesWithPenLiftsAfterTheNodes) {
   Geometry g;
   ASSERT_FALSE(ParseNodeTable("1,0,0,0\n2,1,0,0\n3,1,1,0\n", "n.csv", g));
@@ -61,6 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, BadTables,
     ::testing::Values(
         BadTable{"NotANumber", false, "node,x,y,z\n1,0,0,0\n2,0,x1,0\n", 3, "'x1' is not a number"},
+        // A first row with a number in it is data, so a typo there is named, not dropped.
+        BadTable{"TypoInTheFirstRow", false, "1a,0,0,0\n2,0,0,0\n", 1, "'1a' is not a number"},
+        BadTable{"CrAloneCountsLines", false, "1,0,0,0\r\r2,0,0,0\r3,y,0,0\r", 4,
+                 "'y' is not a number"},
         BadTable{"HeaderOnlyFirst", false, "1,0,0,0\nnode,x,y,z\n", 2, "'node' is not a number"},
         BadTable{"RepeatedNode", false, "1,0,0,0\n\n1,1,1,1\n", 3, "node 1 is repeated"},
         BadTable{"TooFewFields", false, "1,0,0\n", 1, "3 fields, not 4 (node, x, y, z)"},
@@ -70,6 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadTable{"NodeZero", false, "0,0,0,0\n", 1, "node '0' is not a whole number above 0"},
         BadTable{"NotFinite", false, "1,inf,0,0\n", 1, "'inf' is not a number"},
         BadTable{"EmptyField", false, "1,,0,0\n", 1, "'' is not a number"},
+        BadTable{"TraceTypoInTheFirstRow", true, "1,8,1,2x\n", 1, "'2x' is not a number"},
         BadTable{"UndefinedNode", true, "line,colour,nodes\n1,8,1,2\n2,8,3,4\n", 3,
                  "node 4 is not in the node table"},
         BadTable{"TraceNotANumber", true, "1,8,1,two\n", 1, "'two' is not a number"},

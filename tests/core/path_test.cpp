@@ -111,18 +111,14 @@ TEST_F(FindSourceFileTest, ExactNameFirstThenIgnoringCase) {
   GTEST_SKIP() << "needs names that differ only in case, which Windows file names cannot";
 }
 
-TEST_F(FindSourceFileTest, SeveralCaseVariantsAndNoExactNameFindNothing) {
+TEST_F(FindSourceFileTest, SeveralCaseVariantsFindNothingEvenWithOneSpelledAsQueued) {
   GTEST_SKIP() << "needs names that differ only in case, which Windows file names cannot";
 }
 #else
 TEST_F(FindSourceFileTest, ExactNameFirstThenIgnoringCase) {
   Touch(dir_ / "src" / "h01x.dat");
-  Touch(dir_ / "src" / "C01X.DAT");
-  Touch(dir_ / "src" / "c01x.dat");
   EXPECT_EQ(FindSourceFile(Src(), "H01X.DAT"), dir_ / "src" / "h01x.dat");
   EXPECT_EQ(FindSourceFile(Src(), "h01x.dat"), dir_ / "src" / "h01x.dat");
-  EXPECT_EQ(FindSourceFile(Src(), "C01X.DAT"), dir_ / "src" / "C01X.DAT");
-  EXPECT_EQ(FindSourceFile(Src(), "c01x.dat"), dir_ / "src" / "c01x.dat");
   EXPECT_EQ(FindSourceFile(Src() + "/", "H01X.DAT"), dir_ / "src" / "h01x.dat");
   // The path opened is spelled with one separator, as the reader's messages and logs show it.
   const std::string one = AddBackslash(Src()) + "h01x.dat";
@@ -134,7 +130,7 @@ TEST_F(FindSourceFileTest, ExactNameFirstThenIgnoringCase) {
 }
 
 // Which of them was meant cannot be told: none is taken, and all are named, in byte order.
-TEST_F(FindSourceFileTest, SeveralCaseVariantsAndNoExactNameFindNothing) {
+TEST_F(FindSourceFileTest, SeveralCaseVariantsFindNothingEvenWithOneSpelledAsQueued) {
   Touch(dir_ / "src" / "bad.dat");
   Touch(dir_ / "src" / "Bad.dat");
   Touch(dir_ / "src" / "BAD.dAt");
@@ -144,9 +140,21 @@ TEST_F(FindSourceFileTest, SeveralCaseVariantsAndNoExactNameFindNothing) {
   EXPECT_FALSE(match.path);
   EXPECT_EQ(match.caseVariants, (std::vector<std::string>{"BAD.dAt", "Bad.dat", "bad.dat"}));
   EXPECT_FALSE(match.folder);
-  // An exact name is never in doubt.
-  EXPECT_EQ(lookup.Match(Src(), "Bad.dat").path, dir_ / "src" / "Bad.dat");
-  EXPECT_TRUE(lookup.Match(Src(), "Bad.dat").caseVariants.empty());
+  // Nor when one is spelled as queued: a queue holds names upper-cased, so "bad.dat" picked
+  // beside "BAD.DAT" would be queued as the other one. Whichever way it is looked up.
+  Touch(dir_ / "src" / "BAD.DAT");
+  for (const auto order : {SourceLookup::Order::ExactFirst, SourceLookup::Order::ListingFirst}) {
+    for (const char* name : {"Bad.dat", "BAD.DAT"}) {
+      SourceLookup fresh(order);
+      const SourceMatch exact = fresh.Match(Src(), name);
+      EXPECT_FALSE(exact.path) << name;
+      EXPECT_EQ(exact.caseVariants,
+                (std::vector<std::string>{"BAD.DAT", "BAD.dAt", "Bad.dat", "bad.dat"}));
+      EXPECT_EQ(fresh.CaseVariants(Src(), name), exact.caseVariants);
+    }
+  }
+  SourceLookup one;
+  EXPECT_TRUE(one.CaseVariants(Src(), "ONLY.DAT").empty());
 }
 #endif
 

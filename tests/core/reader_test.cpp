@@ -754,7 +754,8 @@ TEST_F(ReadMeasurementTest, TheMessageNamesTheFileAndWhy) {
 }
 
 #ifndef _WIN32
-// A name with no exact match and several ignoring case: which one was meant cannot be told.
+// A name several files match ignoring case: which one was meant cannot be told, even when
+// one of them is spelled as queued (the window queues a picked "bad.dat" as "BAD.DAT").
 TEST_F(ReadMeasurementTest, SeveralFilesMatchingIgnoringCaseAreARefusal) {
   Put("bad.dat", MakeAnalyserFile(Numbered(131, 3)));
   Put("Bad.dat", MakeAnalyserFile(Numbered(137, 3)));
@@ -763,9 +764,10 @@ TEST_F(ReadMeasurementTest, SeveralFilesMatchingIgnoringCaseAreARefusal) {
   EXPECT_EQ(sink_.messages[0].reason,
             "BAD.DAT: more than one file matches ignoring case: Bad.dat, bad.dat");
   sink_.messages.clear();
-  EXPECT_EQ(Read("bad.dat"), ReadOutcome::Read);  // the exact name is never in doubt
-  EXPECT_EQ(m_.KindName, "FRF");
-  EXPECT_TRUE(sink_.messages.empty());
+  EXPECT_EQ(Read("bad.dat"), ReadOutcome::Failed);
+  ExpectOneReadMessage("bad.dat");
+  EXPECT_EQ(sink_.messages[0].reason,
+            "bad.dat: more than one file matches ignoring case: Bad.dat, bad.dat");
 }
 #endif
 

@@ -24,6 +24,10 @@ TEST(ShownName, ControlBytesShowAsEscapesAndLongPartsAreShortened) {
       {"terminal title escape", "\x1b]0;X\x07.DAT", "\\x1b]0;X\\x07.DAT"},
       {"line breaks and tab", "A\r\nB\tC", "A\\r\\nB\\tC"},
       {"NUL and DEL", "A\0B\x7f"s, "A\\x00B\\x7f"},
+      // U+009B is a terminal's one-byte CSI: "\xC2\x9B" "31m" turns the text red.
+      {"C1 controls as their UTF-8 bytes", "a\xC2\x9B" "31m\xC2\x80\xC2\x9F.DAT",
+       "a\\xc2\\x9b31m\\xc2\\x80\\xc2\\x9f.DAT"},
+      {"U+00A0 and up stay, as does a C2 byte alone", "\xC2\xA0\xC2\xBF\xC2", "\xC2\xA0\xC2\xBF\xC2"},
       {"markup is text", "<b>x</b>.DAT", "<b>x</b>.DAT"},
       {"255 bytes whole", e255, e255},
       {"256 bytes shortened in the middle", a300.substr(0, 256),

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "core/csv_table.h"
 #include "export/listing.h"
 #include "export/orva_writer.h"
 #include "export/output_reader.h"
@@ -135,6 +137,105 @@ TEST_F(Listing, AFolderThatCannotBeReadIsSaid) {
   EXPECT_FALSE(ListFolder(dir_ / "missing", false, [](const ListEntry&) {}, &why));
   EXPECT_FALSE(why.empty());
 }
+
+TEST_F(Listing, AFileGivenInPlaceOfAFolderIsListedAlone) {
+  std::vector<ListEntry> entries;
+  std::string why;
+  EXPECT_TRUE(ListFolder(dir_ / "b_aps.dat", true,
+                         [&](const ListEntry& e) { entries.push_back(e); }, &why));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].file, (dir_ / "b_aps.dat").generic_string());
+  EXPECT_EQ(entries[0].kind, "APS");
+}
+
+// Cells a spreadsheet would take as a formula begin with "'"; numbers, DOFs and every other
+// cell stay as they are.
+TEST(ListingCsv, TextCellsThatAreFormulasToASpreadsheetAreMadeText) {
+  for (const std::string lead : {"=", "+", "-", "@", "\t", "\r"}) {
+    ListEntry e;
+    e.file = lead + "SUM(A1).dat";
+    e.format = "ORVA";
+    e.kind = "FRF";
+    e.xStart = "-5";
+    e.dofA = "-1X";
+    e.dofB = "+2Y";
+    e.headerText1 = lead + "cmd|' /C calc'!A0";
+    e.headerText2 = lead + "2";
+    e.problem = lead + "x";
+    const std::string row = ListEntryCsv(e);
+    const auto cell = [](const std::string& text) { return CsvField("'" + text); };
+    EXPECT_EQ(row, cell(lead + "SUM(A1).dat") + ",ORVA,,,FRF,,,-5,,,-1X,+2Y," +
+                       cell(lead + "cmd|' /C calc'!A0") + "," + cell(lead + "2") + ",0," +
+                       cell(lead + "x") + "\r\n")
+        << lead;
+  }
+  ListEntry plain;
+  plain.file = "a=b.dat";
+  plain.headerText1 = " =not first";
+  EXPECT_EQ(ListEntryCsv(plain), "a=b.dat,,,,,,,,,,,, =not first,,0,\r\n");
+  EXPECT_EQ(SpreadsheetText(""), "");
+}
+
+#ifndef _WIN32
+// Names may hold any byte but "/" and NUL: shown in the text form as --dry-run shows them.
+TEST_F(Listing, TheTextFormEscapesControlCharactersInNames) {
+  const std::string h = MakeAnalyserFile(Analyser("x", 131, 2, 50));
+  WriteBytes(dir_ / "sub" / "\x1b]0;title\x07.dat", h);
+  WriteBytes(dir_ / "sub" / "two\nlines.dat", h);
+  WriteBytes(dir_ / "sub" / "c1\xC2\x9B" "31m.dat", h);
+  std::string text;
+  ASSERT_TRUE(ListFolder(dir_ / "sub", false,
+                         [&](const ListEntry& e) { text += ListEntryText(e); }, nullptr));
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << text;
+  EXPECT_EQ(text.find('\x1b'), std::string::npos);
+  EXPECT_NE(text.find("\\x1b]0;title\\x07.dat  FRF"), std::string::npos) << text;
+  EXPECT_NE(text.find("two\\nlines.dat  FRF"), std::string::npos) << text;
+  EXPECT_NE(text.find("c1\\xc2\\x9b31m.dat  FRF"), std::string::npos) << text;
+}
+
+// Links back up the tree are not followed: each folder is listed once, and the link is named.
+TEST_F(Listing, ARecursiveListingEntersEachFolderOnce) {
+  const std::size_t once = Csv(true).size();
+  fs::create_directory_symlink(".", dir_ / "x");
+  fs::create_directory_symlink("..", dir_ / "sub" / "up");
+  fs::create_directory_symlink("sub", dir_ / "zz");
+  std::vector<std::string> lines;
+  std::vector<ListNote> notes;
+  EXPECT_TRUE(ListFolder(dir_, true, [&](const ListEntry& e) { lines.push_back(e.file); },
+                         nullptr, [&](const ListNote& n) { notes.push_back(n); }));
+  EXPECT_EQ(lines.size(), once);
+  ASSERT_EQ(notes.size(), 3u);
+  EXPECT_EQ(notes[0].folder, "sub/up");
+  EXPECT_EQ(notes[1].folder, "x");
+  EXPECT_EQ(notes[2].folder, "zz");
+  for (const ListNote& n : notes) {
+    EXPECT_EQ(n.reason, "a link to a folder already listed, not followed");
+    EXPECT_FALSE(n.failed);
+  }
+}
+
+// The folder below that cannot be read is named, not the one given; the rest is listed.
+TEST_F(Listing, ASubfolderThatCannotBeReadIsNamed) {
+  fs::create_directories(dir_ / "sub" / "shut");
+  fs::permissions(dir_ / "sub" / "shut", fs::perms::none);
+  std::error_code probe;
+  if (fs::directory_iterator(dir_ / "sub" / "shut", probe), !probe) {
+    fs::permissions(dir_ / "sub" / "shut", fs::perms::owner_all);
+    GTEST_SKIP() << "this user reads a folder whatever its mode (root)";
+  }
+  std::vector<std::string> lines;
+  std::vector<ListNote> notes;
+  std::string why;
+  EXPECT_FALSE(ListFolder(dir_, true, [&](const ListEntry& e) { lines.push_back(e.file); }, &why,
+                          [&](const ListNote& n) { notes.push_back(n); }));
+  fs::permissions(dir_ / "sub" / "shut", fs::perms::owner_all);
+  EXPECT_TRUE(why.empty()) << why;
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].folder, "sub/shut");
+  EXPECT_TRUE(notes[0].failed);
+  EXPECT_EQ(lines.back(), "sub/h.dat");
+}
+#endif
 
 // The readers give back what the writers were handed: ORVA the very floats, UFF text within
 // half a unit of each field's last digit.

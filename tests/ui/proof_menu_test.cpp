@@ -107,7 +107,7 @@ void ProofMenuTest::aBadRowIsNamedAndTheQueueStays() {
   queue().addAll(std::vector<std::string>{"A001.DAT"});
   const Lines before = queue().list2();
   kt::test::Touch(file(QStringLiteral("bad.csv")),
-                  QByteArray("file,a,b\r\nB1.DAT,2Z,3X\r\nB2.DAT,2Z,X3\r\n"));
+                  QByteArray("file,channel A DOF,channel B DOF\r\nB1.DAT,2Z,3X\r\nB2.DAT,2Z,X3\r\n"));
   finish(open(window_->loadDofTableAction()), QStringLiteral("bad.csv"));
   QCOMPARE(queue().list2(), before);
   QCOMPARE(sink_.count(), 1);

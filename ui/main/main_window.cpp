@@ -552,6 +552,7 @@ void MainWindow::updateQueueButtons() { dofLabelling_.updateQueueButtons(file1_-
 
 void MainWindow::setRunInProgress(bool running) {
   runInProgress_ = running;
+  singleUffInRun_ = running && !exportOrva() && check1_->isChecked();
   updateActions();
 }
 
@@ -567,6 +568,9 @@ void MainWindow::updateActions() {
     cmd0(c)->setEnabled(idle && queueWanted_[IndexOf(c)]);
   m1item(SetupMenuItem::Open)->setEnabled(idle);
   loadDofTable_->setEnabled(idle);
+  // One file never mixes profiles: fixed while a run's single UFF file may be open.
+  for (OptionsMenuItem item : {OptionsMenuItem::CompleteUff, OptionsMenuItem::BinaryUff})
+    m2item(item)->setEnabled(!singleUffInRun_);
 }
 
 void MainWindow::translate() { flow_->translate(); }
@@ -594,7 +598,14 @@ void MainWindow::checkingChanged(bool checking) {
 
 void MainWindow::watchSettings() {
   // After the controls' own handlers, which keep the state in step, so the snapshot is whole.
-  const auto renew = [this] { flow_->settingsChanged(); };
+  const auto renew = [this] {
+    // A single file turned on during a run opens at the next file and stays open.
+    if (runInProgress_ && !singleUffInRun_ && !exportOrva() && check1_->isChecked()) {
+      singleUffInRun_ = true;
+      updateActions();
+    }
+    flow_->settingsChanged();
+  };
   for (OptionsMenuItem item : {OptionsMenuItem::ExportOrva, OptionsMenuItem::ExportUff,
                                OptionsMenuItem::CompleteUff, OptionsMenuItem::BinaryUff})
     connect(m2item(item), &QAction::toggled, this, renew);

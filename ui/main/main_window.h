@@ -228,6 +228,8 @@ class MainWindow : public QMainWindow {
   DofLabelling dofLabelling_;
   std::unique_ptr<DofBinding> dofBinding_;  // destroyed before the model and the widgets
   bool runInProgress_ = false;
+  // The run has had a single UFF file in force, which stays open until it ends.
+  bool singleUffInRun_ = false;
   MeasurementWindows* views_ = nullptr;
   // Declared after the model and the windows it reads: destroyed first.
   std::unique_ptr<TranslateFlow> flow_;

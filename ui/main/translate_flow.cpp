@@ -48,7 +48,8 @@ RunCheck CheckBeforeRun(const DofList& list, const ExportSettings& settings,
     if (!settings.exportOrva && settings.uffSingleFile) {
       check.singleFileName = settings.uffSingleFileName;
       check.singleFileProblem = SingleFileNameProblem(
-          settings.uffSingleFileName, settings.sourceDirectory, settings.DestinationPath, list);
+          settings.uffSingleFileName, settings.sourceDirectory, settings.DestinationPath, list,
+          {}, NamedInputsOf(settings));
       if (check.singleFileProblem) return check;
     }
     // The destination list shows a directory that exists; one that is gone is a problem.
