@@ -30,10 +30,12 @@ struct Expectation {
 };
 
 // The first difference between an ORVA file's content and the measurement ("point 3 Re: file
-// 1.5, measurement 1.25"); nothing when they agree. ORVA values are compared bit for bit.
+// 1.5, measurement 1.25"); nothing when they agree. ORVA fields are compared bit for bit.
 std::optional<std::string> CompareOrva(const OrvaContent& file, const Expectation& e);
 
-// The same for one dataset 58; text values within half a unit of the field's last digit.
+// The same for one dataset 58: every field the writer derives from the measurement, a text
+// value exactly the decimal its field's definition rounds the expected float to, a 58b value
+// the very float.
 std::optional<std::string> CompareUff58(const Uff58& d, const Expectation& e);
 
 // The geometry datasets of a file against the tables they were written from: every node's
@@ -42,9 +44,11 @@ std::optional<std::string> CompareUff58(const Uff58& d, const Expectation& e);
 std::optional<std::string> CompareGeometry(const UffContent& file, const Geometry& geometry);
 
 // Reads the geometry file beside per-file outputs and compares it as above (with the complete
-// profile, its own datasets 151 and 164 too).
+// profile, its own datasets 151 and 164 too, 151 describing the run's first measurement by its
+// HeaderText1).
 std::optional<std::string> VerifyGeometryFile(const std::filesystem::path& path,
-                                              const ExportSettings& settings);
+                                              const ExportSettings& settings,
+                                              std::string_view headerText1);
 
 // Reads the ORVA or UFF file (one dataset) at path and compares it; the reason of a file that
 // cannot be read, is of another format than asked, or differs.
