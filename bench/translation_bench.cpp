@@ -907,18 +907,55 @@ ListFigures ListFolderFigures(const fs::path& root, int files, int reps) {
   return fig;
 }
 
+// --verify of a UFF text translation over the translation alone, one thread, as kt2710-translate
+// runs them; the pair alternates so that background write-back burdens both alike.
+struct ProofFigures {
+  double plain = 0, verified = 0;
+};
+ProofFigures UffProofRatio(const fs::path& root, int files, int dataLength, int reps) {
+  const Set set = MakeSet(root, files, dataLength);
+  const fs::path out = root / "out", copy = root / "copy";
+  ProofFigures fig{1e30, 1e30};
+  for (int r = 0; r < reps; ++r) {
+    fig.plain = std::min(fig.plain, TranslateAndCopy(set, out, copy, false, 1).translation);
+    fig.verified = std::min(fig.verified, TranslateAndCopy(set, out, copy, false, 1, 1,
+                                                           UffProfile::Classic, false, true)
+                                              .translation);
+  }
+  fs::remove_all(set.src);
+  fs::remove_all(out);
+  fs::remove_all(copy);
+  return fig;
+}
+
+int ProofOnly(const fs::path& root, int reps) {
+  std::printf("\nUFF text --verify over the translation alone, one thread (aim: at most 1.5x)\n");
+  for (const auto& [files, dataLength] : {std::pair{2000, 800}, std::pair{200, 6400}}) {
+    const ProofFigures f = UffProofRatio(root, files, dataLength, reps);
+    std::printf("  %4d files of DL %4d: %.3f s with --verify, %.3f s without: %.2fx  %s\n", files,
+                dataLength, f.verified, f.plain, f.verified / f.plain,
+                f.verified / f.plain <= 1.5 ? "met" : "NOT met");
+    std::fflush(stdout);
+  }
+  fs::remove_all(root);
+  return 0;
+}
+
 int Main(int argc, char** argv) {
   int reps = 5;
   [[maybe_unused]] bool windowOnly = false;  // read only where the window rows are built
+  bool proofOnly = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--reps") == 0 && i + 1 < argc) {
       reps = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--verify-only") == 0) {
+      proofOnly = true;
 #ifdef KT_BENCH_WINDOW
     } else if (std::strcmp(argv[i], "--window-only") == 0) {
       windowOnly = true;
 #endif
     } else {
-      std::fprintf(stderr, "usage: kt2710-bench [--reps N] [--window-only]\n");
+      std::fprintf(stderr, "usage: kt2710-bench [--reps N] [--window-only] [--verify-only]\n");
       return 2;
     }
   }
@@ -927,6 +964,7 @@ int Main(int argc, char** argv) {
   fs::remove_all(root);
   fs::create_directories(root);
   std::printf("kt2710-bench: best of %d runs, files in %s\n", reps, root.string().c_str());
+  if (proofOnly) return ProofOnly(root, reps);
 #ifdef KT_BENCH_WINDOW
   if (windowOnly) {
     std::printf("\n2000 FRF files of DataLength 800\n");
@@ -1025,9 +1063,11 @@ int Main(int argc, char** argv) {
 
   std::printf("\nProof and overview (aim: at most 1.5x)\n");
   std::printf("  %-52s %8.2fx\n", "ORVA --verify / without, DL 800", small.orvaVerify);
-  std::printf("  %-52s %8.2fx\n", "UFF --verify / without, DL 800", small.uffVerify);
+  std::printf("  %-52s %8.2fx   %s\n", "UFF --verify / without, DL 800", small.uffVerify,
+              verdict(small.uffVerify <= 1.5));
   std::printf("  %-52s %8.2fx\n", "ORVA --verify / without, DL 6400", large.orvaVerify);
-  std::printf("  %-52s %8.2fx\n", "UFF --verify / without, DL 6400", large.uffVerify);
+  std::printf("  %-52s %8.2fx   %s\n", "UFF --verify / without, DL 6400", large.uffVerify,
+              verdict(large.uffVerify <= 1.5));
   const ListFigures listing = ListFolderFigures(root, 20000, std::min(reps, 3));
   std::printf("  %-52s %8.2fx   (%.3f s, %.3f s)\n",
               "--list of 20000 files / reading 512 bytes of each", listing.list / listing.heads,

@@ -4,6 +4,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <string>
 
 namespace kt {
 
@@ -12,26 +13,52 @@ namespace {
 constexpr int kLowPower = -340, kHighPower = 340;
 constexpr int kMaxPower = 308;  // the largest power of ten below the double range's end
 
-// 10^k as the nearest double, read from its text so that every library agrees.
-const std::array<double, kHighPower - kLowPower + 1>& Powers() {
-  static const auto table = [] {
-    std::array<double, kHighPower - kLowPower + 1> t{};
+// 10^k as the nearest double, read from its text so that every library agrees; and for each
+// decade [10^k, 10^(k+1)) the edges within a billionth of its ends, where the logarithm decides
+// the exponent.
+struct PowerTable {
+  static constexpr std::size_t kSize = kHighPower - kLowPower + 1;
+  std::array<double, kSize> power{}, lowEdge{}, highEdge{};
+  double Power(int k) const {
+    if (k < kLowPower) return 0.0;
+    if (k > kHighPower) return HUGE_VAL;
+    return power[static_cast<std::size_t>(k - kLowPower)];
+  }
+};
+
+PowerTable MakePowers() {
+    PowerTable t;
     for (int k = kLowPower; k <= kHighPower; ++k) {
       const std::string text = "1e" + std::to_string(k);
       double v = 0;
       std::from_chars(text.data(), text.data() + text.size(), v);
-      t[static_cast<std::size_t>(k - kLowPower)] = k > kMaxPower ? HUGE_VAL : v;
+      t.power[static_cast<std::size_t>(k - kLowPower)] = k > kMaxPower ? HUGE_VAL : v;
+    }
+    for (int k = kLowPower; k < kHighPower; ++k) {
+      const auto i = static_cast<std::size_t>(k - kLowPower);
+      t.lowEdge[i] = t.power[i] * (1 + 1e-9);
+      t.highEdge[i] = t.power[i + 1] * (1 - 1e-9);
     }
     return t;
-  }();
-  return table;
 }
 
-double PowerOfTen(int k, const std::array<double, kHighPower - kLowPower + 1>& p) {
-  if (k < kLowPower) return 0.0;
-  if (k > kHighPower) return HUGE_VAL;
-  return p[static_cast<std::size_t>(k - kLowPower)];
+// Made once, before main: every comparison of a field looks it up.
+const PowerTable kPowers = MakePowers();
+
+const PowerTable& Powers() { return kPowers; }
+
+std::array<E13Decade, kE13HighestDecade - kE13LowestDecade + 1> MakeDecades() {
+  std::array<E13Decade, kE13HighestDecade - kE13LowestDecade + 1> t{};
+  for (int e = kE13LowestDecade; e <= kE13HighestDecade; ++e) {
+    const auto at = static_cast<std::size_t>(e - kLowPower);
+    const double scale = e <= 0 ? kPowers.Power(-e) * 1e5 : 1e5 / kPowers.Power(e);
+    t[static_cast<std::size_t>(e - kE13LowestDecade)] = {kPowers.lowEdge[at], kPowers.highEdge[at],
+                                                         scale};
+  }
+  return t;
 }
+
+const std::array<E13Decade, kE13HighestDecade - kE13LowestDecade + 1> kDecades = MakeDecades();
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -41,28 +68,6 @@ bool SameWord(std::string_view text, std::string_view word) {
   if (text.size() != word.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i)
     if (Lower(text[i]) != word[i]) return false;
-  return true;
-}
-
-// The field the writers write, " d.dddddE+dd" or "-d.dddddE-dd", read at its fixed places.
-bool WrittenField(std::string_view f, DecimalField& out) {
-  if (f.size() != 13 || f[0] != ' ' || (f[1] != ' ' && f[1] != '-') || f[3] != '.' ||
-      f[9] != 'E' || (f[10] != '+' && f[10] != '-'))
-    return false;
-  auto digit = [&](std::size_t i) { return static_cast<unsigned>(f[i]) - '0'; };
-  std::uint64_t digits = digit(2);
-  if (digits > 9) return false;
-  for (std::size_t i = 4; i < 9; ++i) {
-    const unsigned d = digit(i);
-    if (d > 9) return false;
-    digits = digits * 10 + d;
-  }
-  const unsigned e1 = digit(11), e0 = digit(12);
-  if (e1 > 9 || e0 > 9) return false;
-  out.kind = DecimalField::Kind::Finite;
-  out.digits = digits;
-  out.exponent = (f[10] == '-' ? -1 : 1) * static_cast<int>(e1 * 10 + e0) - 5;
-  out.negative = f[1] == '-';
   return true;
 }
 
@@ -76,33 +81,22 @@ DecimalField Normalised(DecimalField d) {
   return d;
 }
 
-// The exponent of the field's definition: floor(ln a / ln 10) from the library logarithm.
+// The exponent of the field's definition: floor(ln a / ln 10) from the library logarithm
+// (ln 10 as the double nearest it).
 int LibraryExponent(double a) {
   return static_cast<int>(std::floor(std::log(a) / 2.302585092994046));
 }
 
-// The same without the logarithm where a lies clearly inside a decade: the library's quotient
-// is then within far less than its distance from a whole number. Near a power of ten (within
-// a billionth) and for subnormal values, the logarithm decides.
-int DecimalExponent(double a, const std::array<double, kHighPower - kLowPower + 1>& p) {
-  const auto biased = static_cast<int>((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7FF);
-  if (biased == 0) return LibraryExponent(a);
-  const int binary = biased - 1023;  // 2^binary <= a < 2^(binary + 1)
-  int k = static_cast<int>(std::floor(binary * 0.30102999566398119521));  // 10^k <= 2^binary
-  const double next = PowerOfTen(k + 1, p);
-  if (a >= next) ++k;
-  const double low = PowerOfTen(k, p), high = PowerOfTen(k + 1, p);
-  if (a <= low * (1 + 1e-9) || a >= high * (1 - 1e-9)) return LibraryExponent(a);
-  return k;
-}
-
-// m x 10^5 rounded half away from zero on m's exact binary value (m positive, below 10^7).
-std::uint64_t RoundedFiveDecimals(double m) {
-  const double y = m * 1e5;  // within 2^-29 of the exact product
-  const double whole = std::floor(y);
-  const double fraction = y - whole;
-  if (std::fabs(fraction - 0.5) > 1e-8)
-    return static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+// m x 10^5 rounded half away from zero on m's exact binary value, where y is m x 10^5 in
+// double precision (m positive, below 10^7).
+std::uint64_t RoundedFiveDecimals(double m, double y) {
+  const auto whole = static_cast<std::uint64_t>(y);
+  const double fraction = y - static_cast<double>(whole);
+  // y lies within 2^-29 of the exact product: away from a half, it decides (without a branch
+  // on the digit, which random data would mispredict half the time).
+  const double off = fraction - 0.5;
+  if (off < -1e-8 || off > 1e-8) [[likely]]
+    return whole + (off > 0 ? 1u : 0u);
   // Near a half: m's exact decimal expansion (at most 53 decimals for m of 1 or more) decides.
   char text[128];
   const auto [end, ec] = std::to_chars(text, text + sizeof text, m, std::chars_format::fixed, 60);
@@ -127,8 +121,9 @@ std::uint64_t RoundedFiveDecimals(double m) {
 
 }  // namespace
 
-bool ParseDecimalField(std::string_view text, DecimalField& out) {
-  if (WrittenField(text, out)) return true;
+const E13Decade* const kE13Decades = kDecades.data();
+
+bool ParseAnyDecimalField(std::string_view text, DecimalField& out) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return false;
   text = text.substr(first, text.find_last_not_of(' ') - first + 1);
@@ -203,29 +198,46 @@ bool SameDecimal(const DecimalField& a, const DecimalField& b) {
 
 DecimalField E13Decimal(double value) {
   DecimalField d;
-  if (std::isnan(value)) {
-    d.kind = DecimalField::Kind::NaN;
-    return d;
-  }
-  d.negative = value < 0;
-  if (std::isinf(value)) {
-    d.kind = DecimalField::Kind::Infinite;
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
+  d.negative = (bits >> 63) != 0;
+  if (biased == 0x7FF) {
+    d.kind = (bits << 12) != 0 ? DecimalField::Kind::NaN : DecimalField::Kind::Infinite;
+    if (d.kind == DecimalField::Kind::NaN) d.negative = false;
     return d;
   }
   if (value == 0) {
     d.negative = false;
     return d;
   }
-  const auto& p = Powers();
-  const double a = std::fabs(value);
-  const int e = DecimalExponent(a, p);
+  const PowerTable& p = Powers();
+  const double a = std::bit_cast<double>(bits & ~(std::uint64_t{1} << 63));
+  int e = 0;
+  if (biased == 0) {
+    e = LibraryExponent(a);  // subnormal
+  } else {
+    // 10^k <= 2^(biased - 1023) <= a < 10^(k + 2): one comparison finds the decade. Within a
+    // billionth of its ends the library's quotient may fall either side: it decides there.
+    const int binary = biased - 1023;
+    e = (binary * 78913) >> 18;
+    auto at = static_cast<std::size_t>(e - kLowPower);
+    const std::size_t up = a >= p.power[at + 1] ? 1 : 0;
+    at += up;
+    e += static_cast<int>(up);
+    if (a <= p.lowEdge[at] || a >= p.highEdge[at]) e = LibraryExponent(a);
+  }
   double m = a;
-  if (e > 0) m = a / PowerOfTen(e, p);
-  if (e < 0 && -e <= kMaxPower) m = a * PowerOfTen(-e, p);
-  if (e < -kMaxPower) m = a * PowerOfTen(kMaxPower, p) * PowerOfTen(-e - kMaxPower, p);
-  d.digits = RoundedFiveDecimals(m);
+  if (e > 0) m = a / p.Power(e);
+  if (e < 0 && -e <= kMaxPower) m = a * p.Power(-e);
+  if (e < -kMaxPower) m = a * p.Power(kMaxPower) * p.Power(-e - kMaxPower);
+  d.digits = RoundedFiveDecimals(m, m * 1e5);
   d.exponent = e - 5;
   return d;
+}
+
+bool IsE13OfSlowly(const DecimalField& field, double value) {
+  if (field.kind == DecimalField::Kind::Finite && field.digits == 0 && value == 0) return true;
+  return SameDecimal(field, E13Decimal(value));
 }
 
 std::string ShownDecimal(const DecimalField& d) {

@@ -150,6 +150,7 @@ class Lines {
  public:
   explicit Lines(std::string_view text) : text_(text) {}
   bool done() const { return pos_ >= text_.size(); }
+  std::size_t remaining() const { return pos_ < text_.size() ? text_.size() - pos_ : 0; }
   std::size_t number() const { return number_; }  // of the line last taken
   // The line last taken is the text's last and has no line end: the file was cut there.
   bool cutShort() const { return pos_ > text_.size(); }
@@ -401,10 +402,14 @@ class DatasetParser {
         static_cast<std::size_t>(d.numPoints == 0 ? 1 : d.numPoints) * (d.complex() ? 2 : 1);
     const bool withValues = reading != UffValueReading::Skip;
     const bool decimals = reading == UffValueReading::Decimals && !binary;
+    // Room for the values the rest of the text can hold, never more than it asks for: a number
+    // of points in a record sizes nothing before the text shows them (each value takes two
+    // bytes at least, a digit and a line end).
+    const std::size_t room = std::min(count, lines_.remaining() / 2 + 1);
     if (decimals)
-      d.fields.reserve(count);
+      d.fields.resize(room);
     else if (withValues)
-      d.values.reserve(count);
+      d.values.reserve(room);
     if (binary) return readBinaryValues(d, withValues, *binary, count, dbl ? 8 : 4);
     std::size_t taken = 0;
     while (taken < count) {
@@ -422,10 +427,14 @@ class DatasetParser {
                     std::to_string(count) + " values");
       }
       if (decimals) {
+        if (d.fields.size() < taken + here) d.fields.resize(taken + here);
+        DecimalField* out = d.fields.data() + taken;
+        const char* text = l->data();
         for (std::size_t k = 0; k < here; ++k) {
-          DecimalField v;
-          if (!decimal(l->substr(k * width, width), "data value", v)) return false;
-          d.fields.push_back(v);
+          // Whole fields: the blank check above saw the last one within the line.
+          const std::string_view field(text + k * width, std::min(width, l->size() - k * width));
+          if (!ParseWrittenE13(field, out[k]) && !decimal(field, "data value", out[k]))
+            return false;
         }
       } else if (withValues) {
         for (std::size_t k = 0; k < here; ++k) {

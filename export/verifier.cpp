@@ -333,11 +333,12 @@ std::optional<std::string> CompareUff58(const Uff58& d, const Expectation& e) {
         continue;
       }
       const DecimalField& got = d.fields[i * step + part];
-      // A value the source holds as finite is never written as Inf or NaN.
-      if (std::isfinite(raw) && got.kind != DecimalField::Kind::Finite)
-        return field() + ": file " + ShownDecimal(got) + ", measurement " +
-               ShownDecimal(E13Decimal(static_cast<double>(want)));
-      if (auto why = CompareE13(got, want)) return field() + ": " + *why;
+      if (IsE13Of(got, static_cast<double>(want))) [[likely]] {
+        // A value the source holds as finite is never written as Inf or NaN.
+        if (got.kind == DecimalField::Kind::Finite || !std::isfinite(raw)) continue;
+      }
+      return field() + ": file " + ShownDecimal(got) + ", measurement " +
+             ShownDecimal(E13Decimal(static_cast<double>(want)));
     }
   }
   return std::nullopt;

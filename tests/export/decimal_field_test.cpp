@@ -53,6 +53,15 @@ TEST(E13Decimal, IsTheDecimalOfTheFieldFormatE13Writes) {
     ASSERT_TRUE(ParseDecimalField(field, written)) << field;
     ASSERT_TRUE(SameDecimal(written, E13Decimal(v)))
         << v << ": written '" << field << "', expected " << ShownDecimal(E13Decimal(v));
+    // The quick comparison agrees, and refuses the last digit one off either way.
+    ASSERT_TRUE(IsE13Of(written, v)) << field;
+    for (const std::uint64_t other : {written.digits + 1, written.digits - 1}) {
+      DecimalField off = written;
+      off.digits = other;
+      if (written.digits != 0) {
+        ASSERT_FALSE(IsE13Of(off, v)) << field;
+      }
+    }
   }
   for (double v : {HUGE_VAL, -HUGE_VAL, std::nan("")}) {
     DecimalField written;

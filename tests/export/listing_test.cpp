@@ -236,6 +236,26 @@ TEST(OutputReaders, Binary58ValuesReadBackExactly) {
   }
 }
 
+// A dataset that announces two billion points is refused for what it lacks, without first
+// making room for them all, in every way of reading its values.
+TEST(OutputReaders, APointCountSizesNothingBeforeTheValues) {
+  ExportSettings settings;
+  const Measurement m = test::MakeMeasurement(131, 5, 0, 100);
+  std::string text = UffBytes(m, "Chan.A:1X", "Chan.B:2Y", settings);
+  const auto record7 = text.find("         5         6         1");
+  ASSERT_NE(record7, std::string::npos);
+  text.replace(record7 + 10, 10, "2000000000");
+  std::string binary = Binary58(UffBytes(m, "Chan.A:1X", "Chan.B:2Y", settings), m, 6);
+  binary.replace(binary.find("         5         6         1") + 10, 10, "2000000000");
+  for (const std::string* bytes : {&text, &binary}) {
+    for (const auto reading : {UffValueReading::Numbers, UffValueReading::Decimals}) {
+      std::string why;
+      EXPECT_FALSE(ReadUffText(*bytes, reading, &why));
+      EXPECT_FALSE(why.empty());
+    }
+  }
+}
+
 // Each text value reads as the general reading (strtod) takes it, and as the decimal its text
 // holds: the short form of the written fields, and the forms whose power of ten is too far for
 // the short reading.
