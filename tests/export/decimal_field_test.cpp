@@ -26,9 +26,9 @@ DecimalField Parsed(const std::string& text) {
 TEST(E13Decimal, IsTheDecimalOfTheFieldFormatE13Writes) {
   std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 1000, -1000, 9.999996, 1.015625,
                                 -1.015625, 1.234565, 0.5, 99999.95, 1e-5, 3.461e-05,
-                                std::numeric_limits<float>::max(),
-                                std::numeric_limits<float>::denorm_min(),
-                                std::numeric_limits<float>::min()};
+                                static_cast<double>(std::numeric_limits<float>::max()),
+                                static_cast<double>(std::numeric_limits<float>::denorm_min()),
+                                static_cast<double>(std::numeric_limits<float>::min())};
   for (int k = -45; k <= 38; ++k) {
     const float p = std::strtof(("1e" + std::to_string(k)).c_str(), nullptr);
     for (float v : {p, std::nextafter(p, 0.0f), std::nextafter(p, std::numeric_limits<float>::infinity())}) {

@@ -173,8 +173,9 @@ TEST(OutputReaders, ReadBackTheMeasurementWritten) {
     EXPECT_TRUE(f.values.empty());
     ASSERT_EQ(f.fields.size(), d.values.size());
     for (std::size_t i = 0; i < static_cast<std::size_t>(d.numPoints); ++i) {
-      EXPECT_TRUE(SameDecimal(f.fields[2 * i], E13Decimal(m.MeasurementData[i].Re))) << i;
-      EXPECT_TRUE(SameDecimal(f.fields[2 * i + 1], E13Decimal(m.MeasurementData[i].Im))) << i;
+      const DataPoint p = m.MeasurementData[i];
+      EXPECT_TRUE(SameDecimal(f.fields[2 * i], E13Decimal(static_cast<double>(p.Re)))) << i;
+      EXPECT_TRUE(SameDecimal(f.fields[2 * i + 1], E13Decimal(static_cast<double>(p.Im)))) << i;
     }
     EXPECT_EQ(f.fields[6].digits, 123457u);  // 1.23457E-07
     EXPECT_EQ(f.fields[6].exponent, -12);
