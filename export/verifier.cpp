@@ -521,6 +521,12 @@ std::optional<std::string> VerifyOutputFile(const std::filesystem::path& path,
   thread_local std::string bytes;
   std::string why;
   if (!ReadFile(path, bytes, why)) return why;
+  return VerifyOutputBytes(bytes, NameOf(path), e);
+}
+
+std::optional<std::string> VerifyOutputBytes(std::string_view bytes, const std::string& fileName,
+                                             const Expectation& e) {
+  std::string why;
   if (e.settings.exportOrva) {
     if (!LooksLikeOrva(bytes))
       return std::string(LooksLikeUff(bytes) ? "a UFF file where ORVA was asked" : "not an ORVA file");
@@ -532,7 +538,7 @@ std::optional<std::string> VerifyOutputFile(const std::filesystem::path& path,
     return std::string(LooksLikeOrva(bytes) ? "an ORVA file where UFF was asked" : "not a UFF file");
   auto file = ReadUffText(bytes, UffValueReading::Decimals, &why);
   if (!file) return why;
-  if (auto layout = CompareUffLayout(*file, e.settings, NameOf(path),
+  if (auto layout = CompareUffLayout(*file, e.settings, fileName,
                                      e.measurement->header.HeaderText1))
     return layout;
   const std::size_t wanted = e.settings.uffProfile == UffProfile::Complete ? 3 : 1;
@@ -661,8 +667,32 @@ VerifyOnlySummary VerifyOutputsInPlace(const DofList& list, const ExportSettings
   return summary;
 }
 
+namespace {
+
+// The settings that decide an output's bytes, alike.
+bool SameOutputSettings(const ExportSettings& a, const ExportSettings& b) {
+  auto same = [](const ChannelSettings& x, const ChannelSettings& y) {
+    return x.UnitIndex == y.UnitIndex && x.CalibrationFactor == y.CalibrationFactor &&
+           x.Coupling == y.Coupling;
+  };
+  return a.exportOrva == b.exportOrva && a.uffSingleFile == b.uffSingleFile &&
+         a.uffProfile == b.uffProfile && a.uffBinary == b.uffBinary &&
+         a.channelAFixed == b.channelAFixed && a.UffExtension == b.UffExtension &&
+         same(a.channels[0], b.channels[0]) && same(a.channels[1], b.channels[1]);
+}
+
+// The file in place holds exactly these bytes.
+bool FileHolds(const std::filesystem::path& path, std::string_view built) {
+  thread_local std::string bytes;
+  std::string why;
+  return ReadFile(path, bytes, why) && bytes == built;
+}
+
+}  // namespace
+
 ExportResult VerifyingExporter::Check(const Pending& p, const ExportSettings& settings,
-                                      ExportResult result, MessageSink& sink) {
+                                      ExportResult result, MessageSink& sink,
+                                      const PreparedExport* prepared) {
   if (!result.written) return result;
   if (!settings.exportOrva && settings.uffSingleFile) {
     if (single_.empty()) {
@@ -675,7 +705,11 @@ ExportResult VerifyingExporter::Check(const Pending& p, const ExportSettings& se
   const auto path = OutputPath(settings.DestinationPath, result.currentFileName);
   if (!path) return result;
   const Expectation e{&p.measurement, p.lineA, p.lineB, settings};
-  if (auto reason = VerifyOutputFile(*path, e)) {
+  // Read on the thread that built them, the bytes hold the measurement (or not) as a file of
+  // them does: a file in place that holds exactly those bytes needs no second reading.
+  const bool built = prepared && p.built && SameOutputSettings(p.builtSettings, settings) &&
+                     FileHolds(*path, prepared->bytes);
+  if (auto reason = built ? p.builtReason : VerifyOutputFile(*path, e)) {
     ++mismatches_;
     ReportMismatch(result.currentFileName, *reason, sink);
     result.written = false;
@@ -726,6 +760,16 @@ void VerifyingExporter::Prepare(const Measurement& m, const DofList& list, int g
                                 MessageSink& sink) const {
   inner_.Prepare(m, list, groupIndex, settings, out, sink);
   Pending p{m, std::string(LineOf(list, groupIndex, 1)), std::string(LineOf(list, groupIndex, 2))};
+  // A file of its own that is the built bytes alone (ORVA, classic UFF): read back here, on
+  // the building thread, by the same readers and comparisons.
+  const bool uffSingle = !settings.exportOrva && settings.uffSingleFile;
+  const bool complete = !settings.exportOrva && settings.uffProfile == UffProfile::Complete;
+  if (out.ready && !uffSingle && !complete) {
+    p.built = true;
+    p.builtSettings = settings;
+    p.builtReason = VerifyOutputBytes(out.bytes, out.fileName,
+                                      Expectation{&p.measurement, p.lineA, p.lineB, settings});
+  }
   const std::lock_guard lock(pendingMutex_);
   pending_[&out] = std::move(p);
 }
@@ -742,7 +786,7 @@ ExportResult VerifyingExporter::Commit(const PreparedExport& prepared,
     p = std::move(it->second);
     pending_.erase(it);
   }
-  return Check(p, settings, std::move(result), sink);
+  return Check(p, settings, std::move(result), sink, &prepared);
 }
 
 }  // namespace kt

@@ -55,6 +55,10 @@ std::optional<std::string> VerifyGeometryFile(const std::filesystem::path& path,
 std::optional<std::string> VerifyOutputFile(const std::filesystem::path& path,
                                              const Expectation& e);
 
+// The same for a file's bytes held in memory, fileName the name it has or will have.
+std::optional<std::string> VerifyOutputBytes(std::string_view bytes, const std::string& fileName,
+                                             const Expectation& e);
+
 // Reads the whole single UFF file and compares its datasets, in order, with the expectations;
 // the first difference, naming the dataset.
 std::optional<std::string> VerifySingleFile(const std::filesystem::path& path,
@@ -76,8 +80,11 @@ VerifyOnlySummary VerifyOutputsInPlace(const DofList& list, const ExportSettings
                                        MessageSink& sink);
 
 // Wraps the exporter a run uses: every output is read back once it is in place, and a file
-// that differs is reported (and, per file, counted as not written). The single UFF file is
-// read back once it is closed and renamed, its measurements read again from their sources.
+// that differs is reported (and, per file, counted as not written). An output built ahead
+// (Prepare) that is a file of its own and the built bytes alone has them read back by the
+// thread that built it; in place, the file must then hold those very bytes. The single UFF
+// file is read back once it is closed and renamed, its measurements read again from their
+// sources.
 class VerifyingExporter : public StagedExporter {
  public:
   explicit VerifyingExporter(StagedExporter& inner) : inner_(inner) {}
@@ -96,9 +103,15 @@ class VerifyingExporter : public StagedExporter {
   struct Pending {
     Measurement measurement;
     std::string lineA, lineB;
+    // Its output's bytes as built were read back where they were built (with --jobs, on a
+    // worker thread), for these settings: what that found.
+    bool built = false;
+    ExportSettings builtSettings{};
+    std::optional<std::string> builtReason{};
   };
+  // prepared: the bytes the output was committed from, when they are known.
   ExportResult Check(const Pending& p, const ExportSettings& settings, ExportResult result,
-                     MessageSink& sink);
+                     MessageSink& sink, const PreparedExport* prepared = nullptr);
   void CheckSingleFile(MessageSink& sink);
 
   StagedExporter& inner_;
