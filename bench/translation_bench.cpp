@@ -476,6 +476,7 @@ struct Ratios {
   double uffSeconds = 0, uffCopySeconds = 0, uffCpu = 0;  // one thread
   double values = 0;                 // values formatted by one UFF translation
   double orvaVerify = 0, uffVerify = 0;  // with --verify, over the run without it
+  double uffVerifyJobs = 0;              // the same with one job per core
 };
 
 Ratios RunSet(const fs::path& root, int files, int dataLength, int reps, bool window = false) {
@@ -524,6 +525,11 @@ Ratios RunSet(const fs::path& root, int files, int dataLength, int reps, bool wi
   char what[32];
   std::snprintf(what, sizeof what, "UFF, --jobs %d", jobs);
   Row(what, uffJobs.translation, set, set.inputBytes, uffJobs.outputBytes, uffJobs.copy);
+  const Figures uffVerifyJobs =
+      TranslateAndCopy(set, out, copy, false, reps, jobs, UffProfile::Classic, false, true);
+  std::snprintf(what, sizeof what, "UFF --verify, --jobs %d", jobs);
+  Row(what, uffVerifyJobs.translation, set, set.inputBytes, uffVerifyJobs.outputBytes,
+      uffVerifyJobs.copy);
   std::printf("  peak memory: UFF --jobs 1 %.1f MB, --jobs %d %.1f MB; processor time %.3f s "
               "and %.3f s\n",
               uff.peakMB, jobs, uffJobs.peakMB, uff.cpu, uffJobs.cpu);
@@ -549,7 +555,8 @@ Ratios RunSet(const fs::path& root, int files, int dataLength, int reps, bool wi
           uff.cpu,
           2.0 * files * (dataLength + 1),
           orvaVerify.translation / orva.translation,
-          uffVerify.translation / uff.translation};
+          uffVerify.translation / uff.translation,
+          uffVerifyJobs.translation / uffJobs.translation};
 }
 
 struct E13Figures {
@@ -907,18 +914,58 @@ ListFigures ListFolderFigures(const fs::path& root, int files, int reps) {
   return fig;
 }
 
+// --verify of a UFF text translation over the translation alone, one thread, as kt2710-translate
+// runs them; the pair alternates so that background write-back burdens both alike.
+struct ProofFigures {
+  double plain = 0, verified = 0;
+};
+ProofFigures UffProofRatio(const Set& set, const fs::path& root, int reps, int jobs) {
+  const fs::path out = root / "out", copy = root / "copy";
+  ProofFigures fig{1e30, 1e30};
+  for (int r = 0; r < reps; ++r) {
+    fig.plain = std::min(fig.plain, TranslateAndCopy(set, out, copy, false, 1, jobs).translation);
+    fig.verified = std::min(fig.verified, TranslateAndCopy(set, out, copy, false, 1, jobs,
+                                                           UffProfile::Classic, false, true)
+                                              .translation);
+  }
+  fs::remove_all(out);
+  fs::remove_all(copy);
+  return fig;
+}
+
+int ProofOnly(const fs::path& root, int reps) {
+  std::printf("\nUFF text --verify over the translation alone (aim: at most 1.5x)\n");
+  for (const auto& [files, dataLength] : {std::pair{2000, 800}, std::pair{200, 6400}}) {
+    const Set set = MakeSet(root, files, dataLength);
+    for (const int jobs : {1, DefaultJobs()}) {
+      const ProofFigures f = UffProofRatio(set, root, reps, jobs);
+      std::printf("  %4d files of DL %4d, --jobs %d: %.3f s with --verify, %.3f s without: "
+                  "%.2fx  %s\n",
+                  files, dataLength, jobs, f.verified, f.plain, f.verified / f.plain,
+                  f.verified / f.plain <= 1.5 ? "met" : "NOT met");
+      std::fflush(stdout);
+    }
+    fs::remove_all(set.src);
+  }
+  fs::remove_all(root);
+  return 0;
+}
+
 int Main(int argc, char** argv) {
   int reps = 5;
   [[maybe_unused]] bool windowOnly = false;  // read only where the window rows are built
+  bool proofOnly = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--reps") == 0 && i + 1 < argc) {
       reps = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--verify-only") == 0) {
+      proofOnly = true;
 #ifdef KT_BENCH_WINDOW
     } else if (std::strcmp(argv[i], "--window-only") == 0) {
       windowOnly = true;
 #endif
     } else {
-      std::fprintf(stderr, "usage: kt2710-bench [--reps N] [--window-only]\n");
+      std::fprintf(stderr, "usage: kt2710-bench [--reps N] [--window-only] [--verify-only]\n");
       return 2;
     }
   }
@@ -927,6 +974,7 @@ int Main(int argc, char** argv) {
   fs::remove_all(root);
   fs::create_directories(root);
   std::printf("kt2710-bench: best of %d runs, files in %s\n", reps, root.string().c_str());
+  if (proofOnly) return ProofOnly(root, reps);
 #ifdef KT_BENCH_WINDOW
   if (windowOnly) {
     std::printf("\n2000 FRF files of DataLength 800\n");
@@ -1025,9 +1073,17 @@ int Main(int argc, char** argv) {
 
   std::printf("\nProof and overview (aim: at most 1.5x)\n");
   std::printf("  %-52s %8.2fx\n", "ORVA --verify / without, DL 800", small.orvaVerify);
-  std::printf("  %-52s %8.2fx\n", "UFF --verify / without, DL 800", small.uffVerify);
+  std::printf("  %-52s %8.2fx   %s\n", "UFF --verify / without, DL 800", small.uffVerify,
+              verdict(small.uffVerify <= 1.5));
   std::printf("  %-52s %8.2fx\n", "ORVA --verify / without, DL 6400", large.orvaVerify);
-  std::printf("  %-52s %8.2fx\n", "UFF --verify / without, DL 6400", large.uffVerify);
+  std::printf("  %-52s %8.2fx   %s\n", "UFF --verify / without, DL 6400", large.uffVerify,
+              verdict(large.uffVerify <= 1.5));
+  for (const auto& [what, r] : {std::pair<const char*, const Ratios&>{"DL 800", small},
+                                std::pair<const char*, const Ratios&>{"DL 6400", large}}) {
+    char row[64];
+    std::snprintf(row, sizeof row, "UFF --verify / without, --jobs %d, %s", DefaultJobs(), what);
+    std::printf("  %-52s %8.2fx   %s\n", row, r.uffVerifyJobs, verdict(r.uffVerifyJobs <= 1.5));
+  }
   const ListFigures listing = ListFolderFigures(root, 20000, std::min(reps, 3));
   std::printf("  %-52s %8.2fx   (%.3f s, %.3f s)\n",
               "--list of 20000 files / reading 512 bytes of each", listing.list / listing.heads,

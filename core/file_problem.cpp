@@ -30,6 +30,10 @@ std::string Because(const FileProblem& p) {
     case FileProblemKind::CaseVariants: return texts::kCaseVariants + p.detail;
     case FileProblemKind::ScaledOutOfRange:
       return FillText(texts::kScaledOutOfRange, {std::to_string(p.number)});
+    case FileProblemKind::SiValueOutOfRange:
+      return FillText(texts::kSiValueOutOfRange, {std::to_string(p.number)});
+    case FileProblemKind::SiScaleOutOfRange:
+      return FillText(texts::kSiScaleOutOfRange, {p.detail});
     case FileProblemKind::UnknownKind:
       return FillText(texts::kUnknownKind, {std::to_string(p.number)});
     case FileProblemKind::BadDataLength:

@@ -23,6 +23,8 @@ enum class FileProblemKind {
   ZeroDivisor,       // channel: the calibration factor that is 0
   Truncated,         // number: the bytes it has, needed: the bytes its header asks for
   ScaledOutOfRange,  // number: the value's index in the data block
+  SiValueOutOfRange,  // number: the value's index; its value in SI units is past the float range
+  SiScaleOutOfRange,  // detail: the calibration factors whose scale to SI units is 0 or infinite
   UnencodableLabel,  // channel, detail: the label
   RepeatedOutput,    // file: the output name, detail: the queued files that write it
   Destination,       // file: the destination directory, detail: why

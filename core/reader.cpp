@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "core/byte_order.h"
 #include "core/path.h"
 #include "core/shown_text.h"
+#include "core/si_scale.h"
 #include "core/text.h"
 #include "core/texts.h"
 
@@ -243,11 +245,47 @@ void ReadRawData(Measurement& m, std::string_view block) {
   for (; k < reals; ++k) m.RawData[k] = {value(k), 0.0f};
 }
 
-void KeepRawData(Measurement& m, std::string_view block, const ExportSettings& settings) {
-  if (settings.KeepsRawData())
-    ReadRawData(m, block);
-  else
+// The raw values kept for the complete profile; a finite one that its scale to SI units
+// pushes past the float range fails the read, numbered as ReadData numbers values.
+std::optional<FileProblem> KeepRawData(Measurement& m, std::string_view block,
+                                       const ExportSettings& settings) {
+  if (!settings.KeepsRawData()) {
     m.RawData.clear();
+    return std::nullopt;
+  }
+  ReadRawData(m, block);
+  const MeasurementKind kind = KindOfTypeCode(m.header.TypeCode());
+  const double factor = SiFactor(kind, settings.channels, settings.RovingChannel());
+  const std::size_t points = m.RawData.size();
+  std::size_t outOfRange = SIZE_MAX;
+  for (std::size_t k = 0; k < points; ++k) {
+    const DataPoint raw = m.RawData[k];
+    if (SiValueOutOfRange(raw.Re, SiValue(raw.Re, factor))) [[unlikely]]
+      outOfRange = std::min(outOfRange, k);
+    if (SiValueOutOfRange(raw.Im, SiValue(raw.Im, factor))) [[unlikely]]
+      outOfRange = std::min(outOfRange, points + k);
+  }
+  if (outOfRange == SIZE_MAX) return std::nullopt;
+  FileProblem problem{.kind = FileProblemKind::SiValueOutOfRange};
+  problem.number = static_cast<std::int64_t>(outOfRange);
+  return problem;
+}
+
+std::string ShownNumber(double v) {
+  char text[32];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+  return ec == std::errc() ? std::string(text, end) : std::string("?");
+}
+
+// "A 1e-200, B 1e-200": the calibration factors a kind's scale to SI units is formed from.
+std::string FactorsOf(MeasurementKind kind, const ExportSettings& settings) {
+  auto one = [&](int channel) {
+    return std::string(channel == kChannelA ? "A " : "B ") +
+           ShownNumber(settings.channels[static_cast<std::size_t>(channel)].CalibrationFactor);
+  };
+  if (kind == MeasurementKind::Cps || kind == MeasurementKind::Frf)
+    return one(kChannelA) + ", " + one(kChannelB);
+  return one(settings.RovingChannel());
 }
 
 // Why a measurement could not be opened, from the errno RegularFileReader::Open gave.
@@ -364,6 +402,12 @@ std::optional<FileProblem> HeaderProblem(const MeasurementHeader& header,
     problem.channel = kChannelB;
     return problem;
   }
+  if (settings.KeepsRawData() &&
+      !SiFactorUsable(kind, settings.channels, settings.RovingChannel())) {
+    FileProblem problem{.kind = FileProblemKind::SiScaleOutOfRange};
+    problem.detail = FactorsOf(kind, settings);
+    return problem;
+  }
   if (!DataLengthInRange(header.DataLength())) {
     FileProblem problem{.kind = FileProblemKind::BadDataLength};
     problem.number = header.DataLength();
@@ -387,7 +431,8 @@ ReadOutcome ReadMeasurementBytes(Measurement& m, std::string_view fileBytes,
   if (outcome != ReadOutcome::Read) return outcome;
   if (auto problem = SizeProblem(m.header, fileBytes.size())) return Fail(*problem, why);
   if (auto problem = ReadData(m, fileBytes.substr(kDataOffset))) return Fail(*problem, why);
-  KeepRawData(m, fileBytes.substr(kDataOffset), settings);
+  if (auto problem = KeepRawData(m, fileBytes.substr(kDataOffset), settings))
+    return Fail(*problem, why);
   return ReadOutcome::Read;
 }
 

@@ -64,6 +64,13 @@ inline constexpr const char* kNameHoldsColon = "holds a drive colon";
 inline constexpr const char* kCaseVariants = "more than one file matches ignoring case: ";
 inline constexpr const char* kScaledOutOfRange =
     "value %1 is too large after scaling by the calibration factor";
+// What the writers put in every output for the program itself: the ORVA creator and UFF ID
+// line 4, and the program that dataset 151 names.
+inline constexpr const char* kCreatorText = "KT2710 DISK TRANSLATOR";
+inline constexpr const char* kUffProgramName = "KT2710 Disk Translator";
+inline constexpr const char* kSiValueOutOfRange = "value %1 is too large in SI units";
+inline constexpr const char* kSiScaleOutOfRange =
+    "the calibration factors (%1) give a scale to SI units that is 0 or not finite";
 inline constexpr const char* kUnknownKind = "type code %1 is of no known kind";
 inline constexpr const char* kBadDataLength = "DataLength %1 is outside 0 to %2";
 inline constexpr const char* kZeroDivisor = "the calibration factor of channel %1 is 0";

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/texts.h"
 #include "core/measurement.h"
 #include "core/message_sink.h"
 #include "core/settings.h"
@@ -93,7 +94,7 @@ std::array<char, ChannelRecord::kSize> Serialise(const ChannelRecord& record);
 // The kRecordSetSize bytes of the whole set appended to out.
 void AppendRecords(const FunctionRecordSet& set, std::string& out);
 
-inline constexpr std::string_view kCreatorText = "KT2710 DISK TRANSLATOR";
+inline constexpr std::string_view kCreatorText = texts::kCreatorText;
 inline constexpr std::int16_t kFileTag = 2829;
 
 // ORVA function type code of a kind: TIME 1, APS 12, CPS 13, FRF 0, COH 2.

@@ -150,6 +150,7 @@ class Lines {
  public:
   explicit Lines(std::string_view text) : text_(text) {}
   bool done() const { return pos_ >= text_.size(); }
+  std::size_t remaining() const { return pos_ < text_.size() ? text_.size() - pos_ : 0; }
   std::size_t number() const { return number_; }  // of the line last taken
   // The line last taken is the text's last and has no line end: the file was cut there.
   bool cutShort() const { return pos_ > text_.size(); }
@@ -189,21 +190,6 @@ std::string_view Trimmed(std::string_view s) {
   return s.substr(a, b - a + 1);
 }
 
-// 10^k, correctly rounded, from a table: a value's half unit is needed for every field read.
-// Read from text rather than pow, which some C libraries round off by an ulp.
-double PowerOfTen(int k) {
-  constexpr int kLow = -340, kHigh = 340;
-  static const std::vector<double> table = [] {
-    std::vector<double> t;
-    for (int i = kLow; i <= kHigh; ++i)
-      t.push_back(std::strtod(("1e" + std::to_string(i)).c_str(), nullptr));
-    return t;
-  }();
-  if (k < kLow) return 0.0;
-  if (k > kHigh) return HUGE_VAL;
-  return table[static_cast<std::size_t>(k - kLow)];
-}
-
 // The powers of ten that are exact doubles: a whole number of at most 15 digits times or over
 // one of them is a single correctly rounded operation.
 constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -212,9 +198,9 @@ constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 
 // The common field of a UFF value ("  1.23450E+00", "-2.5", "17"): at most 15 digits and a
 // power of ten within 10^22 either way, so that digits and power are both exact doubles and one
-// multiplication or division rounds the value as from_chars does. scale: the power of ten of
-// the last digit. False for anything else, which the general reading takes.
-bool ShortDecimal(std::string_view f, double& out, int& scale) {
+// multiplication or division rounds the value as from_chars does. False for anything else,
+// which the general reading takes.
+bool ShortDecimal(std::string_view f, double& out) {
   const char* p = f.data();
   const char* const end = p + f.size();
   if (p == end) return false;
@@ -249,7 +235,7 @@ bool ShortDecimal(std::string_view f, double& out, int& scale) {
     }
     if (negativeExponent) exponent = -exponent;
   }
-  scale = exponent - decimals;
+  const int scale = exponent - decimals;
   if (scale < -22 || scale > 22) return false;
   const double mantissa = static_cast<double>(digits);
   const double value = scale >= 0 ? mantissa * kPowers[scale] : mantissa / kPowers[-scale];
@@ -260,7 +246,7 @@ bool ShortDecimal(std::string_view f, double& out, int& scale) {
 // The data field the writers write, "  1.23457E+00" or " -1.23457E-07", read at fixed places:
 // six digits times a power of ten within 10^22, one correctly rounded operation. False for any
 // other field or a power out of that range, which the general reading takes.
-bool E13Field(std::string_view f, double& out, double* halfUnit) {
+bool E13Field(std::string_view f, double& out) {
   auto digit = [&](std::size_t i) { return static_cast<unsigned>(f[i]) - '0'; };
   if (f.size() != 13 || f[0] != ' ' || (f[1] != ' ' && f[1] != '-') || f[3] != '.' ||
       f[9] != 'E' || (f[10] != '+' && f[10] != '-'))
@@ -279,7 +265,6 @@ bool E13Field(std::string_view f, double& out, double* halfUnit) {
   const double mantissa = static_cast<double>(digits);
   const double value = scale >= 0 ? mantissa * kPowers[scale] : mantissa / kPowers[-scale];
   out = f[1] == '-' ? -value : value;
-  if (halfUnit) *halfUnit = 0.5 * PowerOfTen(scale);
   return true;
 }
 
@@ -310,15 +295,11 @@ class DatasetParser {
     return true;
   }
 
-  // A real field; halfUnit, when given, gets half a unit of its last digit.
-  bool real(std::string_view field, const char* name, double& out, double* halfUnit) {
-    if (E13Field(field, out, halfUnit)) return true;
+  // A real field as a number.
+  bool real(std::string_view field, const char* name, double& out) {
+    if (E13Field(field, out)) return true;
     const std::string_view f = Trimmed(field);
-    int scale = 0;
-    if (ShortDecimal(f, out, scale)) {
-      if (halfUnit) *halfUnit = 0.5 * PowerOfTen(scale);
-      return true;
-    }
+    if (ShortDecimal(f, out)) return true;
     auto [p, ec] = std::from_chars(f.data(), f.data() + f.size(), out);
     if (f.empty() || (ec != std::errc() && ec != std::errc::result_out_of_range) ||
         p != f.data() + f.size()) {
@@ -332,22 +313,17 @@ class DatasetParser {
       } else {
         return fail(std::string(name) + " '" + std::string(f) + "' is not a number");
       }
-      if (halfUnit) *halfUnit = 0;
-      return true;
     }
-    if (halfUnit) {
-      const auto dot = f.find('.');
-      const auto e = f.find_first_of("EeDd");
-      int decimals = 0, exponent = 0;
-      if (dot != std::string_view::npos)
-        decimals = static_cast<int>((e == std::string_view::npos ? f.size() : e) - dot - 1);
-      if (e != std::string_view::npos) {
-        std::string_view x = f.substr(e + 1);
-        if (!x.empty() && x[0] == '+') x.remove_prefix(1);
-        std::from_chars(x.data(), x.data() + x.size(), exponent);
-      }
-      *halfUnit = 0.5 * PowerOfTen(exponent - decimals);
-    }
+    return true;
+  }
+
+  // A real field as the decimal it holds; one of more digits than the decimal holds is Unheld.
+  bool decimal(std::string_view field, const char* name, DecimalField& out) {
+    if (ParseDecimalField(field, out)) return true;
+    double number = 0;
+    if (!real(field, name, number)) return false;
+    out = DecimalField{};
+    out.kind = DecimalField::Kind::Unheld;
     return true;
   }
 
@@ -380,7 +356,7 @@ class DatasetParser {
     return true;
   }
 
-  bool read58(Uff58& d, bool withValues, const Binary* binary = nullptr) {
+  bool read58(Uff58& d, UffValueReading reading, const Binary* binary = nullptr) {
     for (auto& id : d.idLines) {
       auto l = line("ID lines");
       if (!l) return false;
@@ -404,9 +380,12 @@ class DatasetParser {
     if (!integer(*l, 1, 10, "ordinate data type", d.ordinateType) ||
         !integer(*l, 11, 10, "number of points", d.numPoints) ||
         !integer(*l, 21, 10, "abscissa spacing", d.spacing) ||
-        !real(Field(*l, 31, 13), "abscissa minimum", d.xStart, nullptr) ||
-        !real(Field(*l, 44, 13), "abscissa increment", d.xIncrement, nullptr) ||
-        !real(Field(*l, 57, 13), "z-axis value", d.zValue, nullptr))
+        !real(Field(*l, 31, 13), "abscissa minimum", d.xStart) ||
+        !real(Field(*l, 44, 13), "abscissa increment", d.xIncrement) ||
+        !real(Field(*l, 57, 13), "z-axis value", d.zValue) ||
+        !decimal(Field(*l, 31, 13), "abscissa minimum", d.xStartField) ||
+        !decimal(Field(*l, 44, 13), "abscissa increment", d.xIncrementField) ||
+        !decimal(Field(*l, 57, 13), "z-axis value", d.zField))
       return false;
     for (auto& a : d.axes) {
       l = line("records 8 to 11");
@@ -421,10 +400,16 @@ class DatasetParser {
     // A dataset of no points still carries one point, as the writer writes at least one.
     const std::size_t count =
         static_cast<std::size_t>(d.numPoints == 0 ? 1 : d.numPoints) * (d.complex() ? 2 : 1);
-    if (withValues) {
-      d.values.reserve(count);
-      d.halfUnits.reserve(count);
-    }
+    const bool withValues = reading != UffValueReading::Skip;
+    const bool decimals = reading == UffValueReading::Decimals && !binary;
+    // Room for the values the rest of the text can hold, never more than it asks for: a number
+    // of points in a record sizes nothing before the text shows them (each value takes two
+    // bytes at least, a digit and a line end).
+    const std::size_t room = std::min(count, lines_.remaining() / 2 + 1);
+    if (decimals)
+      d.fields.resize(room);
+    else if (withValues)
+      d.values.reserve(room);
     if (binary) return readBinaryValues(d, withValues, *binary, count, dbl ? 8 : 4);
     std::size_t taken = 0;
     while (taken < count) {
@@ -441,12 +426,21 @@ class DatasetParser {
         return fail("the dataset ends after " + std::to_string(taken + k) + " of its " +
                     std::to_string(count) + " values");
       }
-      if (withValues) {
+      if (decimals) {
+        if (d.fields.size() < taken + here) d.fields.resize(taken + here);
+        DecimalField* out = d.fields.data() + taken;
+        const char* text = l->data();
         for (std::size_t k = 0; k < here; ++k) {
-          double v = 0, h = 0;
-          if (!real(l->substr(k * width, width), "data value", v, &h)) return false;
+          // Whole fields: the blank check above saw the last one within the line.
+          const std::string_view field(text + k * width, std::min(width, l->size() - k * width));
+          if (!ParseWrittenE13(field, out[k]) && !decimal(field, "data value", out[k]))
+            return false;
+        }
+      } else if (withValues) {
+        for (std::size_t k = 0; k < here; ++k) {
+          double v = 0;
+          if (!real(l->substr(k * width, width), "data value", v)) return false;
           d.values.push_back(v);
-          d.halfUnits.push_back(h);
         }
       }
       taken += here;
@@ -471,7 +465,6 @@ class DatasetParser {
         d.values.push_back(width == 4 ? static_cast<double>(std::bit_cast<float>(LoadLE32u(p)))
                                       : std::bit_cast<double>(static_cast<std::uint64_t>(LoadLE32u(p)) |
                                                               (static_cast<std::uint64_t>(LoadLE32u(p + 4)) << 32)));
-        d.halfUnits.push_back(0.0);  // binary values are compared exactly
       }
     }
     return closing(count);
@@ -508,8 +501,9 @@ class DatasetParser {
     return closingRecord("dataset 164 after its 3 records");
   }
 
-  // Dataset 2411: per node (4I10) label, coordinate systems and colour, then (3D25.16) its
-  // coordinates; up to the closing delimiter.
+  // Dataset 2411: per node (4I10) label, coordinate systems and colour, then (3E25.16) its
+  // coordinates (D exponents too, as files written before took them); up to the closing
+  // delimiter.
   bool read2411(std::vector<Uff2411Node>& nodes) {
     for (;;) {
       auto l = line("records of dataset 2411");
@@ -557,7 +551,7 @@ class DatasetParser {
     return closingRecord("dataset 82 after its nodes");
   }
 
-  // A D25.17 field: its D exponent read as E.
+  // A D25.17 or E25.16 field: a D exponent read as E.
   bool fortranReal(std::string_view field, const char* name, double& out) {
     std::string f(Trimmed(field));
     for (char& c : f)
@@ -567,7 +561,7 @@ class DatasetParser {
     if (f.find('E') == std::string::npos && sign != std::string::npos && sign > 0 &&
         f[sign - 1] >= '0' && f[sign - 1] <= '9')
       f.insert(sign, 1, 'E');
-    return real(f, name, out, nullptr);
+    return real(f, name, out);
   }
 
   bool closingRecord(const std::string& where) {
@@ -595,7 +589,8 @@ class DatasetParser {
 
 }  // namespace
 
-std::optional<UffContent> ReadUffText(std::string_view text, bool withValues, std::string* why) {
+std::optional<UffContent> ReadUffText(std::string_view text, UffValueReading reading,
+                                      std::string* why) {
   UffContent content;
   Lines lines(text);
   DatasetParser parser(lines, why);
@@ -618,7 +613,7 @@ std::optional<UffContent> ReadUffText(std::string_view text, bool withValues, st
       DatasetParser::Binary binary;
       const bool isBinary = numberField == "58b";
       if (isBinary && !parser.binaryHeader(*numberLine, binary)) return std::nullopt;
-      if (!parser.read58(d, withValues, isBinary ? &binary : nullptr)) return std::nullopt;
+      if (!parser.read58(d, reading, isBinary ? &binary : nullptr)) return std::nullopt;
       content.datasets.push_back(std::move(d));
       continue;
     }

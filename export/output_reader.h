@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/measurement.h"
+#include "export/decimal_field.h"
 
 namespace kt {
 
@@ -69,11 +70,13 @@ struct Uff58 {
     std::string label, unitLabel;  // blanks trimmed
   };
   std::array<Axis, 4> axes;  // records 8 to 11: abscissa, numerator, denominator, z
-  // The values in file order (re, im, re, im, ... for complex data), and for each the half of
-  // a unit in the last digit its text field gives.
+  // Record 7's three real fields as the decimals they hold.
+  DecimalField xStartField, xIncrementField, zField;
+  // The values in file order (re, im, re, im, ... for complex data): as numbers, or for a text
+  // dataset read as decimals, the decimal each field holds (UffValueReading).
   std::vector<double> values;
-  std::vector<double> halfUnits;  // 0 for 58b, whose values are compared exactly
-  bool binary = false;             // 58b: the values as little-endian binary
+  std::vector<DecimalField> fields;
+  bool binary = false;  // 58b: the values as little-endian binary, always read as numbers
   bool complex() const { return ordinateType == 5 || ordinateType == 6; }
 };
 
@@ -125,13 +128,22 @@ bool LooksLikeUff(std::string_view firstBytes);
 // The kind of a UFF function type (1 TIME, 2 APS, 3 CPS, 4 FRF, 6 COH).
 MeasurementKind KindOfUffFunctionType(int functionType);
 
+// How the data values of a dataset 58 are read: skipped (not checked), as numbers (values),
+// or the text fields as the decimals they hold (fields; 58b values still as numbers).
+enum class UffValueReading { Skip, Numbers, Decimals };
+
 // Reads every dataset of a UFF file, 58 as text or as 58b (little-endian IEEE values, exactly
 // the bytes its line 2 announces, the closing delimiter directly after them), 151, 164, 2411
-// and 82 by their records; other datasets are passed over (their numbers kept). With
-// withValues false the data values are skipped, not checked. Nothing, and why (naming the
-// line), when a record is not as the dataset's definition has it or the text ends inside a
-// dataset.
-std::optional<UffContent> ReadUffText(std::string_view text, bool withValues, std::string* why);
+// and 82 by their records; other datasets are passed over (their numbers kept). Nothing, and
+// why (naming the line), when a record is not as the dataset's definition has it or the text
+// ends inside a dataset.
+std::optional<UffContent> ReadUffText(std::string_view text, UffValueReading values,
+                                      std::string* why);
+// withValues: the values as numbers; otherwise skipped.
+inline std::optional<UffContent> ReadUffText(std::string_view text, bool withValues,
+                                             std::string* why) {
+  return ReadUffText(text, withValues ? UffValueReading::Numbers : UffValueReading::Skip, why);
+}
 
 // A file read back as the measurement it holds, for the display: the kind's first type code,
 // DataLength and abscissa range from the records, HeaderText1 from the title or first ID line,

@@ -37,7 +37,7 @@ void EndRecord(std::string& out, std::size_t recordStart) {
 
 }  // namespace
 
-std::string FormatD25_16(double value) {
+std::string FormatE25_16(double value) {
   char digits[40];
   // to_chars, not printf: the decimal point never follows the locale.
   const auto end = std::to_chars(digits, digits + sizeof digits, value,
@@ -45,11 +45,10 @@ std::string FormatD25_16(double value) {
                        .ptr;
   std::string text(digits, end);
   const auto e = text.find('e');
-  text[e] = 'D';
-  // Two exponent digits at least, as the D edit descriptor writes them; a third takes the
-  // letter's place.
+  text[e] = 'E';
+  // Two exponent digits at least; a third fits in the field beside the letter, which readers
+  // of E fields need.
   if (text.size() - e - 2 < 2) text.insert(e + 2, "0");
-  if (text.size() - e - 2 > 2) text.erase(e, 1);
   std::string out;
   AppendRight(out, 25, text);
   return out;
@@ -68,7 +67,7 @@ void AppendUff2411(const Geometry& geometry, std::string& out) {
     AppendI10(out, kNodeColour);
     EndRecord(out, start);
     start = out.size();
-    for (double c : {node.x, node.y, node.z}) out += FormatD25_16(c);
+    for (double c : {node.x, node.y, node.z}) out += FormatE25_16(c);
     EndRecord(out, start);
   }
   AppendLine(out, "    -1");

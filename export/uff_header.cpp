@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "core/texts.h"
 #include "kt2710/version.h"
 
 namespace kt {
@@ -13,7 +14,7 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kLineWidth = 80;
-constexpr std::string_view kProgramName = "KT2710 Disk Translator";
+constexpr std::string_view kProgramName = texts::kUffProgramName;
 
 // A text record: the text cut to 80 columns and blank-filled to them.
 void AppendRecord(std::string_view text, std::string& out) {

@@ -16,8 +16,6 @@ const UnitRow& RowOf(const ChannelSettings& channel) {
   return UnitTable[static_cast<std::size_t>(index)];
 }
 
-double SiOf(const ChannelSettings& channel) { return RowOf(channel).toSi; }
-
 std::string Cut(std::string text) {
   if (text.size() > kLabelWidth) text.resize(kLabelWidth);
   return text;
@@ -47,32 +45,6 @@ AxisUnits Product(const UnitRow& b, const UnitRow& a) {
 }
 
 }  // namespace
-
-double SiFactor(MeasurementKind kind, const std::array<ChannelSettings, 2>& channels,
-                int rovingChannel) {
-  const ChannelSettings& a = channels[kChannelA];
-  const ChannelSettings& b = channels[kChannelB];
-  const ChannelSettings& roving = rovingChannel == kChannelB ? b : a;
-  switch (kind) {
-    case MeasurementKind::Time:
-      return SiOf(roving) / roving.CalibrationFactor;
-    case MeasurementKind::Aps:
-      return (SiOf(roving) * SiOf(roving)) / (roving.CalibrationFactor * roving.CalibrationFactor);
-    case MeasurementKind::Cps:
-      return (SiOf(a) * SiOf(b)) / (a.CalibrationFactor * b.CalibrationFactor);
-    case MeasurementKind::Frf:
-      return (a.CalibrationFactor / b.CalibrationFactor) * (SiOf(b) / SiOf(a));
-    case MeasurementKind::Coh:
-    case MeasurementKind::Unknown:
-      break;
-  }
-  return 1.0;
-}
-
-float SiValue(float raw, MeasurementKind kind, const std::array<ChannelSettings, 2>& channels,
-              int rovingChannel) {
-  return SiValue(raw, SiFactor(kind, channels, rovingChannel));
-}
 
 AxisUnits AbscissaUnits(MeasurementKind kind) {
   if (kind == MeasurementKind::Time) return {17, 0, 0, 0, "Time", "s"};

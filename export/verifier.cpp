@@ -1,5 +1,6 @@
 #include "export/verifier.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cerrno>
@@ -15,6 +16,9 @@
 #include "export/output_file.h"
 #include "export/output_namer.h"
 #include "export/uff_geometry.h"
+#include "core/shown_text.h"
+#include "core/si_scale.h"
+#include "export/decimal_field.h"
 #include "export/uff_values.h"
 
 namespace kt {
@@ -52,18 +56,26 @@ std::string LabelOfCode(std::int16_t code) {
 
 bool SameFloat(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
-// A text field against the float it was written from, within half a unit of its last digit.
-bool WithinField(double inFile, double halfUnit, float expected) {
-  const double want = static_cast<double>(expected);
-  if (std::isnan(want)) return std::isnan(inFile);
-  if (std::isinf(want)) return inFile == want;
-  return std::abs(inFile - want) <= halfUnit * (1 + 1e-9) + 1e-300;
+// A 13-character field against the float it was written from: it holds exactly the decimal
+// the field's definition rounds the value to.
+std::optional<std::string> CompareE13(const DecimalField& inFile, float written) {
+  const DecimalField want = E13Decimal(static_cast<double>(written));
+  if (SameDecimal(inFile, want)) return std::nullopt;
+  return "file " + ShownDecimal(inFile) + ", measurement " + ShownDecimal(want);
 }
 
-// Header fields of E13.5: six significant digits.
-bool WithinE13(double inFile, float expected) {
-  const double want = static_cast<double>(expected);
-  return WithinField(inFile, 5e-6 * std::abs(want), expected);
+std::string TrimmedRight(std::string_view s) {
+  const auto end = s.find_last_not_of(' ');
+  return std::string(end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1));
+}
+
+// A header text as an ID line carries it: its first width bytes, CR and LF as blanks, the
+// blanks after it left out.
+std::string IdText(std::string_view text, std::size_t width) {
+  std::string shown(text.substr(0, std::min(text.size(), width)));
+  for (char& c : shown)
+    if (c == '\r' || c == '\n') c = ' ';
+  return TrimmedRight(shown);
 }
 
 struct Expected {
@@ -148,7 +160,34 @@ std::optional<std::string> CompareOrva(const OrvaContent& file, const Expectatio
                      static_cast<long long>(set.UnitIndex));
     if (!SameFloat(ch.Calibration, static_cast<float>(set.CalibrationFactor)))
       return Differs(who + " calibration", ch.Calibration, static_cast<float>(set.CalibrationFactor));
+    const std::string_view unit =
+        set.UnitIndex >= 0 && static_cast<std::size_t>(set.UnitIndex) < UnitNames.size()
+            ? UnitNames[static_cast<std::size_t>(set.UnitIndex)] : std::string_view();
+    if (TrimmedRight(ch.UnitName) != unit)
+      return who + " unit name: file '" + ShownText(TrimmedRight(ch.UnitName)) +
+             "', measurement '" + std::string(unit) + "'";
+    const long long coupling = set.Coupling != 0 ? 1 : 0;
+    if (ch.CouplingCode != coupling)
+      return Differs(who + " coupling code", static_cast<long long>(ch.CouplingCode), coupling);
   }
+  // The texts: HeaderText1 and the creator, each blank-filled.
+  const Measurement& m = *e.measurement;
+  const std::string title = TrimmedRight(std::string_view(m.header.HeaderText1).substr(
+      0, std::min<std::size_t>(m.header.HeaderText1.size(), 80)));
+  if (TrimmedRight(file.Title) != title)
+    return "title: file '" + ShownText(TrimmedRight(file.Title)) + "', measurement '" +
+           ShownText(title) + "'";
+  if (TrimmedRight(file.Creator) != texts::kCreatorText)
+    return "creator: file '" + ShownText(TrimmedRight(file.Creator)) + "', measurement '" +
+           texts::kCreatorText + "'";
+  const std::pair<const char*, std::pair<float, float>> extremes[] = {
+      {"smallest real part", {file.MinReal, m.MinReal}},
+      {"largest real part", {file.MaxReal, m.MaxReal}},
+      {"smallest imaginary part", {file.MinImag, m.MinImag}},
+      {"largest imaginary part", {file.MaxImag, m.MaxImag}},
+      {"largest magnitude", {file.MaxMagnitude, m.MaxMagnitude}}};
+  for (const auto& [name, pair] : extremes)
+    if (!SameFloat(pair.first, pair.second)) return Differs(name, pair.first, pair.second);
   const auto& data = e.measurement->MeasurementData;
   if (file.data.size() != data.size())
     return Differs("points stored", static_cast<long long>(file.data.size()),
@@ -197,13 +236,30 @@ std::optional<std::string> CompareUff58(const Uff58& d, const Expectation& e) {
   const Expected x = ExpectedOf(e);
   if (!x.problem.empty()) return x.problem;
   const ExportSettings& s = e.settings;
+  const MeasurementHeader& h = e.measurement->header;
   const bool complete = s.uffProfile == UffProfile::Complete;
   if (d.binary != s.uffBinary)
     return std::string(d.binary ? "a dataset 58b where text was asked"
                                 : "a text dataset 58 where 58b was asked");
   const MeasurementKind kind = KindOfUffFunctionType(d.functionType);
   if (kind != x.kind)
-    return "function type: file " + KindText(kind) + ", measurement " + KindText(x.kind);
+    return "record 6 function type: file " + KindText(kind) + ", measurement " + KindText(x.kind);
+  // ID lines: the header texts as the records carry them, the creator, the rest blank or NONE.
+  const std::string idLines[5] = {IdText(h.HeaderText1, 80), "", IdText(h.HeaderText2, 40),
+                                  texts::kCreatorText, "NONE"};
+  for (std::size_t k = 0; k < 5; ++k)
+    if (TrimmedRight(d.idLines[k]) != idLines[k])
+      return "ID line " + std::to_string(k + 1) + ": file '" + ShownText(TrimmedRight(d.idLines[k])) +
+             "', measurement '" + ShownText(idLines[k]) + "'";
+  const std::pair<const char*, int> zeros[] = {{"function identification number", d.functionId},
+                                               {"version number", d.version},
+                                               {"load case", d.loadCase}};
+  for (const auto& [name, value] : zeros)
+    if (value != 0)
+      return Differs(std::string("record 6 ") + name, static_cast<long long>(value), 0LL);
+  if (d.responseName != "NONE" || d.referenceName != "NONE")
+    return "record 6 entity names: file '" + d.responseName + "', '" + d.referenceName +
+           "', measurement 'NONE', 'NONE'";
   // Channel B is the response, A the reference; the complete profile gives TIME its roving
   // channel alone and APS the roving channel on both sides.
   DofCodeParts a = SplitDofCode(x.codes[0]), b = SplitDofCode(x.codes[1]);
@@ -212,69 +268,77 @@ std::optional<std::string> CompareUff58(const Uff58& d, const Expectation& e) {
     a = x.kind == MeasurementKind::Time ? DofCodeParts{} : b;
   }
   if (d.responseNode != b.point || d.responseDirection != b.direction)
-    return "channel B DOF: file " + LabelOf(d.responseNode, d.responseDirection) +
+    return "record 6 channel B DOF: file " + LabelOf(d.responseNode, d.responseDirection) +
            ", measurement " + LabelOf(b.point, b.direction);
   if (d.referenceNode != a.point || d.referenceDirection != a.direction)
-    return "channel A DOF: file " + LabelOf(d.referenceNode, d.referenceDirection) +
+    return "record 6 channel A DOF: file " + LabelOf(d.referenceNode, d.referenceDirection) +
            ", measurement " + LabelOf(a.point, a.direction);
   if (d.numPoints != x.numPoints)
-    return Differs("point count", static_cast<long long>(d.numPoints), x.numPoints);
+    return Differs("record 7 point count", static_cast<long long>(d.numPoints), x.numPoints);
   const bool real = complete && !IsTwoPart(x.kind);
   const long long ordinate = real ? 2 : 5;
   if (d.ordinateType != ordinate)
-    return Differs("ordinate data type", static_cast<long long>(d.ordinateType), ordinate);
-  if (!WithinE13(d.xStart, x.xStart)) return Differs("abscissa start", d.xStart, x.xStart);
+    return Differs("record 7 ordinate data type", static_cast<long long>(d.ordinateType), ordinate);
+  // Record 7's reals: each field the decimal that the float it was written from rounds to.
   const double span = static_cast<double>(x.xEnd) - static_cast<double>(x.xStart);
   const float increment = x.numPoints > 1 ? static_cast<float>(span / static_cast<double>(x.numPoints - 1)) : 0.0f;
-  if (!WithinE13(d.xIncrement, increment))
-    return Differs("abscissa increment", d.xIncrement, increment);
+  const std::pair<const char*, std::pair<const DecimalField*, float>> reals[] = {
+      {"abscissa start", {&d.xStartField, x.xStart}},
+      {"abscissa increment", {&d.xIncrementField, increment}},
+      {"z-axis value", {&d.zField, 0.0f}}};
+  for (const auto& [name, field] : reals)
+    if (auto why = CompareE13(*field.first, field.second))
+      return std::string("record 7 ") + name + ": " + *why;
+  const char* records[4] = {"record 8 (abscissa)", "record 9 (numerator)",
+                            "record 10 (denominator)", "record 11 (z-axis)"};
+  std::array<AxisUnits, 4> axes;
   if (complete) {
     const auto ordinates = OrdinateUnits(x.kind, s.channels, s.RovingChannel());
-    const std::array<AxisUnits, 4> want = {AbscissaUnits(x.kind), ordinates[0], ordinates[1],
-                                           AxisUnits{}};
-    const char* records[4] = {"abscissa", "numerator", "denominator", "z-axis"};
-    for (std::size_t k = 0; k < 4; ++k)
-      if (auto why = CompareAxis(d.axes[k], want[k], records[k])) return why;
+    axes = {AbscissaUnits(x.kind), ordinates[0], ordinates[1], AxisUnits{}};
   } else {
-    if (d.axes[0].dataType != 18)
-      return Differs("abscissa specific data type", static_cast<long long>(d.axes[0].dataType), 18LL);
-    for (int c = 0; c < 2; ++c) {
-      const auto unit = s.channels[static_cast<std::size_t>(c ? 0 : 1)].UnitIndex;
-      const int want = unit >= 0 && static_cast<std::size_t>(unit) < UffDataTypeMap.size()
-                           ? UffDataTypeMap[static_cast<std::size_t>(unit)] : 0;
-      const auto& axis = d.axes[static_cast<std::size_t>(c) + 1];
-      if (axis.dataType != want)
-        return Differs(c ? "denominator specific data type" : "numerator specific data type",
-                       static_cast<long long>(axis.dataType), static_cast<long long>(want));
-    }
+    // Classic: frequency, B's and A's data types, nothing more.
+    auto dataType = [&](int channel) {
+      const auto unit = s.channels[static_cast<std::size_t>(channel)].UnitIndex;
+      return unit >= 0 && static_cast<std::size_t>(unit) < UffDataTypeMap.size()
+                 ? UffDataTypeMap[static_cast<std::size_t>(unit)] : 0;
+    };
+    axes[0].dataType = 18;
+    axes[1].dataType = dataType(kChannelB);
+    axes[2].dataType = dataType(kChannelA);
   }
+  for (std::size_t k = 0; k < 4; ++k)
+    if (auto why = CompareAxis(d.axes[k], axes[k], records[k])) return why;
+
   // Classic: the points as the reader scaled them; complete: the raw points through the one
   // shared SiValue. Points the measurement lacks are 0.
   const auto& data = complete ? e.measurement->RawData : e.measurement->MeasurementData;
   const double factor = complete ? SiFactor(x.kind, s.channels, s.RovingChannel()) : 1.0;
-  auto expected = [&](std::size_t i, bool im) {
-    if (i >= data.size()) return 0.0f;
-    const float raw = im ? data[i].Im : data[i].Re;
-    return complete ? SiValue(raw, factor) : raw;
-  };
   // The ordinate type was checked: real data holds Re alone, complex data Re and Im.
   const std::size_t step = real ? 1 : 2;
-  const std::size_t count = static_cast<std::size_t>(d.numPoints);
-  if (d.values.size() < count * step)
-    return Differs("values read", static_cast<long long>(d.values.size()),
+  const std::size_t count = static_cast<std::size_t>(d.numPoints == 0 ? 1 : d.numPoints);
+  const std::size_t held = d.binary ? d.values.size() : d.fields.size();
+  if (held < count * step)
+    return Differs("values read", static_cast<long long>(held),
                    static_cast<long long>(count * step));
   for (std::size_t i = 0; i < count; ++i) {
     for (std::size_t part = 0; part < step; ++part) {
-      const float want = expected(i, part == 1);
-      const double got = d.values[i * step + part];
-      auto field = [&] { return "point " + std::to_string(i) + (part == 1 ? " Im" : " Re"); };
+      const bool im = part == 1;
+      const float raw = i < data.size() ? (im ? data[i].Im : data[i].Re) : 0.0f;
+      const float want = complete ? SiValue(raw, factor) : raw;
+      auto field = [&] { return "point " + std::to_string(i) + (im ? " Im" : " Re"); };
       if (d.binary) {
         // 58b holds the very float32 that was computed.
-        if (!SameFloat(static_cast<float>(got), want))
-          return Differs(field(), static_cast<float>(got), want);
-      } else if (!WithinField(got, d.halfUnits[i * step + part], want)) {
-        return Differs(field(), got, want);
+        const auto got = static_cast<float>(d.values[i * step + part]);
+        if (!SameFloat(got, want)) return Differs(field(), got, want);
+        continue;
       }
+      const DecimalField& got = d.fields[i * step + part];
+      if (IsE13Of(got, static_cast<double>(want))) [[likely]] {
+        // A value the source holds as finite is never written as Inf or NaN.
+        if (got.kind == DecimalField::Kind::Finite || !std::isfinite(raw)) continue;
+      }
+      return field() + ": file " + ShownDecimal(got) + ", measurement " +
+             ShownDecimal(E13Decimal(static_cast<double>(want)));
     }
   }
   return std::nullopt;
@@ -287,10 +351,74 @@ std::string NameOf(const std::filesystem::path& path) {
   return std::string(name.begin(), name.end());
 }
 
+// Record 2 of dataset 151 for a header text: control bytes as blanks, trimmed, NONE when
+// nothing is left, at most 80 columns.
+std::string DescriptionOf(std::string_view headerText1) {
+  std::string s(headerText1);
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return "NONE";
+  s = s.substr(first, s.find_last_not_of(' ') - first + 1);
+  return TrimmedRight(s.substr(0, std::min<std::size_t>(s.size(), 80)));
+}
+
+bool Digits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "14-Dec-26 00:31:05" at the start of a record: the moment a file was written, in form only.
+bool WrittenWhen(std::string_view r) {
+  static constexpr std::string_view kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  if (r.size() < 18 || r[2] != '-' || r[6] != '-' || r[9] != ' ' || r[12] != ':' || r[15] != ':')
+    return false;
+  const std::string_view month = r.substr(3, 3);
+  const auto at = kMonths.find(month);
+  return Digits(r.substr(0, 2)) && at != std::string_view::npos && at % 3 == 0 &&
+         Digits(r.substr(7, 2)) && Digits(r.substr(10, 2)) && Digits(r.substr(13, 2)) &&
+         Digits(r.substr(16, 2));
+}
+
+// An I10 field holding a whole number, in form only.
+bool WholeNumber(std::string_view field) {
+  const auto first = field.find_first_not_of(' ');
+  return first != std::string_view::npos && Digits(field.substr(first));
+}
+
+// Dataset 151 as the writer writes it: the file's name, the description of its first
+// measurement, the program; when and by which version it was written in form only.
+std::optional<std::string> Compare151(const Uff151& h, const std::string& fileName,
+                                      std::string_view headerText1) {
+  const auto& r = h.records;
+  auto differs = [](int record, const std::string& what, const std::string& inFile,
+                    const std::string& wanted) {
+    return "dataset 151 record " + std::to_string(record) + " (" + what + "): file '" +
+           ShownText(inFile) + "', measurement '" + ShownText(wanted) + "'";
+  };
+  if (r[0] != fileName) return differs(1, "model file name", r[0], fileName);
+  const std::string description = DescriptionOf(headerText1);
+  if (r[1] != description) return differs(2, "description", r[1], description);
+  if (r[2] != texts::kUffProgramName) return differs(3, "program", r[2], texts::kUffProgramName);
+  const std::string_view created = r[3];
+  if (!WrittenWhen(created) || created.size() != 50 || !WholeNumber(created.substr(20, 10)) ||
+      !WholeNumber(created.substr(30, 10)) || created.substr(40, 10) != "         0")
+    return differs(4, "created, version, file type", r[3], "DD-MMM-YY HH:MM:SS, version, 0");
+  for (const int k : {5, 7})
+    if (!WrittenWhen(r[static_cast<std::size_t>(k - 1)]) || r[static_cast<std::size_t>(k - 1)].size() != 18)
+      return differs(k, "date and time", r[static_cast<std::size_t>(k - 1)], "DD-MMM-YY HH:MM:SS");
+  const std::string program = std::string(texts::kUffProgramName) + " ";
+  const std::string_view version = std::string_view(r[5]).substr(std::min(r[5].size(), program.size()));
+  if (!r[5].starts_with(program) || version.empty() ||
+      version.find(' ') != std::string_view::npos)
+    return differs(6, "program and version", r[5], program + "VERSION");
+  return std::nullopt;
+}
+
 // Datasets 151 and 164 where the profile writes them: first in a complete-profile file (151
-// naming the file, 164 SI), nowhere in a classic one.
+// naming the file and describing its first measurement, 164 SI), nowhere in a classic one.
 std::optional<std::string> CompareUffLayout(const UffContent& file, const ExportSettings& s,
-                                            const std::string& fileName) {
+                                            const std::string& fileName,
+                                            std::string_view headerText1) {
   const bool complete = s.uffProfile == UffProfile::Complete;
   if (!complete) {
     if (!file.headers.empty() || !file.units.empty())
@@ -306,12 +434,15 @@ std::optional<std::string> CompareUffLayout(const UffContent& file, const Export
            std::to_string(file.units.size()) + " datasets 164, 1 each wanted";
   if (file.order.size() < 2 || file.order[0].first != 151 || file.order[1].first != 164)
     return std::string("datasets 151 and 164 are not the file's first two");
-  const Uff151& h = file.headers[0];
-  if (h.records[0] != fileName)
-    return "dataset 151 model file name: file '" + h.records[0] + "', measurement '" + fileName + "'";
+  if (auto why = Compare151(file.headers[0], fileName, headerText1)) return why;
   const Uff164& u = file.units[0];
   if (u.unitsCode != 1)
     return Differs("dataset 164 units code", static_cast<long long>(u.unitsCode), 1LL);
+  if (u.description != "SI: Meter (newton)")
+    return "dataset 164 units description: file '" + ShownText(u.description) +
+           "', measurement 'SI: Meter (newton)'";
+  if (u.temperatureMode != 2)
+    return Differs("dataset 164 temperature mode", static_cast<long long>(u.temperatureMode), 2LL);
   const double factors[3] = {u.length, u.force, u.temperature};
   const char* names[3] = {"length", "force", "temperature"};
   for (int k = 0; k < 3; ++k)
@@ -344,6 +475,9 @@ std::optional<std::string> CompareGeometry(const UffContent& file, const Geometr
     if (n.x != t.x) return DiffersFromTable(named + " x", n.x, t.x);
     if (n.y != t.y) return DiffersFromTable(named + " y", n.y, t.y);
     if (n.z != t.z) return DiffersFromTable(named + " z", n.z, t.z);
+    if (n.exportSystem != 0 || n.displacementSystem != 0 || n.colour != 1)
+      return named + " coordinate systems and colour: file " + Shown(n.exportSystem) + ", " +
+             Shown(n.displacementSystem) + ", " + Shown(n.colour) + ", written 0, 0, 1";
   }
   if (file.traces.size() != geometry.traces.size())
     return "holds " + std::to_string(file.traces.size()) +
@@ -355,6 +489,9 @@ std::optional<std::string> CompareGeometry(const UffContent& file, const Geometr
     if (f.number != t.number)
       return DiffersFromTable("trace line " + std::to_string(i + 1) + " number", f.number, t.number);
     if (f.colour != t.colour) return DiffersFromTable(line + " colour", f.colour, t.colour);
+    if (f.label != "Trace line " + std::to_string(t.number))
+      return line + " label: file '" + ShownText(f.label) + "', written 'Trace line " +
+             std::to_string(t.number) + "'";
     if (f.nodes.size() != t.nodes.size())
       return DiffersFromTable(line + " number of nodes", static_cast<int>(f.nodes.size()),
                               static_cast<int>(t.nodes.size()));
@@ -366,13 +503,14 @@ std::optional<std::string> CompareGeometry(const UffContent& file, const Geometr
 }
 
 std::optional<std::string> VerifyGeometryFile(const std::filesystem::path& path,
-                                              const ExportSettings& settings) {
+                                              const ExportSettings& settings,
+                                              std::string_view headerText1) {
   std::string bytes, why;
   if (!ReadFile(path, bytes, why)) return why;
   if (!LooksLikeUff(bytes)) return std::string("not a UFF file");
   const auto file = ReadUffText(bytes, false, &why);
   if (!file) return why;
-  if (auto layout = CompareUffLayout(*file, settings, NameOf(path))) return layout;
+  if (auto layout = CompareUffLayout(*file, settings, NameOf(path), headerText1)) return layout;
   if (!file->datasets.empty())
     return "holds " + std::to_string(file->datasets.size()) + " datasets 58, none wanted";
   return CompareGeometry(*file, *settings.geometry);
@@ -383,6 +521,12 @@ std::optional<std::string> VerifyOutputFile(const std::filesystem::path& path,
   thread_local std::string bytes;
   std::string why;
   if (!ReadFile(path, bytes, why)) return why;
+  return VerifyOutputBytes(bytes, NameOf(path), e);
+}
+
+std::optional<std::string> VerifyOutputBytes(std::string_view bytes, const std::string& fileName,
+                                             const Expectation& e) {
+  std::string why;
   if (e.settings.exportOrva) {
     if (!LooksLikeOrva(bytes))
       return std::string(LooksLikeUff(bytes) ? "a UFF file where ORVA was asked" : "not an ORVA file");
@@ -392,14 +536,18 @@ std::optional<std::string> VerifyOutputFile(const std::filesystem::path& path,
   }
   if (!LooksLikeUff(bytes))
     return std::string(LooksLikeOrva(bytes) ? "an ORVA file where UFF was asked" : "not a UFF file");
-  auto file = ReadUffText(bytes, true, &why);
+  auto file = ReadUffText(bytes, UffValueReading::Decimals, &why);
   if (!file) return why;
-  if (auto layout = CompareUffLayout(*file, e.settings, NameOf(path))) return layout;
+  if (auto layout = CompareUffLayout(*file, e.settings, fileName,
+                                     e.measurement->header.HeaderText1))
+    return layout;
   const std::size_t wanted = e.settings.uffProfile == UffProfile::Complete ? 3 : 1;
   if (file->datasets.size() != 1 || file->order.size() != wanted)
     return "holds " + std::to_string(file->order.size()) + " datasets, " +
            std::to_string(wanted) + " wanted";
-  return CompareUff58(file->datasets[0], e);
+  if (auto differs = CompareUff58(file->datasets[0], e))
+    return "dataset 58" + std::string(file->datasets[0].binary ? "b" : "") + ": " + *differs;
+  return std::nullopt;
 }
 
 std::optional<std::string> VerifySingleFile(const std::filesystem::path& path,
@@ -408,10 +556,12 @@ std::optional<std::string> VerifySingleFile(const std::filesystem::path& path,
   if (!ReadFile(path, bytes, why)) return why;
   if (!LooksLikeUff(bytes))
     return std::string(LooksLikeOrva(bytes) ? "an ORVA file where UFF was asked" : "not a UFF file");
-  auto file = ReadUffText(bytes, true, &why);
+  auto file = ReadUffText(bytes, UffValueReading::Decimals, &why);
   if (!file) return why;
   if (!expected.empty())
-    if (auto layout = CompareUffLayout(*file, expected[0].settings, NameOf(path))) return layout;
+    if (auto layout = CompareUffLayout(*file, expected[0].settings, NameOf(path),
+                                       expected[0].measurement->header.HeaderText1))
+      return layout;
   if (!expected.empty() && expected[0].settings.WritesGeometry())
     if (auto geometry = CompareGeometry(*file, *expected[0].settings.geometry)) return geometry;
   const std::size_t n = std::min(file->datasets.size(), expected.size());
@@ -449,6 +599,8 @@ VerifyOnlySummary VerifyOutputsInPlace(const DofList& list, const ExportSettings
   std::vector<Expectation> expected;
   std::vector<std::pair<std::string, std::string>> keptLines;
   SourceLookup lookup(SourceLookup::Order::ListingFirst);  // it writes nothing
+  // The first measurement written: the geometry file's dataset 151 describes it.
+  std::optional<std::string> firstText1;
   for (int g = 0; g < summary.groups; ++g) {
     Measurement m;
     const int groupIndex = 4 * g;
@@ -463,6 +615,8 @@ VerifyOnlySummary VerifyOutputsInPlace(const DofList& list, const ExportSettings
       ++summary.failed;
       continue;
     }
+    // The extremes an ORVA file's records carry, as the run gives them to the writer.
+    ComputeExtremes(m);
     const std::string lineA(LineOf(list, groupIndex, 1)), lineB(LineOf(list, groupIndex, 2));
     const auto labels = namer.LabelProblems(lineA, lineB);
     if (!labels.empty()) {
@@ -471,6 +625,7 @@ VerifyOnlySummary VerifyOutputsInPlace(const DofList& list, const ExportSettings
       ++summary.failed;
       continue;
     }
+    if (!firstText1) firstText1 = m.header.HeaderText1;
     if (single) {
       kept.push_back(std::move(m));
       keptLines.emplace_back(lineA, lineB);
@@ -490,7 +645,8 @@ VerifyOnlySummary VerifyOutputsInPlace(const DofList& list, const ExportSettings
   if (!single && settings.WritesGeometry() && summary.groups > 0) {
     const std::string name = GeometryFileName(settings.UffExtension);
     const auto path = OutputPath(settings.DestinationPath, name);
-    auto reason = path ? VerifyGeometryFile(*path, settings) : std::optional<std::string>("no destination");
+    auto reason = path ? VerifyGeometryFile(*path, settings, firstText1.value_or(""))
+                       : std::optional<std::string>("no destination");
     if (reason) {
       ReportMismatch(name, *reason, sink);
       ++summary.failed;
@@ -511,8 +667,32 @@ VerifyOnlySummary VerifyOutputsInPlace(const DofList& list, const ExportSettings
   return summary;
 }
 
+namespace {
+
+// The settings that decide an output's bytes, alike.
+bool SameOutputSettings(const ExportSettings& a, const ExportSettings& b) {
+  auto same = [](const ChannelSettings& x, const ChannelSettings& y) {
+    return x.UnitIndex == y.UnitIndex && x.CalibrationFactor == y.CalibrationFactor &&
+           x.Coupling == y.Coupling;
+  };
+  return a.exportOrva == b.exportOrva && a.uffSingleFile == b.uffSingleFile &&
+         a.uffProfile == b.uffProfile && a.uffBinary == b.uffBinary &&
+         a.channelAFixed == b.channelAFixed && a.UffExtension == b.UffExtension &&
+         same(a.channels[0], b.channels[0]) && same(a.channels[1], b.channels[1]);
+}
+
+// The file in place holds exactly these bytes.
+bool FileHolds(const std::filesystem::path& path, std::string_view built) {
+  thread_local std::string bytes;
+  std::string why;
+  return ReadFile(path, bytes, why) && bytes == built;
+}
+
+}  // namespace
+
 ExportResult VerifyingExporter::Check(const Pending& p, const ExportSettings& settings,
-                                      ExportResult result, MessageSink& sink) {
+                                      ExportResult result, MessageSink& sink,
+                                      const PreparedExport* prepared) {
   if (!result.written) return result;
   if (!settings.exportOrva && settings.uffSingleFile) {
     if (single_.empty()) {
@@ -525,7 +705,11 @@ ExportResult VerifyingExporter::Check(const Pending& p, const ExportSettings& se
   const auto path = OutputPath(settings.DestinationPath, result.currentFileName);
   if (!path) return result;
   const Expectation e{&p.measurement, p.lineA, p.lineB, settings};
-  if (auto reason = VerifyOutputFile(*path, e)) {
+  // Read on the thread that built them, the bytes hold the measurement (or not) as a file of
+  // them does: a file in place that holds exactly those bytes needs no second reading.
+  const bool built = prepared && p.built && SameOutputSettings(p.builtSettings, settings) &&
+                     FileHolds(*path, prepared->bytes);
+  if (auto reason = built ? p.builtReason : VerifyOutputFile(*path, e)) {
     ++mismatches_;
     ReportMismatch(result.currentFileName, *reason, sink);
     result.written = false;
@@ -535,7 +719,7 @@ ExportResult VerifyingExporter::Check(const Pending& p, const ExportSettings& se
     geometryChecked_ = true;
     const std::string name = GeometryFileName(settings.UffExtension);
     if (const auto geometry = OutputPath(settings.DestinationPath, name)) {
-      if (auto reason = VerifyGeometryFile(*geometry, settings)) {
+      if (auto reason = VerifyGeometryFile(*geometry, settings, p.measurement.header.HeaderText1)) {
         ++mismatches_;
         ReportMismatch(name, *reason, sink);
       }
@@ -576,6 +760,16 @@ void VerifyingExporter::Prepare(const Measurement& m, const DofList& list, int g
                                 MessageSink& sink) const {
   inner_.Prepare(m, list, groupIndex, settings, out, sink);
   Pending p{m, std::string(LineOf(list, groupIndex, 1)), std::string(LineOf(list, groupIndex, 2))};
+  // A file of its own that is the built bytes alone (ORVA, classic UFF): read back here, on
+  // the building thread, by the same readers and comparisons.
+  const bool uffSingle = !settings.exportOrva && settings.uffSingleFile;
+  const bool complete = !settings.exportOrva && settings.uffProfile == UffProfile::Complete;
+  if (out.ready && !uffSingle && !complete) {
+    p.built = true;
+    p.builtSettings = settings;
+    p.builtReason = VerifyOutputBytes(out.bytes, out.fileName,
+                                      Expectation{&p.measurement, p.lineA, p.lineB, settings});
+  }
   const std::lock_guard lock(pendingMutex_);
   pending_[&out] = std::move(p);
 }
@@ -592,7 +786,7 @@ ExportResult VerifyingExporter::Commit(const PreparedExport& prepared,
     p = std::move(it->second);
     pending_.erase(it);
   }
-  return Check(p, settings, std::move(result), sink);
+  return Check(p, settings, std::move(result), sink, &prepared);
 }
 
 }  // namespace kt

@@ -30,10 +30,12 @@ struct Expectation {
 };
 
 // The first difference between an ORVA file's content and the measurement ("point 3 Re: file
-// 1.5, measurement 1.25"); nothing when they agree. ORVA values are compared bit for bit.
+// 1.5, measurement 1.25"); nothing when they agree. ORVA fields are compared bit for bit.
 std::optional<std::string> CompareOrva(const OrvaContent& file, const Expectation& e);
 
-// The same for one dataset 58; text values within half a unit of the field's last digit.
+// The same for one dataset 58: every field the writer derives from the measurement, a text
+// value exactly the decimal its field's definition rounds the expected float to, a 58b value
+// the very float.
 std::optional<std::string> CompareUff58(const Uff58& d, const Expectation& e);
 
 // The geometry datasets of a file against the tables they were written from: every node's
@@ -42,13 +44,19 @@ std::optional<std::string> CompareUff58(const Uff58& d, const Expectation& e);
 std::optional<std::string> CompareGeometry(const UffContent& file, const Geometry& geometry);
 
 // Reads the geometry file beside per-file outputs and compares it as above (with the complete
-// profile, its own datasets 151 and 164 too).
+// profile, its own datasets 151 and 164 too, 151 describing the run's first measurement by its
+// HeaderText1).
 std::optional<std::string> VerifyGeometryFile(const std::filesystem::path& path,
-                                              const ExportSettings& settings);
+                                              const ExportSettings& settings,
+                                              std::string_view headerText1);
 
 // Reads the ORVA or UFF file (one dataset) at path and compares it; the reason of a file that
 // cannot be read, is of another format than asked, or differs.
 std::optional<std::string> VerifyOutputFile(const std::filesystem::path& path,
+                                             const Expectation& e);
+
+// The same for a file's bytes held in memory, fileName the name it has or will have.
+std::optional<std::string> VerifyOutputBytes(std::string_view bytes, const std::string& fileName,
                                              const Expectation& e);
 
 // Reads the whole single UFF file and compares its datasets, in order, with the expectations;
@@ -72,8 +80,11 @@ VerifyOnlySummary VerifyOutputsInPlace(const DofList& list, const ExportSettings
                                        MessageSink& sink);
 
 // Wraps the exporter a run uses: every output is read back once it is in place, and a file
-// that differs is reported (and, per file, counted as not written). The single UFF file is
-// read back once it is closed and renamed, its measurements read again from their sources.
+// that differs is reported (and, per file, counted as not written). An output built ahead
+// (Prepare) that is a file of its own and the built bytes alone has them read back by the
+// thread that built it; in place, the file must then hold those very bytes. The single UFF
+// file is read back once it is closed and renamed, its measurements read again from their
+// sources.
 class VerifyingExporter : public StagedExporter {
  public:
   explicit VerifyingExporter(StagedExporter& inner) : inner_(inner) {}
@@ -92,9 +103,15 @@ class VerifyingExporter : public StagedExporter {
   struct Pending {
     Measurement measurement;
     std::string lineA, lineB;
+    // Its output's bytes as built were read back where they were built (with --jobs, on a
+    // worker thread), for these settings: what that found.
+    bool built = false;
+    ExportSettings builtSettings{};
+    std::optional<std::string> builtReason{};
   };
+  // prepared: the bytes the output was committed from, when they are known.
   ExportResult Check(const Pending& p, const ExportSettings& settings, ExportResult result,
-                     MessageSink& sink);
+                     MessageSink& sink, const PreparedExport* prepared = nullptr);
   void CheckSingleFile(MessageSink& sink);
 
   StagedExporter& inner_;

@@ -32,14 +32,20 @@ void Uff(std::string_view bytes) {
   const auto full = kt::ReadUffText(bytes, true, &why);
   Require(full.has_value() || !why.empty());
   if (!full) return;
-  // What reads with its values reads without them too, with the same datasets.
+  // What reads with its values reads without them too, and as decimals, with the same datasets
+  // and a decimal for every text value.
   const auto quick = kt::ReadUffText(bytes, false, &why);
   Require(quick.has_value() && quick->order == full->order);
+  const auto decimals = kt::ReadUffText(bytes, kt::UffValueReading::Decimals, &why);
+  Require(decimals.has_value() && decimals->order == full->order);
+  for (std::size_t i = 0; i < full->datasets.size(); ++i) {
+    const kt::Uff58& d = decimals->datasets[i];
+    Require((d.binary ? d.values.size() : d.fields.size()) == full->datasets[i].values.size());
+  }
   for (std::size_t i = 0; i < full->datasets.size(); ++i) {
     const kt::Uff58& d = full->datasets[i];
     const std::size_t points = d.numPoints == 0 ? 1 : static_cast<std::size_t>(d.numPoints);
     Require(d.values.size() == points * (d.complex() ? 2 : 1));
-    Require(d.halfUnits.size() == d.values.size());
     kt::Measurement m = kt::MeasurementOfUff58(d, "fuzz");
     kt::ComputeExtremes(m);
     Require(!kt::Uff58Caption(d, i).empty());

@@ -201,6 +201,10 @@ std::vector<std::string> WithGeometry(std::vector<std::string> options) {
   options.insert(options.end(), kGeometry.begin() + 2, kGeometry.end());
   return options;
 }
+const fs::path& Named(const std::vector<fs::path>& files, const std::string& name) {
+  return *std::find_if(files.begin(), files.end(),
+                       [&](const fs::path& p) { return p.filename().string() == name; });
+}
 const fs::path& GeometryFile(const std::vector<fs::path>& files) {
   return *std::find_if(files.begin(), files.end(), [](const fs::path& p) {
     return p.filename().string().starts_with("geometry.");
@@ -246,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const auto& files) {
                      EditLines(files[0], [](auto& l) { l[13].replace(0, 13, "  9.87654E+03"); });
                    },
-                   "point 0 Re: file 9876.54, measurement "},
+                   "point 0 Re: file 9.87654E+03, measurement "},
         Corruption{"uff_changed_dof", kUff,
                    [](const auto& files) {
                      EditLines(files[0], [](auto& l) { l[7].replace(41, 10, "       999"); });
@@ -266,12 +270,12 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const auto& files) {
                      EditLines(files[0], [](auto& l) { l[14].replace(13, 13, " -1.00000E-30"); });
                    },
-                   "dataset 1 (H01X.DAT): point 3 Im: file -1e-30, measurement "},
+                   "dataset 1 (H01X.DAT): point 3 Im: file -1.00000E-30, measurement "},
         Corruption{"single_changed_dof", kSingle,
                    [](const auto& files) {
                      EditLines(files[0], [](auto& l) { l[7].replace(66, 10, "        42"); });
                    },
-                   "dataset 1 (H01X.DAT): channel A DOF: file 42X, measurement 1X"},
+                   "dataset 1 (H01X.DAT): record 6 channel A DOF: file 42X, measurement 1X"},
         Corruption{"single_changed_point_count", kSingle,
                    [](const auto& files) {
                      EditLines(files[0], [](auto& l) { l[8].replace(10, 10, "       402"); });
@@ -286,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
                        l.erase(l.begin(), l.begin() + static_cast<long>(second - 1));
                      });
                    },
-                   "dataset 1 (H01X.DAT): function type: file COH, measurement FRF"},
+                   "dataset 1 (H01X.DAT): record 6 function type: file COH, measurement FRF"},
         Corruption{"single_cut_short", kSingle,
                    [](const auto& files) { fs::resize_file(files[0], 5000); },
                    "ends inside a dataset"},
@@ -295,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const auto& files) {
                      EditLines(files[0], [](auto& l) { l[29].replace(0, 13, "  9.87654E+03"); });
                    },
-                   "point 0 Re: file 9876.54, measurement "},
+                   "point 0 Re: file 9.87654E+03, measurement "},
         Corruption{"complete_changed_dof", kComplete,
                    [](const auto& files) {
                      EditLines(files[0], [](auto& l) { l[23].replace(41, 10, "       999"); });
@@ -310,12 +314,12 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const auto& files) {
                      EditLines(files[0], [](auto& l) { l[26].replace(47, 20, "furlong             "); });
                    },
-                   "numerator unit label: file 'furlong', measurement '"},
+                   "record 9 (numerator) unit label: file 'furlong', measurement '"},
         Corruption{"complete_changed_abscissa_type", kComplete,
                    [](const auto& files) {
                      EditLines(files[0], [](auto& l) { l[25].replace(0, 10, "        17"); });
                    },
-                   "abscissa specific data type: file 17, measurement 18"},
+                   "record 8 (abscissa) specific data type: file 17, measurement 18"},
         Corruption{"complete_missing_151", kComplete,
                    [](const auto& files) {
                      EditLines(files[0], [](auto& l) { l.erase(l.begin(), l.begin() + 10); });
@@ -325,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const auto& files) {
                      EditLines(files[0], [](auto& l) { l[2].replace(0, 12, "OTHER.ASC   "); });
                    },
-                   "dataset 151 model file name: file 'OTHER.ASC', measurement '"},
+                   "dataset 151 record 1 (model file name): file 'OTHER.ASC', measurement '"},
         Corruption{"complete_151_short_of_records", kComplete,
                    [](const auto& files) {
                      EditLines(files[0], [](auto& l) { l.erase(l.begin() + 8); });
@@ -352,11 +356,11 @@ INSTANTIATE_TEST_SUITE_P(
                                l.begin() + static_cast<long>(second - 1));
                      });
                    },
-                   "dataset 1 (H01X.DAT): function type: file COH, measurement FRF"},
+                   "dataset 1 (H01X.DAT): record 6 function type: file COH, measurement FRF"},
         Corruption{"geometry_changed_coordinate", kGeometry,
                    [](const auto& files) {
                      EditLines(GeometryFile(files), [](auto& l) {
-                       // The second node's coordinates, x: "   1.0000000000000000D-01" or so.
+                       // The second node's coordinates, x: "   1.0000000000000000E-01" or so.
                        std::size_t at = 0;
                        while (l[++at] != "  2411") {}
                        char& digit = l[at + 4][6];
@@ -389,11 +393,93 @@ INSTANTIATE_TEST_SUITE_P(
                      });
                    },
                    "trace line 1 node 1: file "},
-        Corruption{"binary_one_bit_of_a_value", kBinary,
+        // The lowest bit of a little-endian float: one unit in its last place.
+        Corruption{"binary_value_one_ulp_off", kBinary,
                    [](const auto& files) {
                      EditFile(files[0], [](std::string& b) { b[BinaryValuesAt(b)] ^= 0x01; });
                    },
                    "point 0 Re: file "},
+        // Text values hold exactly what the writer rounds them to: fewer digits, a last digit
+        // one off, a word where a number belongs are found however close they come.
+        Corruption{"uff_six_values_as_fewer_digits", kUff,
+                   [](const auto& files) {
+                     EditLines(Named(files, "001X001X.asc"), [](auto& l) {
+                       for (std::size_t k = 0; k < 6; ++k) l[13].replace(13 * k, 13, "          0.0");
+                     });
+                   },
+                   "-> dataset 58: point 1 Re: file 0, measurement -3.63807E-05"},
+        Corruption{"uff_small_value_as_zero_of_another_exponent", kUff,
+                   [](const auto& files) {
+                     EditLines(Named(files, "001X001X.asc"),
+                               [](auto& l) { l[13].replace(39, 13, "  0.00000E+01"); });
+                   },
+                   "point 1 Im: file 0, measurement 1.88207E-05"},
+        Corruption{"uff_value_one_unit_of_the_last_place_off", kUff,
+                   [](const auto& files) {
+                     EditLines(Named(files, "001X001X.asc"),
+                               [](auto& l) { l[13].replace(26, 13, " -3.63808E-05"); });
+                   },
+                   "point 1 Re: file -3.63808E-05, measurement -3.63807E-05"},
+        Corruption{"uff_infinity_in_place_of_a_value", kUff,
+                   [](const auto& files) {
+                     EditLines(Named(files, "001X001X.asc"),
+                               [](auto& l) { l[13].replace(52, 13, "          Inf"); });
+                   },
+                   "point 2 Re: file Inf, measurement -1.16809E-04"},
+        Corruption{"uff_abscissa_increment_rounded_otherwise", kUff,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[8].replace(43, 13, "  1.25001E+00"); });
+                   },
+                   "record 7 abscissa increment: file "},
+        Corruption{"uff_id_line_1_edited", kUff,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[2].replace(0, 6, "KT2711"); });
+                   },
+                   "dataset 58: ID line 1: file 'KT2711  FRF H(B/A)"},
+        Corruption{"uff_id_line_4_edited", kUff,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[5].replace(0, 6, "PYUFF "); });
+                   },
+                   "ID line 4: file 'PYUFF  DISK TRANSLATOR', measurement 'KT2710 DISK TRANSLATOR'"},
+        Corruption{"single_datasets_swapped", kSingle,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) {
+                       // The first two datasets change places: each from its -1 to its -1.
+                       std::vector<std::size_t> starts;
+                       for (std::size_t i = 1; i < l.size() && starts.size() < 3; ++i)
+                         if (l[i] == "    58") starts.push_back(i - 1);
+                       std::rotate(l.begin() + static_cast<long>(starts[0]),
+                                   l.begin() + static_cast<long>(starts[1]),
+                                   l.begin() + static_cast<long>(starts[2]));
+                     });
+                   },
+                   "dataset 1 (H01X.DAT): record 6 function type: file COH, measurement FRF"},
+        Corruption{"complete_151_program_name_edited", kComplete,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[4].replace(0, 22, "KT2710 Disk Translater"); });
+                   },
+                   "dataset 151 record 3 (program): file 'KT2710 Disk Translater', measurement "
+                   "'KT2710 Disk Translator'"},
+        Corruption{"complete_151_description_edited", kComplete,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[3].replace(0, 6, "KT2711"); });
+                   },
+                   "dataset 151 record 2 (description): file 'KT2711"},
+        Corruption{"complete_151_date_not_a_date", kComplete,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[6].replace(0, 9, "yesterday"); });
+                   },
+                   "dataset 151 record 5 (date and time): file 'yesterday"},
+        Corruption{"geometry_node_colour_edited", kGeometry,
+                   [](const auto& files) {
+                     EditLines(GeometryFile(files), [](auto& l) {
+                       std::size_t at = 0;
+                       while (l[++at] != "  2411") {}
+                       l[at + 1].replace(30, 10, "         7");
+                     });
+                   },
+                   "geometry.asc: node 1 coordinate systems and colour: file 0, 0, 7, written "
+                   "0, 0, 1"},
         Corruption{"binary_changed_dof", kBinary,
                    [](const auto& files) {
                      EditFile(files[0], [](std::string& b) {
@@ -421,6 +507,78 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "ends inside a dataset, in its binary values"}),
     [](const auto& testInfo) { return std::string(testInfo.param.what); });
+
+// Verification reads values, never compares bytes: a file that holds the same values in
+// another spelling, or was written at another time or by an earlier version (D exponents in
+// 2411), still verifies.
+TEST_F(ProofTest, FilesThatHoldTheSameValuesVerify) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::function<void(const std::vector<fs::path>&)> edit;
+  };
+  const std::vector<Case> cases = {
+      {"151 written at another time by another version", kComplete,
+       [](const auto& files) {
+         EditLines(files[0], [](auto& l) {
+           l[5].replace(0, 50, "01-Jan-99 12:00:00  " + std::string(9, ' ') + "0" +
+                                   std::string(9, ' ') + "9" + std::string(9, ' ') + "0");
+           l[6].replace(0, 18, "01-Jan-99 12:00:00");
+           l[7] = "KT2710 Disk Translator 0.9";
+           l[8].replace(0, 18, "31-Dec-98 23:59:59");
+         });
+       }},
+      {"2411 with D exponents, as written before", kGeometry,
+       [](const auto& files) {
+         EditLines(GeometryFile(files), [](auto& l) {
+           for (auto& line : l)
+             for (std::size_t at; (at = line.find("E+")) != std::string::npos ||
+                                  (at = line.find("E-")) != std::string::npos;)
+               line[at] = 'D';
+         });
+       }},
+      {"a value with more digits", kUff,
+       [](const auto& files) {
+         EditLines(Named(files, "001X001X.asc"), [](auto& l) { l[13].replace(26, 13, "-0.0000363807"); });
+       }},
+      {"a value with another exponent", kUff,
+       [](const auto& files) {
+         EditLines(Named(files, "001X001X.asc"), [](auto& l) { l[13].replace(26, 13, "-36.38070E-06"); });
+       }},
+      {"lines without their trailing blanks", kUff,
+       [](const auto& files) {
+         EditLines(files[0], [](auto& l) {
+           for (auto& line : l) line.erase(line.find_last_not_of(' ') + 1);
+         });
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    ASSERT_EQ(Run(Queue(c.options)).status, 0);
+    c.edit(Outputs());
+    std::vector<std::string> options = c.options;
+    options.push_back("--verify-only");
+    const Outcome checked = Run(Queue(options));
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_EQ(checked.err, "");
+  }
+}
+
+// The complete profile refuses, like the classic one, what its scale cannot take: a run with
+// both factors 1e200 translates the files whose scale stays in range and names the others.
+TEST_F(ProofTest, TheCompleteProfileRefusesFactorsItsScaleCannotTake) {
+  const Outcome run = Run(Queue({"--format", "uff", "--uff-profile", "complete", "--cal-a",
+                                 "1e200", "--cal-b", "1e200", "--verify"}));
+  EXPECT_EQ(run.status, 1);
+  for (const char* refused : {"APS01Z.DAT: the calibration factors (A 1e+200) give",
+                              "CPS01Z.DAT: the calibration factors (A 1e+200, B 1e+200) give"})
+    EXPECT_NE(run.err.find(std::string(refused) + " a scale to SI units that is 0 or not finite"),
+              std::string::npos)
+        << run.err;
+  EXPECT_EQ(Outputs().size(), names_.size() - 2);
+}
 
 TEST_F(ProofTest, AnOutputOfAnotherProfileOrFormatThanAskedFails) {
   struct Case {

@@ -458,6 +458,73 @@ TEST(ReadMeasurementBytes, AFiniteValueScaledOutOfRangeFailsTheRead) {
   }
 }
 
+// The complete UFF profile keeps the raw values and takes them to SI units by its own scale,
+// which refuses what it cannot take as the classic scale does: a finite value pushed past the
+// float range (named by its index), and factors whose scale is 0 or not finite. The classic
+// profile reads the same files as before.
+TEST(ReadMeasurementBytes, TheCompleteProfileRefusesWhatItsScaleToSiCannotTake) {
+  struct Case {
+    const char* what;
+    std::int32_t typeCode;
+    std::vector<float> re, im;
+    double calA, calB;
+    std::int16_t unitA;
+    UffProfile profile;
+    const char* reason;  // null: read
+  };
+  constexpr std::int16_t kN = 4, kG = 7;
+  const auto complete = UffProfile::Complete, classic = UffProfile::Classic;
+  const Case cases[] = {
+      {"TIME 3e38 in g", 101, {1, 3.0e38f, 2}, {}, 1, 1, kG, complete,
+       "H.DAT: value 1 is too large in SI units"},
+      {"APS 1e10 over a factor of 1e-20 squared", 121, {0, 1e10f, 0}, {}, 1e-20, 1, kN, complete,
+       "H.DAT: value 1 is too large in SI units"},
+      {"CPS imaginary part, numbered after the real parts", 125, {1, 2, 3}, {0, 0, 4e36f}, 0.1,
+       0.1, kN, complete, "H.DAT: value 5 is too large in SI units"},
+      {"CPS factors 1e-200: their product underflows, 0 would become NaN", 125, {0, 0, 0},
+       {0, 0, 0}, 1e-200, 1e-200, kN, complete,
+       "H.DAT: the calibration factors (A 1e-200, B 1e-200) give a scale to SI units that is 0 "
+       "or not finite"},
+      {"CPS factors 1e200: the scale underflows to 0", 125, {1, 2, 3}, {1, 2, 3}, 1e200, 1e200,
+       kN, complete,
+       "H.DAT: the calibration factors (A 1e+200, B 1e+200) give a scale to SI units that is 0 "
+       "or not finite"},
+      {"FRF factors 1e-300 over 1e300", 131, {1, 2, 3}, {1, 2, 3}, 1e-300, 1e300, kN, complete,
+       "H.DAT: the calibration factors (A 1e-300, B 1e+300) give a scale to SI units that is 0 "
+       "or not finite"},
+      {"TIME by the roving factor alone", 101, {1, 2, 3}, {}, 1e-320, 1, kN, complete,
+       "H.DAT: the calibration factors (A 1e-320) give a scale to SI units that is 0 or not "
+       "finite"},
+      {"FRF with A's factor 0 is 0 times every value", 131, {1, 2, 3}, {1, 2, 3}, 0, 1, kN,
+       complete, nullptr},
+      {"the largest float of a COH stays", 137, {3.4e38f, 0, 1}, {}, 1, 1, kN, complete, nullptr},
+      {"classic CPS with factors 1e-200 scales by 1", 125, {1, 2, 3}, {1, 2, 3}, 1e-200, 1e-200,
+       kN, classic, nullptr},
+      {"classic TIME 3e38 in g is not taken to SI", 101, {1, 3.0e38f, 2}, {}, 1, 1, kG, classic,
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SampleFile f = Numbered(c.typeCode, 2);
+    f.re = c.re;
+    if (!c.im.empty()) f.im = c.im;
+    ExportSettings settings = Calibrated(c.calA, c.calB, false);
+    settings.channels[kChannelA].UnitIndex = c.unitA;
+    settings.exportOrva = false;
+    settings.uffProfile = c.profile;
+    Measurement m;
+    FileProblem why;
+    const ReadOutcome outcome = ReadMeasurementBytes(m, MakeAnalyserFile(f), settings, &why);
+    if (!c.reason) {
+      EXPECT_EQ(outcome, ReadOutcome::Read) << ReasonText(why);
+      continue;
+    }
+    ASSERT_EQ(outcome, ReadOutcome::Failed);
+    why.file = "H.DAT";
+    EXPECT_EQ(ReasonText(why), c.reason);
+  }
+}
+
 // Every value as one scaling of it reads it (float, to double, times the scale, to float),
 // every bit of it, NaN payloads included; or the read fails naming the first value out of
 // range. Through every count of points, whole groups and the tails after them, for a kind of

@@ -1,6 +1,6 @@
 #pragma once
 // A small, strict reader of UFF files written the way a UFF importer reads them: fixed
-// columns, I, E13.5, D25.16 and D25.17 fields, CR LF line ends. Datasets 58 (text), 58b
+// columns, I, E13.5, E25.16 and D25.17 fields, CR LF line ends. Datasets 58 (text), 58b
 // (binary, little-endian float32), 151 (header), 164 (units), 2411 (nodes) and 82 (trace
 // lines). Any deviation is an error naming the
 // line. It shares no code with the writer.
@@ -183,17 +183,19 @@ class Dataset58Reader {
     return std::string(last == std::string_view::npos ? std::string_view() : s.substr(0, last + 1));
   }
 
-  // D25.17: a mantissa with 17 decimals, then D, sign and two exponent digits (D25.16: 16).
+  // D25.17: a mantissa with 17 decimals, then the letter, sign and two exponent digits (E25.16:
+  // 16 decimals, E, and two or three exponent digits).
   static std::optional<double> D25(std::string_view line, std::size_t column,
-                                   std::size_t decimals = 17) {
+                                   std::size_t decimals = 17, char letter = 'D') {
     if (line.size() < column - 1 + 25) return std::nullopt;
     std::string field(line.substr(column - 1, 25));
     const auto first = field.find_first_not_of(' ');
     if (first == std::string::npos) return std::nullopt;
     field.erase(0, first);
-    const auto d = field.find('D');
+    const auto d = field.find(letter);
+    const std::size_t exponentDigits = d == std::string::npos ? 0 : field.size() - d - 2;
     if (d == std::string::npos || d < decimals + 1 || field[d - decimals - 1] != '.' ||
-        d + 4 != field.size() ||
+        (exponentDigits != 2 && !(letter == 'E' && exponentDigits == 3)) ||
         (field[d + 1] != '+' && field[d + 1] != '-'))
       return std::nullopt;
     field[d] = 'E';
@@ -276,7 +278,7 @@ class Dataset58Reader {
     return d;
   }
 
-  // Record 1 (4I10) and record 2 (1P3D25.16) per node until the closing -1.
+  // Record 1 (4I10) and record 2 (1P3E25.16) per node until the closing -1.
   std::optional<std::vector<Node2411>> Read2411() {
     std::vector<Node2411> nodes;
     NextLine();  // "  2411"
@@ -291,7 +293,7 @@ class Dataset58Reader {
         return Fail("record 1 of 2411");
       auto r2 = Record80("record 2 of 2411");
       if (!r2) return std::nullopt;
-      auto x = D25(*r2, 1, 16), y = D25(*r2, 26, 16), z = D25(*r2, 51, 16);
+      auto x = D25(*r2, 1, 16, 'E'), y = D25(*r2, 26, 16, 'E'), z = D25(*r2, 51, 16, 'E');
       if (!x || !y || !z || TrimRight(r2->substr(75)) != "") return Fail("record 2 of 2411");
       nodes.push_back({*label, *exportCs, *dispCs, *colour, *x, *y, *z});
     }

@@ -266,13 +266,20 @@ TEST(OutputReaders, ReadBackTheMeasurementWritten) {
     EXPECT_EQ(d.responseNode, 12);
     EXPECT_EQ(d.responseDirection, -2);
     ASSERT_EQ(d.values.size(), 2 * static_cast<std::size_t>(d.numPoints));
+    EXPECT_EQ(d.values[6], 1.23457e-7);
+    // As decimals, each field is the value rounded to six digits.
+    const auto decimals = ReadUffText(uff, UffValueReading::Decimals, &why);
+    ASSERT_TRUE(decimals) << why;
+    const Uff58& f = decimals->datasets[0];
+    EXPECT_TRUE(f.values.empty());
+    ASSERT_EQ(f.fields.size(), d.values.size());
     for (std::size_t i = 0; i < static_cast<std::size_t>(d.numPoints); ++i) {
-      EXPECT_LE(std::abs(d.values[2 * i] - static_cast<double>(m.MeasurementData[i].Re)),
-                d.halfUnits[2 * i]);
-      EXPECT_LE(std::abs(d.values[2 * i + 1] - static_cast<double>(m.MeasurementData[i].Im)),
-                d.halfUnits[2 * i + 1]);
+      const DataPoint p = m.MeasurementData[i];
+      EXPECT_TRUE(SameDecimal(f.fields[2 * i], E13Decimal(static_cast<double>(p.Re)))) << i;
+      EXPECT_TRUE(SameDecimal(f.fields[2 * i + 1], E13Decimal(static_cast<double>(p.Im)))) << i;
     }
-    EXPECT_DOUBLE_EQ(d.halfUnits[6], 0.5e-12);  // 1.23457E-07: five decimals, exponent -7
+    EXPECT_EQ(f.fields[6].digits, 123457u);  // 1.23457E-07
+    EXPECT_EQ(f.fields[6].exponent, -12);
   }
 }
 
@@ -309,7 +316,11 @@ TEST(OutputReaders, Binary58ValuesReadBackExactly) {
   EXPECT_TRUE(d.binary);
   ASSERT_EQ(d.values.size(), 12u);
   EXPECT_EQ(d.values[4], static_cast<double>(1.2345678e-7f));
-  EXPECT_EQ(d.halfUnits[4], 0.0);
+  // 58b values are numbers even where text values are read as decimals.
+  const auto decimals = ReadUffText(b, UffValueReading::Decimals, &why);
+  ASSERT_TRUE(decimals) << why;
+  EXPECT_EQ(decimals->datasets[0].values, d.values);
+  EXPECT_TRUE(decimals->datasets[0].fields.empty());
 
   struct Bad {
     const char* what;
@@ -327,14 +338,36 @@ TEST(OutputReaders, Binary58ValuesReadBackExactly) {
   }
 }
 
-// Each text value reads as the general reading (strtod) takes it, with half a unit of its last
-// digit: the short form of the written fields, and the forms whose power of ten is too far for
+// A dataset that announces two billion points is refused for what it lacks, without first
+// making room for them all, in every way of reading its values.
+TEST(OutputReaders, APointCountSizesNothingBeforeTheValues) {
+  ExportSettings settings;
+  const Measurement m = test::MakeMeasurement(131, 5, 0, 100);
+  std::string text = UffBytes(m, "Chan.A:1X", "Chan.B:2Y", settings);
+  const auto record7 = text.find("         5         6         1");
+  ASSERT_NE(record7, std::string::npos);
+  text.replace(record7 + 10, 10, "2000000000");
+  std::string binary = Binary58(UffBytes(m, "Chan.A:1X", "Chan.B:2Y", settings), m, 6);
+  binary.replace(binary.find("         5         6         1") + 10, 10, "2000000000");
+  for (const std::string* bytes : {&text, &binary}) {
+    for (const auto reading : {UffValueReading::Numbers, UffValueReading::Decimals}) {
+      std::string why;
+      EXPECT_FALSE(ReadUffText(*bytes, reading, &why));
+      EXPECT_FALSE(why.empty());
+    }
+  }
+}
+
+// Each text value reads as the general reading (strtod) takes it, and as the decimal its text
+// holds: the short form of the written fields, and the forms whose power of ten is too far for
 // the short reading.
 TEST(OutputReaders, TextValuesReadAsTheirDecimalText) {
   const std::vector<std::string> fields = {"  1.23457E-07", " -9.99999E+22", " -0.00000E+00",
                                            "  4.94066E-24", "  1.00000E+30", "        17.25",
                                            "  3.40282E+38", "  1.17549e-38", "          -12"};
-  const double halves[] = {0.5e-12, 0.5e17, 0.5e-5, 0.5e-29, 0.5e25, 0.005, 0.5e33, 0.5e-43, 0.5};
+  const std::pair<std::uint64_t, int> decimals[] = {{123457, -12}, {999999, 17}, {0, -5},
+                                                    {494066, -29}, {100000, 25}, {1725, -2},
+                                                    {340282, 33}, {117549, -43}, {12, 0}};
   std::string data;
   for (const auto& f : fields) data += f;
   std::string text = "    -1\r\n    58\r\n";
@@ -353,7 +386,16 @@ TEST(OutputReaders, TextValuesReadAsTheirDecimalText) {
     SCOPED_TRACE(fields[k]);
     const double want = std::strtod(fields[k].c_str(), nullptr);
     EXPECT_EQ(std::bit_cast<std::uint64_t>(d.values[k]), std::bit_cast<std::uint64_t>(want));
-    EXPECT_DOUBLE_EQ(d.halfUnits[k], halves[k]);
+  }
+  const auto asDecimals = ReadUffText(text, UffValueReading::Decimals, &why);
+  ASSERT_TRUE(asDecimals) << why;
+  const auto& read = asDecimals->datasets[0].fields;
+  ASSERT_EQ(read.size(), fields.size());
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    SCOPED_TRACE(fields[k]);
+    EXPECT_EQ(read[k].digits, decimals[k].first);
+    EXPECT_EQ(read[k].exponent, decimals[k].second);
+    EXPECT_EQ(read[k].negative, fields[k][fields[k].find_first_not_of(' ')] == '-');
   }
 }
 

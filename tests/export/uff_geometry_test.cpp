@@ -21,18 +21,20 @@ Geometry TwoNodesOneLine() {
   return g;
 }
 
-TEST(FormatD25_16, WritesTheMantissaWithSixteenDecimalsAndAtLeastTwoExponentDigits) {
+TEST(FormatE25_16, WritesTheMantissaWithSixteenDecimalsAndAtLeastTwoExponentDigits) {
   const std::pair<double, const char*> cases[] = {
-      {0.0, "   0.0000000000000000D+00"},
-      {1.0, "   1.0000000000000000D+00"},
-      {-0.25, "  -2.5000000000000000D-01"},
-      {1234.5, "   1.2345000000000000D+03"},
-      {1e-20, "   9.9999999999999995D-21"},  // the double nearest 1e-20
-      {-1.5e200, "  -1.5000000000000000+200"},  // three exponent digits take the D's place
-      {0.1, "   1.0000000000000001D-01"},  // the double nearest 0.1, to 17 digits
+      {0.0, "   0.0000000000000000E+00"},
+      {1.0, "   1.0000000000000000E+00"},
+      {-0.25, "  -2.5000000000000000E-01"},
+      {1234.5, "   1.2345000000000000E+03"},
+      {1e-20, "   9.9999999999999995E-21"},  // the double nearest 1e-20
+      {-1.5e200, " -1.5000000000000000E+200"},  // a third exponent digit keeps the letter
+      {-1.2345678901234567e-100, " -1.2345678901234567E-100"},
+      {-1.7976931348623157e308, " -1.7976931348623157E+308"},
+      {0.1, "   1.0000000000000001E-01"},  // the double nearest 0.1, to 17 digits
   };
   for (const auto& [value, text] : cases) {
-    EXPECT_EQ(FormatD25_16(value), text) << value;
+    EXPECT_EQ(FormatE25_16(value), text) << value;
   }
 }
 
@@ -43,9 +45,9 @@ TEST(Dataset2411, RecordsFieldByField) {
             "    -1\r\n"
             "  2411\r\n"
             "         3         0         0         1" + std::string(40, ' ') + "\r\n"
-            "   0.0000000000000000D+00  -2.5000000000000000D-01   1.5000000000000000D-03     \r\n"
+            "   0.0000000000000000E+00  -2.5000000000000000E-01   1.5000000000000000E-03     \r\n"
             "        12         0         0         1" + std::string(40, ' ') + "\r\n"
-            "   1.2345000000000000D+03   9.9999999999999995D-21  -7.0000000000000000D+00     \r\n"
+            "   1.2345000000000000E+03   9.9999999999999995E-21  -7.0000000000000000E+00     \r\n"
             "    -1\r\n");
 
   test::Dataset58Reader reader(out);

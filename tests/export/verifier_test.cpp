@@ -29,7 +29,77 @@ class LyingExporter : public StagedExporter {
   }
 };
 
+// Builds outputs as the file exporter does and, as told, writes other bytes than it built or
+// builds them wrong: one value's first digit (or ORVA bit) changed.
+class TamperingExporter : public StagedExporter {
+ public:
+  enum class Fault { WritesOtherBytes, BuildsWrongBytes };
+  explicit TamperingExporter(Fault fault) : fault_(fault) {}
+  ExportResult Export(const Measurement& m, const DofList& list, int groupIndex,
+                      const ExportSettings& settings, bool lastGroup, MessageSink& sink) override {
+    PreparedExport prepared;
+    Prepare(m, list, groupIndex, settings, prepared, sink);
+    return Commit(prepared, settings, lastGroup, sink);
+  }
+  void EndRun(MessageSink& sink) override { files_.EndRun(sink); }
+  void Prepare(const Measurement& m, const DofList& list, int groupIndex,
+               const ExportSettings& settings, PreparedExport& out,
+               MessageSink& sink) const override {
+    files_.Prepare(m, list, groupIndex, settings, out, sink);
+    if (fault_ == Fault::BuildsWrongBytes) Tamper(out);
+  }
+  ExportResult Commit(const PreparedExport& prepared, const ExportSettings& settings,
+                      bool lastGroup, MessageSink& sink) override {
+    if (fault_ == Fault::BuildsWrongBytes) return files_.Commit(prepared, settings, lastGroup, sink);
+    PreparedExport other = prepared;
+    Tamper(other);
+    return files_.Commit(other, settings, lastGroup, sink);
+  }
+
+ private:
+  static void Tamper(PreparedExport& p) {
+    if (p.orva) {
+      p.bytes[652 + 1] = static_cast<char>(p.bytes[652 + 1] ^ 0x10);  // point 0 Re
+      return;
+    }
+    std::size_t at = 0;
+    for (int line = 0; line < 13; ++line) at = p.bytes.find("\r\n", at) + 2;
+    char& digit = p.bytes[at + 2];  // point 0 Re, its first digit
+    digit = digit == '9' ? '8' : static_cast<char>(digit + 1);
+  }
+  Fault fault_;
+  FileExporter files_;
+};
+
 class Verifying : public test::ScratchDir {};
+
+// An output read back where it was built is checked in place too: a file that does not hold
+// the bytes built is read again and found, and so are bytes built wrong.
+TEST_F(Verifying, BytesBuiltWrongOrWrittenOtherwiseAreFound) {
+  const Measurement m = test::MakeMeasurement(131, 4, 0, 100);
+  const DofList list = {"A001.DAT", "Chan.A:1X", "Chan.B:2Y", ""};
+  for (const auto fault : {TamperingExporter::Fault::WritesOtherBytes,
+                           TamperingExporter::Fault::BuildsWrongBytes}) {
+    for (bool orva : {true, false}) {
+      SCOPED_TRACE(std::string(orva ? "ORVA" : "UFF") +
+                   (fault == TamperingExporter::Fault::WritesOtherBytes ? ", written otherwise"
+                                                                       : ", built wrong"));
+      ExportSettings s = settings_;
+      s.exportOrva = orva;
+      TamperingExporter tampering(fault);
+      VerifyingExporter verifying(tampering);
+      PreparedExport prepared;
+      verifying.Prepare(m, list, 0, s, prepared, sink_);
+      EXPECT_FALSE(verifying.Commit(prepared, s, true, sink_).written);
+      ASSERT_EQ(sink_.count(), 1);
+      EXPECT_NE(sink_.messages[0].reason.find("point 0 Re: file "), std::string::npos)
+          << sink_.messages[0].reason;
+      EXPECT_EQ(verifying.mismatches(), 1);
+      sink_.messages.clear();
+    }
+  }
+}
+
 
 TEST_F(Verifying, AFileThatDiffersIsReportedAndNotCountedAsWritten) {
   const Measurement m = test::MakeMeasurement(131, 4, 0, 100);
