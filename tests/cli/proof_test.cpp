@@ -399,33 +399,6 @@ INSTANTIATE_TEST_SUITE_P(
                      EditFile(files[0], [](std::string& b) { b[BinaryValuesAt(b)] ^= 0x01; });
                    },
                    "point 0 Re: file "},
-        // Text values hold exactly what the writer rounds them to: fewer digits, a last digit
-        // one off, a word where a number belongs are found however close they come.
-        Corruption{"uff_six_values_as_fewer_digits", kUff,
-                   [](const auto& files) {
-                     EditLines(Named(files, "001X001X.asc"), [](auto& l) {
-                       for (std::size_t k = 0; k < 6; ++k) l[13].replace(13 * k, 13, "          0.0");
-                     });
-                   },
-                   "-> dataset 58: point 1 Re: file 0, measurement -3.63807E-05"},
-        Corruption{"uff_small_value_as_zero_of_another_exponent", kUff,
-                   [](const auto& files) {
-                     EditLines(Named(files, "001X001X.asc"),
-                               [](auto& l) { l[13].replace(39, 13, "  0.00000E+01"); });
-                   },
-                   "point 1 Im: file 0, measurement 1.88207E-05"},
-        Corruption{"uff_value_one_unit_of_the_last_place_off", kUff,
-                   [](const auto& files) {
-                     EditLines(Named(files, "001X001X.asc"),
-                               [](auto& l) { l[13].replace(26, 13, " -3.63808E-05"); });
-                   },
-                   "point 1 Re: file -3.63808E-05, measurement -3.63807E-05"},
-        Corruption{"uff_infinity_in_place_of_a_value", kUff,
-                   [](const auto& files) {
-                     EditLines(Named(files, "001X001X.asc"),
-                               [](auto& l) { l[13].replace(52, 13, "          Inf"); });
-                   },
-                   "point 2 Re: file Inf, measurement -1.16809E-04"},
         Corruption{"uff_abscissa_increment_rounded_otherwise", kUff,
                    [](const auto& files) {
                      EditLines(files[0], [](auto& l) { l[8].replace(43, 13, "  1.25001E+00"); });
@@ -508,6 +481,76 @@ INSTANTIATE_TEST_SUITE_P(
                    "ends inside a dataset, in its binary values"}),
     [](const auto& testInfo) { return std::string(testInfo.param.what); });
 
+// The first field of the first data line that is not 0 (the sample's values depend on the
+// compiler's arithmetic, so the cases below take theirs from the file): its column and the
+// point and part it holds.
+struct DataField {
+  std::size_t column = 0;
+  std::string what;  // "point 1 Re"
+  std::string text;  // as written, " -3.63807E-05"
+};
+DataField FirstNonZero(const std::vector<std::string>& l) {
+  for (std::size_t k = 0; k < 6; ++k) {
+    const std::string f = l[13].substr(13 * k, 13);
+    if (f != "  0.00000E+00")
+      return {13 * k, "point " + std::to_string(k / 2) + (k % 2 ? " Im" : " Re"), f};
+  }
+  return {};
+}
+std::string Trim(const std::string& s) { return s.substr(s.find_first_not_of(' ')); }
+
+// The same value in another spelling: a seventh digit 0, or the exponent one lower.
+std::string WithMoreDigits(const std::string& f) {
+  return (f[1] == '-' ? "-" : " ") + f.substr(2, 7) + "0" + f.substr(9);
+}
+std::string WithLowerExponent(const std::string& f) {
+  const int exponent = std::stoi(f.substr(10)) - 1;
+  const std::string digits = std::to_string(exponent < 0 ? -exponent : exponent);
+  return (f[1] == '-' ? "-" : " ") + f.substr(2, 1) + f.substr(4, 1) + "." + f.substr(5, 4) + "0" +
+         "E" + (exponent < 0 ? "-" : "+") + (digits.size() < 2 ? "0" : "") + digits;
+}
+
+// Text values hold exactly what the writer rounds them to: fewer digits, a last digit one off,
+// a word where a number belongs are found however close they come.
+TEST_F(ProofTest, ValuesCloseToTheWrittenOnesAreFound) {
+  ASSERT_EQ(Run(Queue(kUff)).status, 0);
+  const fs::path file = out_ / "001X001X.asc";
+  const std::string written = ReadFileBytes(file);
+  const DataField f = FirstNonZero(TextLines(written));
+  ASSERT_FALSE(f.what.empty());
+  std::string oneOff = f.text;
+  oneOff[8] = oneOff[8] == '9' ? '8' : static_cast<char>(oneOff[8] + 1);
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::string>&)> edit;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"a line of six values as 0.0",
+       [](auto& l) {
+         for (std::size_t k = 0; k < 6; ++k) l[13].replace(13 * k, 13, "          0.0");
+       },
+       "-> dataset 58: " + f.what + ": file 0, measurement " + Trim(f.text)},
+      {"a small value as 0 of another exponent",
+       [&](auto& l) { l[13].replace(f.column, 13, "  0.00000E+01"); },
+       f.what + ": file 0, measurement " + Trim(f.text)},
+      {"a value one unit of the last place off", [&](auto& l) { l[13].replace(f.column, 13, oneOff); },
+       f.what + ": file " + Trim(oneOff) + ", measurement " + Trim(f.text)},
+      {"Inf in place of a value", [&](auto& l) { l[13].replace(f.column, 13, "          Inf"); },
+       f.what + ": file Inf, measurement " + Trim(f.text)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileBytes(file, written);
+    EditLines(file, c.edit);
+    std::vector<std::string> options = kUff;
+    options.push_back("--verify-only");
+    const Outcome checked = Run(Queue(options));
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_NE(checked.err.find(c.reason), std::string::npos) << checked.err;
+  }
+}
+
 // Verification reads values, never compares bytes: a file that holds the same values in
 // another spelling, or was written at another time or by an earlier version (D exponents in
 // 2411), still verifies.
@@ -539,11 +582,17 @@ TEST_F(ProofTest, FilesThatHoldTheSameValuesVerify) {
        }},
       {"a value with more digits", kUff,
        [](const auto& files) {
-         EditLines(Named(files, "001X001X.asc"), [](auto& l) { l[13].replace(26, 13, "-0.0000363807"); });
+         EditLines(Named(files, "001X001X.asc"), [](auto& l) {
+           const DataField f = FirstNonZero(l);
+           l[13].replace(f.column, 13, WithMoreDigits(f.text));
+         });
        }},
       {"a value with another exponent", kUff,
        [](const auto& files) {
-         EditLines(Named(files, "001X001X.asc"), [](auto& l) { l[13].replace(26, 13, "-36.38070E-06"); });
+         EditLines(Named(files, "001X001X.asc"), [](auto& l) {
+           const DataField f = FirstNonZero(l);
+           l[13].replace(f.column, 13, WithLowerExponent(f.text));
+         });
        }},
       {"lines without their trailing blanks", kUff,
        [](const auto& files) {
