@@ -38,7 +38,6 @@
 #include "ui/main/drop_policy.h"
 #include "ui/main/drop_target.h"
 #include "ui/main/geometry_dialog.h"
-#include "ui/main/go_to_folder_dialog.h"
 #include "ui/main/measurement_windows.h"
 #include "ui/main/translate_flow.h"
 #include "ui/main/uff_options_binding.h"
@@ -236,16 +235,6 @@ void MainWindow::createActions() {
   // Every item of "&Options" and the setting it binds come from its table.
   options_ = new OptionsMenu(state_.settings, this);
 
-  const std::array<QKeySequence, kSideCount> keys{QKeySequence(Qt::CTRL | Qt::Key_L),
-                                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)};
-  for (Side side : {Side::Source, Side::Destination}) {
-    auto* action = new QAction(tr("Go to folder..."), this);
-    action->setObjectName(side == Side::Source ? QStringLiteral("GoToSource")
-                                               : QStringLiteral("GoToDestination"));
-    action->setShortcut(keys[IndexOf(side)]);
-    addAction(action);  // the shortcut works wherever the focus is in the window
-    goToFolder_[IndexOf(side)] = action;
-  }
 }
 
 void MainWindow::createMenus() {
@@ -282,19 +271,9 @@ void MainWindow::connectControls() {
   connect(m2item(Version), &QAction::triggered, this, &MainWindow::showVersion);
   connect(m2item(Geometry), &QAction::triggered, this, &MainWindow::showGeometryDialog);
   connect(m2item(VerifyWritten), &QAction::toggled, flow_.get(), &TranslateFlow::setVerifyWritten);
-  for (Side side : {Side::Source, Side::Destination})
-    connect(goToFolderAction(side), &QAction::triggered, this, [this, side] { goToFolder(side); });
 
   // The pickers.
-  for (Side side : {Side::Source, Side::Destination}) {
-    connect(drive1(side), &DriveList::driveChanged, this,
-            [this, side](const QString& root) { followDrive(side, root); });
-    connect(dir1(side), &DirList::pathChanged, drive1(side),
-            [this, side](const QString& path) { drive1(side)->setDrive(path); });
-    dir1(side)->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(dir1(side), &QWidget::customContextMenuRequested, this,
-            [this, side](const QPoint& at) { showFolderMenu(side, at); });
-  }
+  pickers_ = new FolderPickers(drive1_, dir1_, *this);
   connect(dir1(Side::Source), &DirList::pathChanged, file1_, &FileList::setPath);
   connect(text3_, &QLineEdit::textChanged, file1_, &FileList::setPattern);
   text3_->installEventFilter(this);
@@ -495,36 +474,6 @@ bool MainWindow::dropFiles(const QStringList& paths) {
       return true;
   }
   return false;
-}
-
-void MainWindow::goToFolder(Side side, const QString& start) {
-  DirList* dirs = dir1(side);
-  auto* dialog = new GoToFolderDialog(
-      side == Side::Source ? tr("Go to source folder") : tr("Go to destination folder"),
-      start.isEmpty() ? dirs->path() : start, this);
-  connect(dialog, &QDialog::accepted, this, [dirs, dialog] { dirs->setPath(dialog->folder()); });
-  dialog->open();
-}
-
-void MainWindow::showFolderMenu(Side side, const QPoint& at) {
-  // The row under the mouse is the one the menu is about, and shows so until the menu closes.
-  DirList* dirs = dir1(side);
-  QListWidgetItem* row = dirs->itemAt(at);
-  const QString folder = row ? row->data(DirList::kPathRole).toString() : dirs->path();
-  if (row) dirs->setCurrentItem(row);
-  auto* menu = new QMenu(dirs);
-  menu->setObjectName(QStringLiteral("FolderMenu"));
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  connect(menu->addAction(tr("&Open")), &QAction::triggered, dirs,
-          [dirs, folder] { dirs->setPath(folder); });
-  connect(menu->addAction(goToFolderAction(side)->text()), &QAction::triggered, this,
-          [this, side, folder] { goToFolder(side, folder); });
-  connect(menu, &QMenu::aboutToHide, dirs, &DirList::showCurrentFolder);
-  menu->popup(dirs->viewport()->mapToGlobal(at));
-}
-
-void MainWindow::followDrive(Side side, const QString& root) {
-  FollowDrive(*drive1(side), *dir1(side), root);
 }
 
 void MainWindow::chooseExportFormat(OptionsMenuItem item) {

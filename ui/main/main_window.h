@@ -11,6 +11,7 @@
 
 #include "core/dof_labelling.h"
 #include "core/settings.h"
+#include "ui/main/folder_pickers.h"
 #include "ui/main/open_translated.h"
 #include "ui/main/options_menu.h"
 #include "ui/main/status_line.h"
@@ -50,10 +51,6 @@ struct ProgramState;
 // The items of "&DOF List File" (m1item(i)), by i; those of "&Options" are OptionsMenuItem.
 enum class SetupMenuItem { Open, SaveAs, Separator, Quit };
 inline constexpr std::size_t kSetupMenuItemCount = 4;
-// The source and the destination pickers: Label1(i), Drive1(i), Dir1(i) and their
-// "Go to folder..." action, by i.
-enum class Side { Source, Destination };
-inline constexpr std::size_t kSideCount = 2;
 
 // The main window DISK: the source and destination pickers, the DOF labelling controls with
 // the queue, the UFF options and the two menus. Controls carry their classic names as
@@ -116,8 +113,8 @@ class MainWindow : public QMainWindow {
 
   // "Go to folder..." for the source (Ctrl+L) and the destination (Ctrl+Shift+L), offering
   // start (the folder the list shows when empty).
-  QAction* goToFolderAction(Side side) const { return goToFolder_.at(IndexOf(side)); }
-  void goToFolder(Side side, const QString& start = {});
+  QAction* goToFolderAction(Side side) const { return pickers_->goToFolderAction(side); }
+  void goToFolder(Side side, const QString& start = {}) { pickers_->goToFolder(side, start); }
 
   // Controls, by their names.
   QGroupBox* frame1() const { return frame1_; }
@@ -174,10 +171,6 @@ class MainWindow : public QMainWindow {
   void addToolTips();
   void removeSelectedQueueEntries();
 
-  void followDrive(Side side, const QString& root);
-  // A folder list's context menu ("FolderMenu"), for the row at the viewport point at: "Open"
-  // and "Go to folder..." from that row's folder.
-  void showFolderMenu(Side side, const QPoint& at);
   void chooseExportFormat(OptionsMenuItem item);  // ExportOrva or ExportUff
   void showVersion();
   // A setting changed (the state holds it already): the run's snapshot and the status line
@@ -207,6 +200,7 @@ class MainWindow : public QMainWindow {
   UffOptionsBinding* uffOptions_ = nullptr;
   DofListFiles* listFiles_ = nullptr;
   DropTarget* drops_ = nullptr;
+  FolderPickers* pickers_ = nullptr;
 
   QGroupBox* frame1_ = nullptr;
   QGroupBox* frame2_ = nullptr;
@@ -238,7 +232,6 @@ class MainWindow : public QMainWindow {
   QAction* loadDofTable_ = nullptr;  // "Load DOF Table...", after the menu's own items
   QAction* saveDofTable_ = nullptr;  // "Save DOF Table..."
   QAction* openTranslated_ = nullptr;  // "Open Translated File...", in "&DOF List File"
-  std::array<QAction*, kSideCount> goToFolder_{};
 };
 
 }  // namespace kt
