@@ -24,7 +24,6 @@
 #include "core/message_sink.h"
 #include "core/program_state.h"
 #include "core/texts.h"
-#include "kt2710/version.h"
 #include "ui/controls/control_font.h"
 #include "ui/controls/control_table.h"
 #include "ui/controls/dir_list.h"
@@ -37,11 +36,10 @@
 #include "ui/main/dof_list_files.h"
 #include "ui/main/drop_policy.h"
 #include "ui/main/drop_target.h"
-#include "ui/main/geometry_dialog.h"
 #include "ui/main/measurement_windows.h"
+#include "ui/main/option_dialogs.h"
 #include "ui/main/translate_flow.h"
 #include "ui/main/uff_options_binding.h"
-#include "ui/views/factor_dialog.h"
 
 namespace kt {
 
@@ -263,13 +261,14 @@ void MainWindow::connectControls() {
                                    [this](const QString& path) { return showTranslatedFile(path); });
   });
   using enum OptionsMenuItem;
-  connect(m2item(Factor), &QAction::triggered, this, &MainWindow::showFactorDialog);
+  dialogs_ = new OptionDialogs(state_.settings, sink_, *this);
+  connect(m2item(Factor), &QAction::triggered, dialogs_, &OptionDialogs::showFactorDialog);
   // Not an exclusive QActionGroup: that would draw radio dots where the menu has check marks.
   connect(m2item(ExportOrva), &QAction::triggered, this,
           [this] { chooseExportFormat(ExportOrva); });
   connect(m2item(ExportUff), &QAction::triggered, this, [this] { chooseExportFormat(ExportUff); });
-  connect(m2item(Version), &QAction::triggered, this, &MainWindow::showVersion);
-  connect(m2item(Geometry), &QAction::triggered, this, &MainWindow::showGeometryDialog);
+  connect(m2item(Version), &QAction::triggered, dialogs_, &OptionDialogs::showVersion);
+  connect(m2item(Geometry), &QAction::triggered, dialogs_, &OptionDialogs::showGeometryDialog);
   connect(m2item(VerifyWritten), &QAction::toggled, flow_.get(), &TranslateFlow::setVerifyWritten);
 
   // The pickers.
@@ -281,6 +280,7 @@ void MainWindow::connectControls() {
   // Every setting is kept in the state as it changes; settingChanged() follows each.
   connect(options_, &OptionsMenu::settingChanged, this, &MainWindow::settingChanged);
   connect(uffOptions_, &UffOptionsBinding::settingChanged, this, &MainWindow::settingChanged);
+  connect(dialogs_, &OptionDialogs::settingChanged, this, &MainWindow::settingChanged);
   connect(file1_, &FileList::pathChanged, this, [this](const QString& path) {
     state_.settings.sourceDirectory = NativePath(path);
     settingChanged();
@@ -483,16 +483,6 @@ void MainWindow::chooseExportFormat(OptionsMenuItem item) {
   uffOptions_->formatChosen();
 }
 
-void MainWindow::showVersion() {
-  Message message;
-  message.text =
-      "ORVA System Utility Program\r    KT2710 Disk Translator\r           Version " KT2710_VERSION
-      "\r";
-  message.title = "KT2710 Version";
-  message.icon = MessageIcon::None;
-  sink_.Show(message);
-}
-
 bool MainWindow::showTranslatedFile(const QString& path, const DatasetChooser& choose) {
   if (runInProgress_) return false;
   auto m = ReadTranslatedMeasurement(path, sink_,
@@ -505,38 +495,6 @@ bool MainWindow::showTranslatedFile(const QString& path, const DatasetChooser& c
   views_->setSubject(m->subject);
   views_->showMeasurement();
   return true;
-}
-
-void MainWindow::showGeometryDialog() {
-  // A closed dialog is made afresh, so that it shows the tables in force.
-  if (geometryDialog_ && !geometryDialog_->isVisible()) delete geometryDialog_;
-  if (!geometryDialog_) {
-    geometryDialog_ = new GeometryDialog(QString::fromStdString(state_.settings.nodesFile),
-                                         QString::fromStdString(state_.settings.tracesFile),
-                                         this);
-    // Kept for the session in the one settings value; the next run writes it.
-    connect(geometryDialog_, &QDialog::accepted, this, [this] {
-      state_.settings.nodesFile = geometryDialog_->nodesFile().toStdString();
-      state_.settings.tracesFile = geometryDialog_->tracesFile().toStdString();
-      state_.settings.geometry = geometryDialog_->geometry();
-      settingChanged();
-    });
-  }
-  geometryDialog_->show();
-  geometryDialog_->raise();
-  geometryDialog_->activateWindow();
-}
-
-void MainWindow::showFactorDialog() {
-  if (!factorDialog_) {
-    factorDialog_ = new FactorDialog(state_.settings.channels, this);
-    connect(factorDialog_, &FactorDialog::settingsChanged, this, &MainWindow::settingChanged);
-    factorDialog_->show();
-    return;
-  }
-  factorDialog_->show();
-  factorDialog_->raise();
-  factorDialog_->activateWindow();
 }
 
 }  // namespace kt

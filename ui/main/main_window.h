@@ -39,11 +39,10 @@ class DofBinding;
 class DofListFiles;
 class DriveList;
 class DropTarget;
-class FactorDialog;
-class GeometryDialog;
 class FileList;
 class MeasurementWindows;
 class MessageSink;
+class OptionDialogs;
 class TranslateFlow;
 class UffOptionsBinding;
 struct ProgramState;
@@ -172,14 +171,11 @@ class MainWindow : public QMainWindow {
   void removeSelectedQueueEntries();
 
   void chooseExportFormat(OptionsMenuItem item);  // ExportOrva or ExportUff
-  void showVersion();
   // A setting changed (the state holds it already): the run's snapshot and the status line
   // follow, and during a run the items whose rule depends on the settings.
   void settingChanged();
   void translateBusyChanged(bool busy);
   void checkingChanged(bool checking);
-  void showFactorDialog();
-  void showGeometryDialog();
 
   ProgramState& state_;
   MessageSink& sink_;
@@ -193,14 +189,13 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<TranslateFlow> flow_;
   bool closeWhenIdle_ = false;  // closing waits for the run to end
   std::array<bool, kCommandCount> queueWanted_{true, true, true, false, false};  // by Command
-  QPointer<FactorDialog> factorDialog_;  // one at a time
-  QPointer<GeometryDialog> geometryDialog_;  // one at a time
   OptionsMenu* options_ = nullptr;
   StatusLine* status_ = nullptr;
   UffOptionsBinding* uffOptions_ = nullptr;
   DofListFiles* listFiles_ = nullptr;
   DropTarget* drops_ = nullptr;
   FolderPickers* pickers_ = nullptr;
+  OptionDialogs* dialogs_ = nullptr;
 
   QGroupBox* frame1_ = nullptr;
   QGroupBox* frame2_ = nullptr;
