@@ -68,6 +68,12 @@ MainWindow::MainWindow(ProgramState& state, MessageSink& sink, QWidget* parent)
   status_ = new StatusLine(*this, state_.settings, dofLabelling_);
   listFiles_ = new DofListFiles(state_, dofLabelling_, sink_, [this] { return !runInProgress_; },
                                 this);
+  dialogs_ = new OptionDialogs(state_.settings, sink_, *this);
+  pickers_ = new FolderPickers(drive1_, dir1_, *this);
+  drops_ = new DropTarget([this](const QStringList& paths) { return dropFiles(paths); },
+                          [this] { return !runInProgress_; }, this);
+  drops_->watch(*file1_);
+  drops_->watch(*list1_);
 
   const QRect client = TwipsRect(0, 0, kClientWidthTwips, kClientHeightTwips);
   centralWidget()->setFixedSize(client.size());
@@ -232,7 +238,6 @@ void MainWindow::createActions() {
 
   // Every item of "&Options" and the setting it binds come from its table.
   options_ = new OptionsMenu(state_.settings, this);
-
 }
 
 void MainWindow::createMenus() {
@@ -261,7 +266,6 @@ void MainWindow::connectControls() {
                                    [this](const QString& path) { return showTranslatedFile(path); });
   });
   using enum OptionsMenuItem;
-  dialogs_ = new OptionDialogs(state_.settings, sink_, *this);
   connect(m2item(Factor), &QAction::triggered, dialogs_, &OptionDialogs::showFactorDialog);
   // Not an exclusive QActionGroup: that would draw radio dots where the menu has check marks.
   connect(m2item(ExportOrva), &QAction::triggered, this,
@@ -271,8 +275,7 @@ void MainWindow::connectControls() {
   connect(m2item(Geometry), &QAction::triggered, dialogs_, &OptionDialogs::showGeometryDialog);
   connect(m2item(VerifyWritten), &QAction::toggled, flow_.get(), &TranslateFlow::setVerifyWritten);
 
-  // The pickers.
-  pickers_ = new FolderPickers(drive1_, dir1_, *this);
+  // The source files.
   connect(dir1(Side::Source), &DirList::pathChanged, file1_, &FileList::setPath);
   connect(text3_, &QLineEdit::textChanged, file1_, &FileList::setPattern);
   text3_->installEventFilter(this);
@@ -296,10 +299,6 @@ void MainWindow::connectControls() {
 
   // The queue.
   connect(cmd0(Command::Translate), &QPushButton::clicked, this, &MainWindow::translate);
-  drops_ = new DropTarget([this](const QStringList& paths) { return dropFiles(paths); },
-                          [this] { return !runInProgress_; }, this);
-  drops_->watch(*file1_);
-  drops_->watch(*list1_);
   // Delete in the queue does what "<-Remove" does.
   auto* removeKey = new QAction(list1_);
   removeKey->setObjectName(QStringLiteral("RemoveKey"));
