@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -170,6 +171,7 @@ class TranslateTest : public QObject, private kt::test::WindowFixture {
   void abortAfterTheFirstFileReadsNoMore();
   void abortedSingleUffFileHoldsOneDataset();
   void settingsChangedDuringARunCountFromTheNextFile();
+  void fixedChannelChosenDuringARunCountsFromTheNextFile();
   void uffOptionsWaitWhileASingleFileMayBeOpen_data();
   void uffOptionsWaitWhileASingleFileMayBeOpen();
   void controlsAreDisabledWhileRunning();
@@ -357,6 +359,18 @@ void TranslateTest::settingsChangedDuringARunCountFromTheNextFile() {
   });
   translate();
   QCOMPARE(outputs(), (QStringList{kOutputs[0], "001Y001X.asc", "001Z001X.asc"}));
+}
+
+// A time record is named by its roving channel's DOF: once "Channel A" is clicked, channel B
+// roves, and the next files are named by B's 1X.
+void TranslateTest::fixedChannelChosenDuringARunCountsFromTheNextFile() {
+  for (int i = 0; i < 3; ++i) window_->dofLabelling().addSourceFile("TIME01Z.DAT");
+  auto watch = eachTurn([&] {
+    if (showing(1) && !window_->option1(kt::Channel::A)->isChecked())
+      QTest::mouseClick(window_->option1(kt::Channel::A), Qt::LeftButton);
+  });
+  translate();
+  QCOMPARE(outputs(), QStringList{"001X.TIM"});
 }
 
 // "Complete UFF" and "Binary UFF" are disabled from the file where a single UFF file opens to

@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +22,6 @@
 
 #include "core/message_sink.h"
 #include "core/program_state.h"
-#include "core/texts.h"
 #include "ui/controls/control_font.h"
 #include "ui/controls/control_table.h"
 #include "ui/controls/dir_list.h"
@@ -262,8 +260,8 @@ void MainWindow::connectControls() {
   connect(loadDofTable_, &QAction::triggered, files, &DofListFiles::openDofTable);
   connect(saveDofTable_, &QAction::triggered, files, &DofListFiles::saveDofTableAs);
   connect(openTranslated_, &QAction::triggered, this, [this] {
-    listFiles_->openTranslatedFile(dir1(Side::Destination)->path(),
-                                   [this](const QString& path) { return showTranslatedFile(path); });
+    const auto show = [this](const QString& path) { return showTranslatedFile(path); };
+    listFiles_->openTranslatedFile(dir1(Side::Destination)->path(), show);
   });
   using enum OptionsMenuItem;
   connect(m2item(Factor), &QAction::triggered, dialogs_, &OptionDialogs::showFactorDialog);
@@ -316,7 +314,8 @@ void MainWindow::connectControls() {
   // until the queue or the destination changes. The line, not the window, is the receiver:
   // List1's model still signals while the window's children are deleted.
   StatusLine* line = status_;
-  for (QLineEdit* box : text0_) connect(box, &QLineEdit::textChanged, line, &StatusLine::updateLater);
+  for (QLineEdit* box : text0_)
+    connect(box, &QLineEdit::textChanged, line, &StatusLine::updateLater);
   for (QRadioButton* option : option1_)
     connect(option, &QRadioButton::toggled, line, &StatusLine::updateLater);
   for (QScrollBar* bar : hScroll1_)
@@ -397,8 +396,8 @@ void MainWindow::updateActions() {
   loadDofTable_->setEnabled(idle);
   // A single UFF file opens at the run's next file once the settings ask for one, and stays
   // open until the run ends, whatever they ask meanwhile.
-  const ExportSettings& settings = state_.settings;
-  singleUffOpen_ = runInProgress_ && (singleUffOpen_ || (!settings.exportOrva && settings.uffSingleFile));
+  const bool singleUff = !state_.settings.exportOrva && state_.settings.uffSingleFile;
+  singleUffOpen_ = runInProgress_ && (singleUffOpen_ || singleUff);
   options_->applyRunRules(runInProgress_, singleUffOpen_);
 }
 

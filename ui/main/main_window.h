@@ -1,12 +1,10 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstddef>
-#include <filesystem>
 #include <memory>
 
 #include "core/dof_labelling.h"
@@ -26,11 +24,9 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
-class QPoint;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
-class QTimer;
 
 namespace kt {
 
