@@ -1,4 +1,6 @@
 #pragma once
+// The main window DISK: its controls and menus, made here, and the wiring between them and the
+// parts that keep its options, status line, pickers, files and runs.
 
 #include <QMainWindow>
 #include <QString>

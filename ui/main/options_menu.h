@@ -16,8 +16,8 @@ class QMenu;
 
 namespace kt {
 
-// The items of "&Options", in menu order: m2item(i) for the window's own, then the later ones
-// (a new output option goes in before VerifyWritten).
+// The items of "&Options" in menu order, named m2item(i) by their position but for the last,
+// VerifyWritten (a new output option goes in before it).
 enum class OptionsMenuItem {
   Factor,
   Display,
