@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +29,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -169,6 +171,9 @@ class TranslateTest : public QObject, private kt::test::WindowFixture {
   void abortAfterTheFirstFileReadsNoMore();
   void abortedSingleUffFileHoldsOneDataset();
   void settingsChangedDuringARunCountFromTheNextFile();
+  void fixedChannelChosenDuringARunCountsFromTheNextFile();
+  void uffOptionsWaitWhileASingleFileMayBeOpen_data();
+  void uffOptionsWaitWhileASingleFileMayBeOpen();
   void controlsAreDisabledWhileRunning();
   void emptyQueueShowsNothing();
 
@@ -354,6 +359,61 @@ void TranslateTest::settingsChangedDuringARunCountFromTheNextFile() {
   });
   translate();
   QCOMPARE(outputs(), (QStringList{kOutputs[0], "001Y001X.asc", "001Z001X.asc"}));
+}
+
+// A time record is named by its roving channel's DOF: once "Channel A" is clicked, channel B
+// roves, and the next files are named by B's 1X.
+void TranslateTest::fixedChannelChosenDuringARunCountsFromTheNextFile() {
+  for (int i = 0; i < 3; ++i) window_->dofLabelling().addSourceFile("TIME01Z.DAT");
+  auto watch = eachTurn([&] {
+    if (showing(1) && !window_->option1(kt::Channel::A)->isChecked())
+      QTest::mouseClick(window_->option1(kt::Channel::A), Qt::LeftButton);
+  });
+  translate();
+  QCOMPARE(outputs(), QStringList{"001X.TIM"});
+}
+
+// "Complete UFF" and "Binary UFF" are disabled from the file where a single UFF file opens to
+// the run's end, since a change would mix two kinds of dataset in it; in a run of files of
+// their own they stay enabled and count from the next file.
+void TranslateTest::uffOptionsWaitWhileASingleFileMayBeOpen_data() {
+  QTest::addColumn<bool>("singleAtStart");
+  QTest::addColumn<bool>("clickCheck1AtFirst");  // while the first file shows
+  QTest::addColumn<bool>("enabledAtFirst");
+  QTest::addColumn<bool>("enabledAtLast");
+  QTest::newRow("files of their own") << false << false << true << true;
+  QTest::newRow("single file") << true << false << false << false;
+  QTest::newRow("single file chosen after the first") << false << true << true << false;
+  QTest::newRow("single file left after the first") << true << true << false << false;
+}
+
+void TranslateTest::uffOptionsWaitWhileASingleFileMayBeOpen() {
+  QFETCH(bool, singleAtStart);
+  QFETCH(bool, clickCheck1AtFirst);
+  QFETCH(bool, enabledAtFirst);
+  QFETCH(bool, enabledAtLast);
+  window_->m2item(OptionsMenuItem::ExportUff)->trigger();
+  window_->check1()->setChecked(singleAtStart);
+  queueThree();
+  QAction* complete = window_->m2item(OptionsMenuItem::CompleteUff);
+  QAction* binary = window_->m2item(OptionsMenuItem::BinaryUff);
+  std::optional<bool> atFirst, atLast;
+  bool together = true;
+  auto watch = eachTurn([&] {
+    together = together && complete->isEnabled() == binary->isEnabled();
+    if (showing(1) && !atFirst) {
+      atFirst = complete->isEnabled();
+      if (clickCheck1AtFirst) window_->check1()->click();
+    }
+    if (showing(3)) atLast = complete->isEnabled();
+  });
+  translate();
+
+  QVERIFY(together);
+  QCOMPARE(atFirst, std::optional<bool>(enabledAtFirst));
+  QCOMPARE(atLast, std::optional<bool>(enabledAtLast));
+  QVERIFY(complete->isEnabled());
+  QVERIFY(binary->isEnabled());
 }
 
 void TranslateTest::controlsAreDisabledWhileRunning() {

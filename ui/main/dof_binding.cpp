@@ -252,6 +252,7 @@ void DofBinding::optionChanged() {
   const bool b = model_.optionSelected(Channel::B);
   if (a || b) {
     option1(a ? Channel::A : Channel::B)->setChecked(true);
+    emit fixedChannelShown();
     return;
   }
   // Neither selected: an exclusive group refuses to uncheck its last checked button.
@@ -259,6 +260,7 @@ void DofBinding::optionChanged() {
   group->setExclusive(false);
   for (Channel c : kChannels) option1(c)->setChecked(false);
   group->setExclusive(true);
+  emit fixedChannelShown();
 }
 
 void DofBinding::listsChanged() {

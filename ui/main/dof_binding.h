@@ -67,6 +67,11 @@ class DofBinding : public QObject, public DofLabellingListener {
   void selectionChanged() override;
   void buttonsChanged() override;
 
+ signals:
+  // The option buttons show the model's fixed channel anew (after a click, once the model has
+  // taken it).
+  void fixedChannelShown();
+
  private:
   class Batch;
 

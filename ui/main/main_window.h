@@ -1,17 +1,20 @@
 #pragma once
+// The main window DISK: its controls and menus, made here, and the wiring between them and the
+// parts that keep its options, status line, pickers, files and runs.
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstddef>
-#include <filesystem>
 #include <memory>
 
 #include "core/dof_labelling.h"
 #include "core/settings.h"
+#include "ui/main/folder_pickers.h"
 #include "ui/main/open_translated.h"
+#include "ui/main/options_menu.h"
+#include "ui/main/status_line.h"
 
 class QAction;
 class QButtonGroup;
@@ -23,51 +26,28 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
-class QPoint;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
-class QTimer;
 
 namespace kt {
 
 class DirList;
 class DofBinding;
+class DofListFiles;
 class DriveList;
-class FactorDialog;
-class GeometryDialog;
+class DropTarget;
 class FileList;
 class MeasurementWindows;
 class MessageSink;
+class OptionDialogs;
 class TranslateFlow;
+class UffOptionsBinding;
 struct ProgramState;
 
-// The items of "&DOF List File" (m1item(i)) and of "&Options" (m2item(i)), by i.
+// The items of "&DOF List File" (m1item(i)), by i; those of "&Options" are OptionsMenuItem.
 enum class SetupMenuItem { Open, SaveAs, Separator, Quit };
 inline constexpr std::size_t kSetupMenuItemCount = 4;
-enum class OptionsMenuItem {
-  Factor,
-  Display,
-  Information,
-  FormatSeparator,
-  ExportOrva,
-  ExportUff,
-  VersionSeparator,
-  Version,
-  UffSeparator,
-  CompleteUff,
-  BinaryUff,
-  Geometry
-};
-inline constexpr std::size_t kOptionsMenuItemCount = 12;
-// The source and the destination pickers: Label1(i), Drive1(i), Dir1(i) and their
-// "Go to folder..." action, by i.
-enum class Side { Source, Destination };
-inline constexpr std::size_t kSideCount = 2;
-
-// The status line's preview of the labels the next three Adds give, channel A's and B's:
-// "next: A 1X / B 1X, then A 1X / B 1Y, A 1X / B 1Z".
-QString NextAddsPreview(const DofLabelling& labelling);
 
 // The main window DISK: the source and destination pickers, the DOF labelling controls with
 // the queue, the UFF options and the two menus. Controls carry their classic names as
@@ -90,20 +70,22 @@ class MainWindow : public QMainWindow {
   DofLabelling& dofLabelling() { return dofLabelling_; }
   const DofLabelling& dofLabelling() const { return dofLabelling_; }
 
-  // The settings a translation reads before each measurement, as the controls stand now.
+  // The settings a translation reads before each measurement: the state's, which every
+  // control and dialog keeps in step as it changes.
   ExportSettings currentSettings() const;
 
   // Runs at the end of every Cmd0 click, "Translate" included: "Add->" and "Add All->" follow
   // File1, "<-Remove" and "<-Remove All" follow List1 (the queue buttons do this themselves).
   void updateQueueButtons();
 
-  bool exportOrva() const;              // "Export &ORVA Files" checked; otherwise UFF
+  bool exportOrva() const;  // "Export &ORVA Files" checked; otherwise UFF
   bool showMeasurementDisplay() const;  // "Measurement &display..." checked
   bool keepProgressWindow() const;      // "Measurement &Infomation..." checked
 
-  // Enabling: a run in progress disables "Translate", the queue buttons and "&Open Setup...";
-  // outside a run each queue button follows what the queue rules last asked for.
-  // updateActions() applies both and is the one place that enables or disables them.
+  // Enabling: a run in progress disables "Translate", the queue buttons and "&Open Setup...",
+  // and the "&Options" items as their RunRule says; outside a run each queue button follows
+  // what the queue rules last asked for. updateActions() applies them all and is the one place
+  // that enables or disables them.
   void setRunInProgress(bool running);
   bool runInProgress() const { return runInProgress_; }
   void setQueueButtonEnabled(Command button, bool enabled);
@@ -128,8 +110,8 @@ class MainWindow : public QMainWindow {
 
   // "Go to folder..." for the source (Ctrl+L) and the destination (Ctrl+Shift+L), offering
   // start (the folder the list shows when empty).
-  QAction* goToFolderAction(Side side) const { return goToFolder_.at(IndexOf(side)); }
-  void goToFolder(Side side, const QString& start = {});
+  QAction* goToFolderAction(Side side) const { return pickers_->goToFolderAction(side); }
+  void goToFolder(Side side, const QString& start = {}) { pickers_->goToFolder(side, start); }
 
   // Controls, by their names.
   QGroupBox* frame1() const { return frame1_; }
@@ -155,19 +137,19 @@ class MainWindow : public QMainWindow {
   QAction* m1item(SetupMenuItem item) const { return m1item_.at(IndexOf(item)); }
   QAction* loadDofTableAction() const { return loadDofTable_; }
   QAction* saveDofTableAction() const { return saveDofTable_; }
-  QAction* verifyWrittenAction() const { return verifyWritten_; }
+  QAction* verifyWrittenAction() const { return m2item(OptionsMenuItem::VerifyWritten); }
   QAction* openTranslatedAction() const { return openTranslated_; }
   // Shows an ORVA or UFF file in the measurement display (a UFF file's dataset as choose
   // picks it; by default a modal picker); one message when it cannot be read.
   bool showTranslatedFile(const QString& path, const DatasetChooser& choose = {});
-  QAction* m2item(OptionsMenuItem item) const { return m2item_.at(IndexOf(item)); }
+  QAction* m2item(OptionsMenuItem item) const { return options_->item(item); }
   // The status line under the controls ("StatusLine"), two lines: queued files, the last run
   // (until the queue or the destination changes or a run starts) and the export format; the
   // labels the next three Adds give (NextAddsPreview), whole, and the destination.
-  QLabel* statusLine() const { return statusLine_; }
+  QLabel* statusLine() const { return status_->label(); }
   // Brings the status line up to date now; changes also do so once control returns to the
   // event loop.
-  void updateStatusLine();
+  void updateStatusLine() { status_->update(); }
 
  signals:
   // The window was closed (or "&Quit" chosen): the program ends.
@@ -183,61 +165,35 @@ class MainWindow : public QMainWindow {
   void createMenus();
   void connectControls();
   void arrangeTabOrder();
-  void createStatusLine();
   void addToolTips();
   void removeSelectedQueueEntries();
-  void acceptDrops(QWidget* list);
-  bool handleDrag(QEvent* event);
-  // A dropped setup file would replace the queue: true when the user says so.
-  bool askReplaceQueue(const QString& setupFile);
-  QString formatText() const;
-  // The status line's account of the run just ended, kept until the queue or the destination
-  // changes or the next run starts.
-  void ranTranslation(int translated, int total, bool aborted);
-  void forgetLastRun();
 
-  void followDrive(Side side, const QString& root);
-  // A folder list's context menu ("FolderMenu"), for the row at the viewport point at: "Open"
-  // and "Go to folder..." from that row's folder.
-  void showFolderMenu(Side side, const QPoint& at);
   void chooseExportFormat(OptionsMenuItem item);  // ExportOrva or ExportUff
-  void applySingleFileChoice();
-  void takeExtensionFromCombo();
-  void showVersion();
-  // Every change of a setting the run reads renews the run's snapshot.
-  void watchSettings();
+  // A setting changed (the state holds it already): the run's snapshot and the status line
+  // follow, and during a run the items whose rule depends on the settings.
+  void settingChanged();
   void translateBusyChanged(bool busy);
   void checkingChanged(bool checking);
-
-  // The setup files and the measurement factor dialog.
-  void openSetup();
-  void saveSetupAs();
-  bool loadSetup(const std::filesystem::path& file);
-  bool saveSetup(const std::filesystem::path& file);
-  void showFactorDialog();
-  // DOF tables (CSV rows of file and the two DOF labels), in "&DOF List File".
-  void openDofTable();
-  void saveDofTableAs();
-  bool loadDofTable(const std::filesystem::path& file);
-  bool saveDofTable(const std::filesystem::path& file);
-  void openTranslatedFile();
-  void showGeometryDialog();
 
   ProgramState& state_;
   MessageSink& sink_;
   DofLabelling dofLabelling_;
   std::unique_ptr<DofBinding> dofBinding_;  // destroyed before the model and the widgets
   bool runInProgress_ = false;
-  // The run has had a single UFF file in force, which stays open until it ends.
-  bool singleUffInRun_ = false;
+  // The run may have opened a single UFF file: it stays open until the run ends.
+  bool singleUffOpen_ = false;
   MeasurementWindows* views_ = nullptr;
   // Declared after the model and the windows it reads: destroyed first.
   std::unique_ptr<TranslateFlow> flow_;
   bool closeWhenIdle_ = false;  // closing waits for the run to end
   std::array<bool, kCommandCount> queueWanted_{true, true, true, false, false};  // by Command
-  QPointer<FactorDialog> factorDialog_;  // one at a time
-  QPointer<GeometryDialog> geometryDialog_;  // one at a time
-  QString lastSetupName_;                 // the setup file last opened or saved, by name
+  OptionsMenu* options_ = nullptr;
+  StatusLine* status_ = nullptr;
+  UffOptionsBinding* uffOptions_ = nullptr;
+  DofListFiles* listFiles_ = nullptr;
+  DropTarget* drops_ = nullptr;
+  FolderPickers* pickers_ = nullptr;
+  OptionDialogs* dialogs_ = nullptr;
 
   QGroupBox* frame1_ = nullptr;
   QGroupBox* frame2_ = nullptr;
@@ -268,13 +224,7 @@ class MainWindow : public QMainWindow {
   std::array<QAction*, kSetupMenuItemCount> m1item_{};
   QAction* loadDofTable_ = nullptr;  // "Load DOF Table...", after the menu's own items
   QAction* saveDofTable_ = nullptr;  // "Save DOF Table..."
-  QAction* verifyWritten_ = nullptr;  // "Verify written files", at the end of "&Options"
   QAction* openTranslated_ = nullptr;  // "Open Translated File...", in "&DOF List File"
-  std::array<QAction*, kOptionsMenuItemCount> m2item_{};
-  std::array<QAction*, kSideCount> goToFolder_{};
-  QLabel* statusLine_ = nullptr;
-  QTimer* statusTimer_ = nullptr;  // one update for a burst of changes
-  QString lastRun_;                // "last run: 3 of 4 files translated, aborted"; empty: none
 };
 
 }  // namespace kt
