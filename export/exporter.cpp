@@ -1,17 +1,9 @@
 #include "export/exporter.h"
 
+#include "core/dof_list.h"
 #include "export/orva_writer.h"
 
 namespace kt {
-
-namespace {
-
-std::string_view LineOf(const DofList& list, int groupIndex, int offset) {
-  const auto i = static_cast<std::size_t>(groupIndex + offset);
-  return i < list.size() ? std::string_view(list[i]) : std::string_view();
-}
-
-}  // namespace
 
 ExportResult FileExporter::Export(const Measurement& m, const DofList& list, int groupIndex,
                                   const ExportSettings& settings, bool lastGroup,

@@ -9,8 +9,8 @@
 
 #include "core/geometry_table.h"
 #include "core/reader.h"
-#include "export/dof_table.h"
-#include "export/output_reader.h"
+#include "core/dof_table.h"
+#include "readback/output_reader.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

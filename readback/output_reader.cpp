@@ -1,4 +1,4 @@
-#include "export/output_reader.h"
+#include "readback/output_reader.h"
 
 #include <bit>
 #include <charconv>
@@ -7,8 +7,10 @@
 
 #include "core/atomic_file.h"
 #include "core/byte_order.h"
+#include "core/power_of_ten.h"
 #include "core/reader.h"
 #include "core/tables.h"
+#include "core/text.h"
 
 namespace kt {
 
@@ -183,19 +185,6 @@ std::string_view Field(std::string_view line, std::size_t column, std::size_t wi
   return line.substr(column - 1, width);
 }
 
-std::string_view Trimmed(std::string_view s) {
-  const auto a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  const auto b = s.find_last_not_of(' ');
-  return s.substr(a, b - a + 1);
-}
-
-// The powers of ten that are exact doubles: a whole number of at most 15 digits times or over
-// one of them is a single correctly rounded operation.
-constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // The common field of a UFF value ("  1.23450E+00", "-2.5", "17"): at most 15 digits and a
 // power of ten within 10^22 either way, so that digits and power are both exact doubles and one
 // multiplication or division rounds the value as from_chars does. False for anything else,
@@ -236,9 +225,9 @@ bool ShortDecimal(std::string_view f, double& out) {
     if (negativeExponent) exponent = -exponent;
   }
   const int scale = exponent - decimals;
-  if (scale < -22 || scale > 22) return false;
+  if (scale < -kMaxExactPowerOfTen || scale > kMaxExactPowerOfTen) return false;
   const double mantissa = static_cast<double>(digits);
-  const double value = scale >= 0 ? mantissa * kPowers[scale] : mantissa / kPowers[-scale];
+  const double value = scale >= 0 ? mantissa * kExactPowersOfTen[scale] : mantissa / kExactPowersOfTen[-scale];
   out = negative ? -value : value;
   return true;
 }
@@ -261,9 +250,9 @@ bool E13Field(std::string_view f, double& out) {
   const unsigned e1 = digit(11), e0 = digit(12);
   if (e1 > 9 || e0 > 9) return false;
   const int scale = (f[10] == '-' ? -1 : 1) * static_cast<int>(e1 * 10 + e0) - 5;
-  if (scale < -22 || scale > 22) return false;
+  if (scale < -kMaxExactPowerOfTen || scale > kMaxExactPowerOfTen) return false;
   const double mantissa = static_cast<double>(digits);
-  const double value = scale >= 0 ? mantissa * kPowers[scale] : mantissa / kPowers[-scale];
+  const double value = scale >= 0 ? mantissa * kExactPowersOfTen[scale] : mantissa / kExactPowersOfTen[-scale];
   out = f[1] == '-' ? -value : value;
   return true;
 }
@@ -288,7 +277,7 @@ class DatasetParser {
 
   bool integer(std::string_view line, std::size_t column, std::size_t width, const char* name,
                int& out) {
-    const std::string_view f = Trimmed(Field(line, column, width));
+    const std::string_view f = TrimView(Field(line, column, width));
     auto [p, ec] = std::from_chars(f.data(), f.data() + f.size(), out);
     if (f.empty() || ec != std::errc() || p != f.data() + f.size())
       return fail(std::string(name) + " '" + std::string(f) + "' is not an integer");
@@ -298,7 +287,7 @@ class DatasetParser {
   // A real field as a number.
   bool real(std::string_view field, const char* name, double& out) {
     if (E13Field(field, out)) return true;
-    const std::string_view f = Trimmed(field);
+    const std::string_view f = TrimView(field);
     if (ShortDecimal(f, out)) return true;
     auto [p, ec] = std::from_chars(f.data(), f.data() + f.size(), out);
     if (f.empty() || (ec != std::errc() && ec != std::errc::result_out_of_range) ||
@@ -332,8 +321,8 @@ class DatasetParser {
            integer(l, 11, 5, "length units exponent", a.lengthExp) &&
            integer(l, 16, 5, "force units exponent", a.forceExp) &&
            integer(l, 21, 5, "temperature units exponent", a.temperatureExp) &&
-           (a.label = std::string(Trimmed(Field(l, 27, 20))),
-            a.unitLabel = std::string(Trimmed(Field(l, 48, 20))), true);
+           (a.label = std::string(TrimView(Field(l, 27, 20))),
+            a.unitLabel = std::string(TrimView(Field(l, 48, 20))), true);
   }
 
   // The fields of a 58b line 2 after "    58b": byte order, float format, ASCII lines, bytes.
@@ -373,8 +362,8 @@ class DatasetParser {
         !integer(*l, 67, 10, "reference node", d.referenceNode) ||
         !integer(*l, 77, 4, "reference direction", d.referenceDirection))
       return false;
-    d.responseName = std::string(Trimmed(Field(*l, 32, 10)));
-    d.referenceName = std::string(Trimmed(Field(*l, 57, 10)));
+    d.responseName = std::string(TrimView(Field(*l, 32, 10)));
+    d.referenceName = std::string(TrimView(Field(*l, 57, 10)));
     l = line("record 7");
     if (!l) return false;
     if (!integer(*l, 1, 10, "ordinate data type", d.ordinateType) ||
@@ -420,9 +409,9 @@ class DatasetParser {
                     std::to_string(count) + " values");
       const std::size_t here = std::min(perLine, count - taken);
       // A blank field where a value belongs: the dataset holds fewer values than it says.
-      if (Trimmed(Field(*l, (here - 1) * width + 1, width)).empty()) {
+      if (TrimView(Field(*l, (here - 1) * width + 1, width)).empty()) {
         std::size_t k = 0;
-        while (k < here && !Trimmed(Field(*l, k * width + 1, width)).empty()) ++k;
+        while (k < here && !TrimView(Field(*l, k * width + 1, width)).empty()) ++k;
         return fail("the dataset ends after " + std::to_string(taken + k) + " of its " +
                     std::to_string(count) + " values");
       }
@@ -489,7 +478,7 @@ class DatasetParser {
     if (!l || !integer(*l, 1, 10, "units code", u.unitsCode) ||
         !integer(*l, 31, 10, "temperature mode", u.temperatureMode))
       return false;
-    u.description = std::string(Trimmed(Field(*l, 11, 20)));
+    u.description = std::string(TrimView(Field(*l, 11, 20)));
     l = line("records of dataset 164");
     if (!l || !fortranReal(Field(*l, 1, 25), "length factor", u.length) ||
         !fortranReal(Field(*l, 26, 25), "force factor", u.force) ||
@@ -534,7 +523,7 @@ class DatasetParser {
     if (count < 0) return fail("number of nodes " + std::to_string(count));
     l = line("records of dataset 82");
     if (!l) return false;
-    t.label = std::string(Trimmed(Field(*l, 1, 80)));
+    t.label = std::string(TrimView(Field(*l, 1, 80)));
     while (t.nodes.size() < static_cast<std::size_t>(count)) {
       l = line("nodes of dataset 82");
       if (!l) return false;
@@ -553,7 +542,7 @@ class DatasetParser {
 
   // A D25.17 or E25.16 field: a D exponent read as E.
   bool fortranReal(std::string_view field, const char* name, double& out) {
-    std::string f(Trimmed(field));
+    std::string f(TrimView(field));
     for (char& c : f)
       if (c == 'D' || c == 'd') c = 'E';
     // A three-digit exponent leaves no room for its letter: "1.0000000000000000-100".
@@ -569,7 +558,7 @@ class DatasetParser {
     if (!l) return false;
     if (*l != "    -1")
       return fail("expected the closing -1 of " + where + ", found '" +
-                  std::string(Trimmed(*l).substr(0, 20)) + "'");
+                  std::string(TrimView(*l).substr(0, 20)) + "'");
     return true;
   }
 
@@ -578,7 +567,7 @@ class DatasetParser {
     if (!l) return false;
     if (*l != "    -1")
       return fail("expected the closing -1 after " + std::to_string(count) +
-                  " values, found '" + std::string(Trimmed(*l).substr(0, 20)) + "'");
+                  " values, found '" + std::string(TrimView(*l).substr(0, 20)) + "'");
     return true;
   }
 
@@ -596,7 +585,7 @@ std::optional<UffContent> ReadUffText(std::string_view text, UffValueReading rea
   DatasetParser parser(lines, why);
   while (!lines.done()) {
     auto l = lines.next();
-    if (Trimmed(*l).empty() && lines.done()) break;
+    if (TrimView(*l).empty() && lines.done()) break;
     if (*l != "    -1") {
       parser.fail("expected a dataset's opening -1");
       return std::nullopt;
@@ -606,7 +595,7 @@ std::optional<UffContent> ReadUffText(std::string_view text, UffValueReading rea
     int number = 0;
     if (!parser.integer(*numberLine, 1, 6, "dataset number", number)) return std::nullopt;
     content.order.emplace_back(number, lines.number());
-    const std::string_view numberField = Trimmed(Field(*numberLine, 1, 7));
+    const std::string_view numberField = TrimView(Field(*numberLine, 1, 7));
     if (number == 58 && (numberField == "58" || numberField == "58b")) {
       Uff58 d;
       d.line = lines.number();

@@ -1,6 +1,6 @@
 #pragma once
 // Proof that a written output reads back as the measurement it came from: the file is read by
-// the program's own readers (export/output_reader.h), never through the writers' code, and
+// the program's own readers (readback/output_reader.h), never through the writers' code, and
 // every field that carries the measurement is compared with what it must hold.
 
 #include <filesystem>
@@ -18,7 +18,7 @@
 #include "core/message_sink.h"
 #include "core/settings.h"
 #include "core/translation_run.h"
-#include "export/output_reader.h"
+#include "readback/output_reader.h"
 
 namespace kt {
 

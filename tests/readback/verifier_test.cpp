@@ -5,7 +5,7 @@
 
 #include "export/exporter.h"
 #include "export/orva_writer.h"
-#include "export/verifier.h"
+#include "readback/verifier.h"
 #include "tests/export/test_support.h"
 
 namespace kt {

@@ -1,7 +1,8 @@
 #pragma once
-// The program's own readers of what it writes: ORVA files and UFF dataset 58 text. They are
-// written from the file layouts, never through the writers' code, so that reading a file back
-// proves what lies on disk.
+// The program's own readers of what it writes: ORVA files, and UFF files with their datasets
+// 58 (text or 58b), 151, 164, 2411 and 82; and a written file read back as a measurement for
+// the display. They are written from the file layouts, never through the writers' code, so
+// that reading a file back proves what lies on disk.
 
 #include <array>
 #include <cstddef>
@@ -12,7 +13,7 @@
 #include <vector>
 
 #include "core/measurement.h"
-#include "export/decimal_field.h"
+#include "readback/decimal_field.h"
 
 namespace kt {
 
