@@ -151,20 +151,20 @@ namespace {
 class Lines {
  public:
   explicit Lines(std::string_view text) : text_(text) {}
-  bool done() const { return pos_ >= text_.size(); }
-  std::size_t remaining() const { return pos_ < text_.size() ? text_.size() - pos_ : 0; }
-  std::size_t number() const { return number_; }  // of the line last taken
+  bool Done() const { return pos_ >= text_.size(); }
+  std::size_t Remaining() const { return pos_ < text_.size() ? text_.size() - pos_ : 0; }
+  std::size_t Number() const { return number_; }  // of the line last taken
   // The line last taken is the text's last and has no line end: the file was cut there.
-  bool cutShort() const { return pos_ > text_.size(); }
+  bool CutShort() const { return pos_ > text_.size(); }
   // The next n bytes as they lie (binary data); nothing when the text ends before them.
-  std::optional<std::string_view> bytes(std::size_t n) {
+  std::optional<std::string_view> Bytes(std::size_t n) {
     if (pos_ > text_.size() || text_.size() - pos_ < n) return std::nullopt;
     const std::string_view b = text_.substr(pos_, n);
     pos_ += n;
     return b;
   }
-  std::optional<std::string_view> next() {
-    if (done()) return std::nullopt;
+  std::optional<std::string_view> Next() {
+    if (Done()) return std::nullopt;
     auto end = text_.find('\n', pos_);
     if (end == std::string_view::npos) end = text_.size();
     std::string_view line = text_.substr(pos_, end - pos_);
@@ -227,7 +227,8 @@ bool ShortDecimal(std::string_view f, double& out) {
   const int scale = exponent - decimals;
   if (scale < -kMaxExactPowerOfTen || scale > kMaxExactPowerOfTen) return false;
   const double mantissa = static_cast<double>(digits);
-  const double value = scale >= 0 ? mantissa * kExactPowersOfTen[scale] : mantissa / kExactPowersOfTen[-scale];
+  const double value = scale >= 0 ? mantissa * kExactPowersOfTen[scale]
+                                  : mantissa / kExactPowersOfTen[-scale];
   out = negative ? -value : value;
   return true;
 }
@@ -252,40 +253,43 @@ bool E13Field(std::string_view f, double& out) {
   const int scale = (f[10] == '-' ? -1 : 1) * static_cast<int>(e1 * 10 + e0) - 5;
   if (scale < -kMaxExactPowerOfTen || scale > kMaxExactPowerOfTen) return false;
   const double mantissa = static_cast<double>(digits);
-  const double value = scale >= 0 ? mantissa * kExactPowersOfTen[scale] : mantissa / kExactPowersOfTen[-scale];
+  const double value = scale >= 0 ? mantissa * kExactPowersOfTen[scale]
+                                  : mantissa / kExactPowersOfTen[-scale];
   out = f[1] == '-' ? -value : value;
   return true;
 }
 
-class DatasetParser {
- public:
-  DatasetParser(Lines& lines, std::string* why) : lines_(lines), why_(why) {}
+// The fields of a dataset's records as the readers of each dataset take them: every problem
+// named with its line, why it is not what the dataset's definition has.
+struct RecordReader {
+  Lines& lines;
+  std::string* why;
 
-  bool fail(const std::string& what) {
-    return Fail(why_, "line " + std::to_string(lines_.number()) + ": " + what);
+  bool Refuse(const std::string& what) {
+    return Fail(why, "line " + std::to_string(lines.Number()) + ": " + what);
   }
 
-  std::optional<std::string_view> line(const char* record) {
-    auto l = lines_.next();
-    if (!l || lines_.cutShort()) {
-      Fail(why_, "ends inside a dataset, " + std::string(l ? "in" : "before") + " its " +
+  std::optional<std::string_view> Line(const char* record) {
+    auto l = lines.Next();
+    if (!l || lines.CutShort()) {
+      Fail(why, "ends inside a dataset, " + std::string(l ? "in" : "before") + " its " +
                      std::string(record));
       return std::nullopt;
     }
     return l;
   }
 
-  bool integer(std::string_view line, std::size_t column, std::size_t width, const char* name,
+  bool Integer(std::string_view line, std::size_t column, std::size_t width, const char* name,
                int& out) {
     const std::string_view f = TrimView(Field(line, column, width));
     auto [p, ec] = std::from_chars(f.data(), f.data() + f.size(), out);
     if (f.empty() || ec != std::errc() || p != f.data() + f.size())
-      return fail(std::string(name) + " '" + std::string(f) + "' is not an integer");
+      return Refuse(std::string(name) + " '" + std::string(f) + "' is not an integer");
     return true;
   }
 
   // A real field as a number.
-  bool real(std::string_view field, const char* name, double& out) {
+  bool Real(std::string_view field, const char* name, double& out) {
     if (E13Field(field, out)) return true;
     const std::string_view f = TrimView(field);
     if (ShortDecimal(f, out)) return true;
@@ -300,248 +304,24 @@ class DatasetParser {
       } else if (f == "NaN" || f == "nan" || f == "-NaN") {
         out = std::nan("");
       } else {
-        return fail(std::string(name) + " '" + std::string(f) + "' is not a number");
+        return Refuse(std::string(name) + " '" + std::string(f) + "' is not a number");
       }
     }
     return true;
   }
 
   // A real field as the decimal it holds; one of more digits than the decimal holds is Unheld.
-  bool decimal(std::string_view field, const char* name, DecimalField& out) {
+  bool Decimal(std::string_view field, const char* name, DecimalField& out) {
     if (ParseDecimalField(field, out)) return true;
     double number = 0;
-    if (!real(field, name, number)) return false;
+    if (!Real(field, name, number)) return false;
     out = DecimalField{};
     out.kind = DecimalField::Kind::Unheld;
     return true;
   }
 
-  bool axis(std::string_view l, Uff58::Axis& a) {
-    return integer(l, 1, 10, "specific data type", a.dataType) &&
-           integer(l, 11, 5, "length units exponent", a.lengthExp) &&
-           integer(l, 16, 5, "force units exponent", a.forceExp) &&
-           integer(l, 21, 5, "temperature units exponent", a.temperatureExp) &&
-           (a.label = std::string(TrimView(Field(l, 27, 20))),
-            a.unitLabel = std::string(TrimView(Field(l, 48, 20))), true);
-  }
-
-  // The fields of a 58b line 2 after "    58b": byte order, float format, ASCII lines, bytes.
-  struct Binary {
-    int byteOrder = 0, floatFormat = 0, asciiLines = 0;
-    long long bytes = 0;
-  };
-  bool binaryHeader(std::string_view l, Binary& b) {
-    int bytes = 0;
-    if (!integer(l, 8, 6, "byte ordering", b.byteOrder) ||
-        !integer(l, 14, 6, "floating-point format", b.floatFormat) ||
-        !integer(l, 20, 12, "number of ASCII lines", b.asciiLines) ||
-        !integer(l, 32, 12, "number of bytes", bytes))
-      return false;
-    b.bytes = bytes;
-    if (b.byteOrder != 1) return fail("byte ordering " + std::to_string(b.byteOrder) + " is not read");
-    if (b.floatFormat != 2)
-      return fail("floating-point format " + std::to_string(b.floatFormat) + " is not read");
-    if (b.asciiLines != 11) return fail(std::to_string(b.asciiLines) + " ASCII lines, not 11");
-    return true;
-  }
-
-  bool read58(Uff58& d, UffValueReading reading, const Binary* binary = nullptr) {
-    for (auto& id : d.idLines) {
-      auto l = line("ID lines");
-      if (!l) return false;
-      id = std::string(*l);
-    }
-    auto l = line("record 6");
-    if (!l) return false;
-    if (!integer(*l, 1, 5, "function type", d.functionType) ||
-        !integer(*l, 6, 10, "function identification number", d.functionId) ||
-        !integer(*l, 16, 5, "version number", d.version) ||
-        !integer(*l, 21, 10, "load case", d.loadCase) ||
-        !integer(*l, 42, 10, "response node", d.responseNode) ||
-        !integer(*l, 52, 4, "response direction", d.responseDirection) ||
-        !integer(*l, 67, 10, "reference node", d.referenceNode) ||
-        !integer(*l, 77, 4, "reference direction", d.referenceDirection))
-      return false;
-    d.responseName = std::string(TrimView(Field(*l, 32, 10)));
-    d.referenceName = std::string(TrimView(Field(*l, 57, 10)));
-    l = line("record 7");
-    if (!l) return false;
-    if (!integer(*l, 1, 10, "ordinate data type", d.ordinateType) ||
-        !integer(*l, 11, 10, "number of points", d.numPoints) ||
-        !integer(*l, 21, 10, "abscissa spacing", d.spacing) ||
-        !real(Field(*l, 31, 13), "abscissa minimum", d.xStart) ||
-        !real(Field(*l, 44, 13), "abscissa increment", d.xIncrement) ||
-        !real(Field(*l, 57, 13), "z-axis value", d.zValue) ||
-        !decimal(Field(*l, 31, 13), "abscissa minimum", d.xStartField) ||
-        !decimal(Field(*l, 44, 13), "abscissa increment", d.xIncrementField) ||
-        !decimal(Field(*l, 57, 13), "z-axis value", d.zField))
-      return false;
-    for (auto& a : d.axes) {
-      l = line("records 8 to 11");
-      if (!l || !axis(*l, a)) return false;
-    }
-    if (d.ordinateType != 2 && d.ordinateType != 4 && d.ordinateType != 5 && d.ordinateType != 6)
-      return fail("ordinate data type " + std::to_string(d.ordinateType) + " is not read");
-    if (d.spacing != 1) return fail("uneven abscissa spacing is not read");
-    if (d.numPoints < 0) return fail("number of points " + std::to_string(d.numPoints));
-    const bool dbl = d.ordinateType == 4 || d.ordinateType == 6;
-    const std::size_t width = dbl ? 20 : 13, perLine = dbl ? 4 : 6;
-    // A dataset of no points still carries one point, as the writer writes at least one.
-    const std::size_t count =
-        static_cast<std::size_t>(d.numPoints == 0 ? 1 : d.numPoints) * (d.complex() ? 2 : 1);
-    const bool withValues = reading != UffValueReading::Skip;
-    const bool decimals = reading == UffValueReading::Decimals && !binary;
-    // Room for the values the rest of the text can hold, never more than it asks for: a number
-    // of points in a record sizes nothing before the text shows them (each value takes two
-    // bytes at least, a digit and a line end).
-    const std::size_t room = std::min(count, lines_.remaining() / 2 + 1);
-    if (decimals)
-      d.fields.resize(room);
-    else if (withValues)
-      d.values.reserve(room);
-    if (binary) return readBinaryValues(d, withValues, *binary, count, dbl ? 8 : 4);
-    std::size_t taken = 0;
-    while (taken < count) {
-      l = line("data values");
-      if (!l) return false;
-      if (*l == "    -1")
-        return fail("the dataset ends after " + std::to_string(taken) + " of its " +
-                    std::to_string(count) + " values");
-      const std::size_t here = std::min(perLine, count - taken);
-      // A blank field where a value belongs: the dataset holds fewer values than it says.
-      if (TrimView(Field(*l, (here - 1) * width + 1, width)).empty()) {
-        std::size_t k = 0;
-        while (k < here && !TrimView(Field(*l, k * width + 1, width)).empty()) ++k;
-        return fail("the dataset ends after " + std::to_string(taken + k) + " of its " +
-                    std::to_string(count) + " values");
-      }
-      if (decimals) {
-        if (d.fields.size() < taken + here) d.fields.resize(taken + here);
-        DecimalField* out = d.fields.data() + taken;
-        const char* text = l->data();
-        for (std::size_t k = 0; k < here; ++k) {
-          // Whole fields: the blank check above saw the last one within the line.
-          const std::string_view field(text + k * width, std::min(width, l->size() - k * width));
-          if (!ParseWrittenE13(field, out[k]) && !decimal(field, "data value", out[k]))
-            return false;
-        }
-      } else if (withValues) {
-        for (std::size_t k = 0; k < here; ++k) {
-          double v = 0;
-          if (!real(l->substr(k * width, width), "data value", v)) return false;
-          d.values.push_back(v);
-        }
-      }
-      taken += here;
-    }
-    return closing(count);
-  }
-
-  // The values of a 58b dataset: exactly the bytes its line 2 announces, little-endian, then
-  // the closing delimiter directly after the last byte.
-  bool readBinaryValues(Uff58& d, bool withValues, const Binary& b, std::size_t count,
-                        std::size_t width) {
-    d.binary = true;
-    const auto wanted = static_cast<long long>(count * width);
-    if (b.bytes != wanted)
-      return fail("58b announces " + std::to_string(b.bytes) + " bytes, its record 7 asks for " +
-                  std::to_string(wanted));
-    const auto data = lines_.bytes(static_cast<std::size_t>(wanted));
-    if (!data) return Fail(why_, "ends inside a dataset, in its binary values");
-    if (withValues) {
-      for (std::size_t k = 0; k < count; ++k) {
-        const char* p = data->data() + k * width;
-        d.values.push_back(width == 4 ? static_cast<double>(std::bit_cast<float>(LoadLE32u(p)))
-                                      : std::bit_cast<double>(static_cast<std::uint64_t>(LoadLE32u(p)) |
-                                                              (static_cast<std::uint64_t>(LoadLE32u(p + 4)) << 32)));
-      }
-    }
-    return closing(count);
-  }
-
-  // Dataset 151: seven text records, then the closing delimiter.
-  bool read151(Uff151& h) {
-    for (std::size_t k = 0; k < h.records.size(); ++k) {
-      auto l = line("records of dataset 151");
-      if (!l) return false;
-      if (*l == "    -1")
-        return fail("dataset 151 ends after " + std::to_string(k) + " of its 7 records");
-      const auto end = l->find_last_not_of(' ');
-      h.records[k] = std::string(end == std::string_view::npos ? std::string_view() : l->substr(0, end + 1));
-    }
-    return closingRecord("dataset 151 after its 7 records");
-  }
-
-  // Dataset 164: (I10,20A1,I10), (3D25.17), (D25.17), then the closing delimiter.
-  bool read164(Uff164& u) {
-    auto l = line("records of dataset 164");
-    if (!l || !integer(*l, 1, 10, "units code", u.unitsCode) ||
-        !integer(*l, 31, 10, "temperature mode", u.temperatureMode))
-      return false;
-    u.description = std::string(TrimView(Field(*l, 11, 20)));
-    l = line("records of dataset 164");
-    if (!l || !fortranReal(Field(*l, 1, 25), "length factor", u.length) ||
-        !fortranReal(Field(*l, 26, 25), "force factor", u.force) ||
-        !fortranReal(Field(*l, 51, 25), "temperature factor", u.temperature))
-      return false;
-    l = line("records of dataset 164");
-    if (!l || !fortranReal(Field(*l, 1, 25), "temperature offset", u.temperatureOffset))
-      return false;
-    return closingRecord("dataset 164 after its 3 records");
-  }
-
-  // Dataset 2411: per node (4I10) label, coordinate systems and colour, then (3E25.16) its
-  // coordinates (D exponents too, as files written before took them); up to the closing
-  // delimiter.
-  bool read2411(std::vector<Uff2411Node>& nodes) {
-    for (;;) {
-      auto l = line("records of dataset 2411");
-      if (!l) return false;
-      if (*l == "    -1") return true;
-      Uff2411Node n;
-      if (!integer(*l, 1, 10, "node label", n.label) ||
-          !integer(*l, 11, 10, "export coordinate system", n.exportSystem) ||
-          !integer(*l, 21, 10, "displacement coordinate system", n.displacementSystem) ||
-          !integer(*l, 31, 10, "colour", n.colour))
-        return false;
-      l = line("records of dataset 2411");
-      if (!l || !fortranReal(Field(*l, 1, 25), "x", n.x) ||
-          !fortranReal(Field(*l, 26, 25), "y", n.y) ||
-          !fortranReal(Field(*l, 51, 25), "z", n.z))
-        return false;
-      nodes.push_back(n);
-    }
-  }
-
-  // Dataset 82: (3I10) line number, node count and colour, (80A1) its label, (8I10) the nodes.
-  bool read82(Uff82& t) {
-    int count = 0;
-    auto l = line("records of dataset 82");
-    if (!l || !integer(*l, 1, 10, "trace line number", t.number) ||
-        !integer(*l, 11, 10, "number of nodes", count) || !integer(*l, 21, 10, "colour", t.colour))
-      return false;
-    if (count < 0) return fail("number of nodes " + std::to_string(count));
-    l = line("records of dataset 82");
-    if (!l) return false;
-    t.label = std::string(TrimView(Field(*l, 1, 80)));
-    while (t.nodes.size() < static_cast<std::size_t>(count)) {
-      l = line("nodes of dataset 82");
-      if (!l) return false;
-      if (*l == "    -1")
-        return fail("dataset 82 ends after " + std::to_string(t.nodes.size()) + " of its " +
-                    std::to_string(count) + " nodes");
-      const std::size_t here = std::min<std::size_t>(8, static_cast<std::size_t>(count) - t.nodes.size());
-      for (std::size_t k = 0; k < here; ++k) {
-        int node = 0;
-        if (!integer(*l, 1 + 10 * k, 10, "node", node)) return false;
-        t.nodes.push_back(node);
-      }
-    }
-    return closingRecord("dataset 82 after its nodes");
-  }
-
   // A D25.17 or E25.16 field: a D exponent read as E.
-  bool fortranReal(std::string_view field, const char* name, double& out) {
+  bool FortranReal(std::string_view field, const char* name, double& out) {
     std::string f(TrimView(field));
     for (char& c : f)
       if (c == 'D' || c == 'd') c = 'E';
@@ -550,31 +330,254 @@ class DatasetParser {
     if (f.find('E') == std::string::npos && sign != std::string::npos && sign > 0 &&
         f[sign - 1] >= '0' && f[sign - 1] <= '9')
       f.insert(sign, 1, 'E');
-    return real(f, name, out);
+    return Real(f, name, out);
   }
 
-  bool closingRecord(const std::string& where) {
-    auto l = line("closing -1");
+  bool ClosingRecord(const std::string& where) {
+    auto l = Line("closing -1");
     if (!l) return false;
     if (*l != "    -1")
-      return fail("expected the closing -1 of " + where + ", found '" +
-                  std::string(TrimView(*l).substr(0, 20)) + "'");
+      return Refuse("expected the closing -1 of " + where + ", found '" +
+                    std::string(TrimView(*l).substr(0, 20)) + "'");
     return true;
   }
 
-  bool closing(std::size_t count) {
-    auto l = line("closing -1");
+  bool Closing(std::size_t count) {
+    auto l = Line("closing -1");
     if (!l) return false;
     if (*l != "    -1")
-      return fail("expected the closing -1 after " + std::to_string(count) +
-                  " values, found '" + std::string(TrimView(*l).substr(0, 20)) + "'");
+      return Refuse("expected the closing -1 after " + std::to_string(count) +
+                    " values, found '" + std::string(TrimView(*l).substr(0, 20)) + "'");
     return true;
   }
-
- private:
-  Lines& lines_;
-  std::string* why_;
 };
+
+bool ReadAxis(RecordReader& r, std::string_view l, Uff58::Axis& a) {
+  return r.Integer(l, 1, 10, "specific data type", a.dataType) &&
+         r.Integer(l, 11, 5, "length units exponent", a.lengthExp) &&
+         r.Integer(l, 16, 5, "force units exponent", a.forceExp) &&
+         r.Integer(l, 21, 5, "temperature units exponent", a.temperatureExp) &&
+         (a.label = std::string(TrimView(Field(l, 27, 20))),
+          a.unitLabel = std::string(TrimView(Field(l, 48, 20))), true);
+}
+
+// The fields of a 58b line 2 after "    58b": byte order, float format, ASCII lines, bytes.
+struct BinaryHeader {
+  int byteOrder = 0, floatFormat = 0, asciiLines = 0;
+  long long bytes = 0;
+};
+
+bool ReadBinaryHeader(RecordReader& r, std::string_view l, BinaryHeader& b) {
+  int bytes = 0;
+  if (!r.Integer(l, 8, 6, "byte ordering", b.byteOrder) ||
+      !r.Integer(l, 14, 6, "floating-point format", b.floatFormat) ||
+      !r.Integer(l, 20, 12, "number of ASCII lines", b.asciiLines) ||
+      !r.Integer(l, 32, 12, "number of bytes", bytes))
+    return false;
+  b.bytes = bytes;
+  if (b.byteOrder != 1)
+    return r.Refuse("byte ordering " + std::to_string(b.byteOrder) + " is not read");
+  if (b.floatFormat != 2)
+    return r.Refuse("floating-point format " + std::to_string(b.floatFormat) + " is not read");
+  if (b.asciiLines != 11) return r.Refuse(std::to_string(b.asciiLines) + " ASCII lines, not 11");
+  return true;
+}
+
+// The values of a 58b dataset: exactly the bytes its line 2 announces, little-endian, then
+// the closing delimiter directly after the last byte.
+bool ReadBinaryValues(RecordReader& r, Uff58& d, bool withValues, const BinaryHeader& b,
+                      std::size_t count, std::size_t width) {
+  d.binary = true;
+  const auto wanted = static_cast<long long>(count * width);
+  if (b.bytes != wanted)
+    return r.Refuse("58b announces " + std::to_string(b.bytes) + " bytes, its record 7 asks for " +
+                    std::to_string(wanted));
+  const auto data = r.lines.Bytes(static_cast<std::size_t>(wanted));
+  if (!data) return Fail(r.why, "ends inside a dataset, in its binary values");
+  if (withValues) {
+    for (std::size_t k = 0; k < count; ++k) {
+      const char* p = data->data() + k * width;
+      d.values.push_back(width == 4 ? static_cast<double>(std::bit_cast<float>(LoadLE32u(p)))
+                                    : std::bit_cast<double>(static_cast<std::uint64_t>(LoadLE32u(p)) |
+                                                            (static_cast<std::uint64_t>(LoadLE32u(p + 4)) << 32)));
+    }
+  }
+  return r.Closing(count);
+}
+
+// Dataset 58, after its number line (for 58b, binary holds its header's fields): ID lines,
+// records 6 to 11, the values as reading asks, the closing delimiter.
+bool Read58(RecordReader& r, Uff58& d, UffValueReading reading, const BinaryHeader* binary) {
+  for (auto& id : d.idLines) {
+    auto l = r.Line("ID lines");
+    if (!l) return false;
+    id = std::string(*l);
+  }
+  auto l = r.Line("record 6");
+  if (!l) return false;
+  if (!r.Integer(*l, 1, 5, "function type", d.functionType) ||
+      !r.Integer(*l, 6, 10, "function identification number", d.functionId) ||
+      !r.Integer(*l, 16, 5, "version number", d.version) ||
+      !r.Integer(*l, 21, 10, "load case", d.loadCase) ||
+      !r.Integer(*l, 42, 10, "response node", d.responseNode) ||
+      !r.Integer(*l, 52, 4, "response direction", d.responseDirection) ||
+      !r.Integer(*l, 67, 10, "reference node", d.referenceNode) ||
+      !r.Integer(*l, 77, 4, "reference direction", d.referenceDirection))
+    return false;
+  d.responseName = std::string(TrimView(Field(*l, 32, 10)));
+  d.referenceName = std::string(TrimView(Field(*l, 57, 10)));
+  l = r.Line("record 7");
+  if (!l) return false;
+  if (!r.Integer(*l, 1, 10, "ordinate data type", d.ordinateType) ||
+      !r.Integer(*l, 11, 10, "number of points", d.numPoints) ||
+      !r.Integer(*l, 21, 10, "abscissa spacing", d.spacing) ||
+      !r.Real(Field(*l, 31, 13), "abscissa minimum", d.xStart) ||
+      !r.Real(Field(*l, 44, 13), "abscissa increment", d.xIncrement) ||
+      !r.Real(Field(*l, 57, 13), "z-axis value", d.zValue) ||
+      !r.Decimal(Field(*l, 31, 13), "abscissa minimum", d.xStartField) ||
+      !r.Decimal(Field(*l, 44, 13), "abscissa increment", d.xIncrementField) ||
+      !r.Decimal(Field(*l, 57, 13), "z-axis value", d.zField))
+    return false;
+  for (auto& a : d.axes) {
+    l = r.Line("records 8 to 11");
+    if (!l || !ReadAxis(r, *l, a)) return false;
+  }
+  if (d.ordinateType != 2 && d.ordinateType != 4 && d.ordinateType != 5 && d.ordinateType != 6)
+    return r.Refuse("ordinate data type " + std::to_string(d.ordinateType) + " is not read");
+  if (d.spacing != 1) return r.Refuse("uneven abscissa spacing is not read");
+  if (d.numPoints < 0) return r.Refuse("number of points " + std::to_string(d.numPoints));
+  const bool dbl = d.ordinateType == 4 || d.ordinateType == 6;
+  const std::size_t width = dbl ? 20 : 13, perLine = dbl ? 4 : 6;
+  // A dataset of no points still carries one point, as the writer writes at least one.
+  const std::size_t count =
+      static_cast<std::size_t>(d.numPoints == 0 ? 1 : d.numPoints) * (d.complex() ? 2 : 1);
+  const bool withValues = reading != UffValueReading::Skip;
+  const bool decimals = reading == UffValueReading::Decimals && !binary;
+  // Room for the values the rest of the text can hold, never more than it asks for: a number
+  // of points in a record sizes nothing before the text shows them (each value takes two
+  // bytes at least, a digit and a line end).
+  const std::size_t room = std::min(count, r.lines.Remaining() / 2 + 1);
+  if (decimals)
+    d.fields.resize(room);
+  else if (withValues)
+    d.values.reserve(room);
+  if (binary) return ReadBinaryValues(r, d, withValues, *binary, count, dbl ? 8 : 4);
+  std::size_t taken = 0;
+  while (taken < count) {
+    l = r.Line("data values");
+    if (!l) return false;
+    if (*l == "    -1")
+      return r.Refuse("the dataset ends after " + std::to_string(taken) + " of its " +
+                      std::to_string(count) + " values");
+    const std::size_t here = std::min(perLine, count - taken);
+    // A blank field where a value belongs: the dataset holds fewer values than it says.
+    if (TrimView(Field(*l, (here - 1) * width + 1, width)).empty()) {
+      std::size_t k = 0;
+      while (k < here && !TrimView(Field(*l, k * width + 1, width)).empty()) ++k;
+      return r.Refuse("the dataset ends after " + std::to_string(taken + k) + " of its " +
+                      std::to_string(count) + " values");
+    }
+    if (decimals) {
+      if (d.fields.size() < taken + here) d.fields.resize(taken + here);
+      DecimalField* out = d.fields.data() + taken;
+      const char* text = l->data();
+      for (std::size_t k = 0; k < here; ++k) {
+        // Whole fields: the blank check above saw the last one within the line.
+        const std::string_view field(text + k * width, std::min(width, l->size() - k * width));
+        if (!ParseWrittenE13(field, out[k]) && !r.Decimal(field, "data value", out[k]))
+          return false;
+      }
+    } else if (withValues) {
+      for (std::size_t k = 0; k < here; ++k) {
+        double v = 0;
+        if (!r.Real(l->substr(k * width, width), "data value", v)) return false;
+        d.values.push_back(v);
+      }
+    }
+    taken += here;
+  }
+  return r.Closing(count);
+}
+
+// Dataset 151: seven text records, then the closing delimiter.
+bool Read151(RecordReader& r, Uff151& h) {
+  for (std::size_t k = 0; k < h.records.size(); ++k) {
+    auto l = r.Line("records of dataset 151");
+    if (!l) return false;
+    if (*l == "    -1")
+      return r.Refuse("dataset 151 ends after " + std::to_string(k) + " of its 7 records");
+    h.records[k] = std::string(TrimRight(*l));
+  }
+  return r.ClosingRecord("dataset 151 after its 7 records");
+}
+
+// Dataset 164: (I10,20A1,I10), (3D25.17), (D25.17), then the closing delimiter.
+bool Read164(RecordReader& r, Uff164& u) {
+  auto l = r.Line("records of dataset 164");
+  if (!l || !r.Integer(*l, 1, 10, "units code", u.unitsCode) ||
+      !r.Integer(*l, 31, 10, "temperature mode", u.temperatureMode))
+    return false;
+  u.description = std::string(TrimView(Field(*l, 11, 20)));
+  l = r.Line("records of dataset 164");
+  if (!l || !r.FortranReal(Field(*l, 1, 25), "length factor", u.length) ||
+      !r.FortranReal(Field(*l, 26, 25), "force factor", u.force) ||
+      !r.FortranReal(Field(*l, 51, 25), "temperature factor", u.temperature))
+    return false;
+  l = r.Line("records of dataset 164");
+  if (!l || !r.FortranReal(Field(*l, 1, 25), "temperature offset", u.temperatureOffset))
+    return false;
+  return r.ClosingRecord("dataset 164 after its 3 records");
+}
+
+// Dataset 2411: per node (4I10) label, coordinate systems and colour, then (3E25.16) its
+// coordinates (D exponents too, as files written before took them); up to the closing
+// delimiter.
+bool Read2411(RecordReader& r, std::vector<Uff2411Node>& nodes) {
+  for (;;) {
+    auto l = r.Line("records of dataset 2411");
+    if (!l) return false;
+    if (*l == "    -1") return true;
+    Uff2411Node n;
+    if (!r.Integer(*l, 1, 10, "node label", n.label) ||
+        !r.Integer(*l, 11, 10, "export coordinate system", n.exportSystem) ||
+        !r.Integer(*l, 21, 10, "displacement coordinate system", n.displacementSystem) ||
+        !r.Integer(*l, 31, 10, "colour", n.colour))
+      return false;
+    l = r.Line("records of dataset 2411");
+    if (!l || !r.FortranReal(Field(*l, 1, 25), "x", n.x) ||
+        !r.FortranReal(Field(*l, 26, 25), "y", n.y) ||
+        !r.FortranReal(Field(*l, 51, 25), "z", n.z))
+      return false;
+    nodes.push_back(n);
+  }
+}
+
+// Dataset 82: (3I10) line number, node count and colour, (80A1) its label, (8I10) the nodes.
+bool Read82(RecordReader& r, Uff82& t) {
+  int count = 0;
+  auto l = r.Line("records of dataset 82");
+  if (!l || !r.Integer(*l, 1, 10, "trace line number", t.number) ||
+      !r.Integer(*l, 11, 10, "number of nodes", count) || !r.Integer(*l, 21, 10, "colour", t.colour))
+    return false;
+  if (count < 0) return r.Refuse("number of nodes " + std::to_string(count));
+  l = r.Line("records of dataset 82");
+  if (!l) return false;
+  t.label = std::string(TrimView(Field(*l, 1, 80)));
+  while (t.nodes.size() < static_cast<std::size_t>(count)) {
+    l = r.Line("nodes of dataset 82");
+    if (!l) return false;
+    if (*l == "    -1")
+      return r.Refuse("dataset 82 ends after " + std::to_string(t.nodes.size()) + " of its " +
+                      std::to_string(count) + " nodes");
+    const std::size_t here = std::min<std::size_t>(8, static_cast<std::size_t>(count) - t.nodes.size());
+    for (std::size_t k = 0; k < here; ++k) {
+      int node = 0;
+      if (!r.Integer(*l, 1 + 10 * k, 10, "node", node)) return false;
+      t.nodes.push_back(node);
+    }
+  }
+  return r.ClosingRecord("dataset 82 after its nodes");
+}
 
 }  // namespace
 
@@ -582,58 +585,58 @@ std::optional<UffContent> ReadUffText(std::string_view text, UffValueReading rea
                                       std::string* why) {
   UffContent content;
   Lines lines(text);
-  DatasetParser parser(lines, why);
-  while (!lines.done()) {
-    auto l = lines.next();
-    if (TrimView(*l).empty() && lines.done()) break;
+  RecordReader reader{lines, why};
+  while (!lines.Done()) {
+    auto l = lines.Next();
+    if (TrimView(*l).empty() && lines.Done()) break;
     if (*l != "    -1") {
-      parser.fail("expected a dataset's opening -1");
+      reader.Refuse("expected a dataset's opening -1");
       return std::nullopt;
     }
-    auto numberLine = parser.line("dataset number");
+    auto numberLine = reader.Line("dataset number");
     if (!numberLine) return std::nullopt;
     int number = 0;
-    if (!parser.integer(*numberLine, 1, 6, "dataset number", number)) return std::nullopt;
-    content.order.emplace_back(number, lines.number());
+    if (!reader.Integer(*numberLine, 1, 6, "dataset number", number)) return std::nullopt;
+    content.order.emplace_back(number, lines.Number());
     const std::string_view numberField = TrimView(Field(*numberLine, 1, 7));
     if (number == 58 && (numberField == "58" || numberField == "58b")) {
       Uff58 d;
-      d.line = lines.number();
-      DatasetParser::Binary binary;
+      d.line = lines.Number();
+      BinaryHeader binary;
       const bool isBinary = numberField == "58b";
-      if (isBinary && !parser.binaryHeader(*numberLine, binary)) return std::nullopt;
-      if (!parser.read58(d, reading, isBinary ? &binary : nullptr)) return std::nullopt;
+      if (isBinary && !ReadBinaryHeader(reader, *numberLine, binary)) return std::nullopt;
+      if (!Read58(reader, d, reading, isBinary ? &binary : nullptr)) return std::nullopt;
       content.datasets.push_back(std::move(d));
       continue;
     }
     if (number == 151) {
       Uff151 h;
-      h.line = lines.number();
-      if (!parser.read151(h)) return std::nullopt;
+      h.line = lines.Number();
+      if (!Read151(reader, h)) return std::nullopt;
       content.headers.push_back(std::move(h));
       continue;
     }
     if (number == 164) {
       Uff164 u;
-      u.line = lines.number();
-      if (!parser.read164(u)) return std::nullopt;
+      u.line = lines.Number();
+      if (!Read164(reader, u)) return std::nullopt;
       content.units.push_back(std::move(u));
       continue;
     }
     if (number == 2411) {
-      if (!parser.read2411(content.nodes)) return std::nullopt;
+      if (!Read2411(reader, content.nodes)) return std::nullopt;
       continue;
     }
     if (number == 82) {
       Uff82 t;
-      t.line = lines.number();
-      if (!parser.read82(t)) return std::nullopt;
+      t.line = lines.Number();
+      if (!Read82(reader, t)) return std::nullopt;
       content.traces.push_back(std::move(t));
       continue;
     }
     // Another dataset: passed over up to its closing delimiter.
     for (;;) {
-      auto body = lines.next();
+      auto body = lines.Next();
       if (!body) {
         Fail(why, "ends inside dataset " + std::to_string(number));
         return std::nullopt;
