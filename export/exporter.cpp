@@ -5,15 +5,6 @@
 
 namespace kt {
 
-ExportResult FileExporter::Export(const Measurement& m, const DofList& list, int groupIndex,
-                                  const ExportSettings& settings, bool lastGroup,
-                                  MessageSink& sink) {
-  const std::string_view lineA = LineOf(list, groupIndex, 1);
-  const std::string_view lineB = LineOf(list, groupIndex, 2);
-  if (settings.exportOrva) return WriteOrvaFile(m, lineA, lineB, settings, sink);
-  return uff_.WriteUffDataset(m, lineA, lineB, settings, lastGroup, sink);
-}
-
 void FileExporter::Prepare(const Measurement& m, const DofList& list, int groupIndex,
                            const ExportSettings& settings, PreparedExport& out,
                            MessageSink& sink) const {

@@ -722,14 +722,6 @@ void VerifyingExporter::CheckSingleFile(MessageSink& sink) {
   single_.clear();
 }
 
-ExportResult VerifyingExporter::Export(const Measurement& m, const DofList& list, int groupIndex,
-                                       const ExportSettings& settings, bool lastGroup,
-                                       MessageSink& sink) {
-  ExportResult result = inner_.Export(m, list, groupIndex, settings, lastGroup, sink);
-  Pending p{m, std::string(LineOf(list, groupIndex, 1)), std::string(LineOf(list, groupIndex, 2))};
-  return Check(p, settings, std::move(result), sink);
-}
-
 void VerifyingExporter::EndRun(MessageSink& sink) {
   inner_.EndRun(sink);
   CheckSingleFile(sink);

@@ -88,9 +88,6 @@ VerifyOnlySummary VerifyOutputsInPlace(const DofList& list, const ExportSettings
 class VerifyingExporter : public StagedExporter {
  public:
   explicit VerifyingExporter(StagedExporter& inner) : inner_(inner) {}
-  ExportResult Export(const Measurement& m, const DofList& list, int groupIndex,
-                      const ExportSettings& settings, bool lastGroup,
-                      MessageSink& sink) override;
   void EndRun(MessageSink& sink) override;
   void Prepare(const Measurement& m, const DofList& list, int groupIndex,
                const ExportSettings& settings, PreparedExport& out,
