@@ -450,7 +450,7 @@ bool Read58(RecordReader& r, Uff58& d, UffValueReading reading, const BinaryHead
   const std::size_t width = dbl ? 20 : 13, perLine = dbl ? 4 : 6;
   // A dataset of no points still carries one point, as the writer writes at least one.
   const std::size_t count =
-      static_cast<std::size_t>(d.numPoints == 0 ? 1 : d.numPoints) * (d.complex() ? 2 : 1);
+      static_cast<std::size_t>(d.numPoints == 0 ? 1 : d.numPoints) * (d.Complex() ? 2 : 1);
   const bool withValues = reading != UffValueReading::Skip;
   const bool decimals = reading == UffValueReading::Decimals && !binary;
   // Room for the values the rest of the text can hold, never more than it asks for: a number
@@ -693,7 +693,7 @@ Measurement MeasurementOfOrva(const OrvaContent& file, const std::string& name) 
 
 Measurement MeasurementOfUff58(const Uff58& d, const std::string& name) {
   std::vector<DataPoint> data;
-  const std::size_t step = d.complex() ? 2 : 1;
+  const std::size_t step = d.Complex() ? 2 : 1;
   const std::size_t points = d.values.size() / step;
   for (std::size_t i = 0; i < points; ++i)
     data.push_back({static_cast<float>(d.values[i * step]),

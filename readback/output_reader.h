@@ -78,7 +78,7 @@ struct Uff58 {
   std::vector<double> values;
   std::vector<DecimalField> fields;
   bool binary = false;  // 58b: the values as little-endian binary, always read as numbers
-  bool complex() const { return ordinateType == 5 || ordinateType == 6; }
+  bool Complex() const { return ordinateType == 5 || ordinateType == 6; }
 };
 
 // Dataset 151 (header): its seven records, trailing blanks trimmed (1 the model file name,
