@@ -45,7 +45,6 @@
 #include <QTimer>
 
 #include "core/queue_check.h"
-#include "export/output_namer.h"
 #include "ui/controls/dir_list.h"
 #include "ui/main/main_window.h"
 #include "ui/main/translate_flow.h"
@@ -57,8 +56,8 @@
 #include "core/translation_run.h"
 #include "export/exporter.h"
 #include "export/format_e13.h"
-#include "export/listing.h"
-#include "export/verifier.h"
+#include "readback/listing.h"
+#include "readback/verifier.h"
 #include "tools/sample_data.h"
 
 namespace kt {
@@ -370,8 +369,7 @@ double BatchJobsOne(const Set& set, const fs::path& out, bool orva, int reps) {
   for (int r = 0; r < reps; ++r) {
     EmptyFolder(out);
     best = std::min(best, Seconds([&] {
-      const WriterOutputNamer namer{};
-      if (!CheckQueue(set.list, settings, namer, true).empty()) std::exit(1);
+      if (!CheckQueue(set.list, settings, true).empty()) std::exit(1);
       ProgramState state;
       BenchHost host(settings);
       FileExporter exporter;

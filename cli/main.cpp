@@ -29,14 +29,12 @@
 #include "core/run_inputs.h"
 #include "core/setup_file.h"
 #include "core/shown_text.h"
-#include "core/single_file_name.h"
 #include "core/texts.h"
 #include "core/translation_run.h"
-#include "export/dof_table.h"
+#include "core/dof_table.h"
 #include "export/exporter.h"
-#include "export/listing.h"
-#include "export/output_namer.h"
-#include "export/verifier.h"
+#include "readback/listing.h"
+#include "readback/verifier.h"
 #include "kt2710/version.h"
 
 namespace kt {
@@ -254,23 +252,15 @@ int Main(const std::vector<std::string>& args) {
   // The file the queue came from is read by the run as its sources are: never replaced.
   parse.options->settings.setupFile = o.setupFile;
   if (o.setupFile.empty()) parse.options->settings.dofTableFile = o.dofTable;
-  if (!o.settings.exportOrva && o.settings.uffSingleFile) {
-    // Refused before anything is written: the single file must not replace a file the run
-    // reads, nor the setup file it was given or saves. A check lists it as a problem.
-    std::vector<std::filesystem::path> setupFiles;
-    for (const std::string* file : {&o.setupFile, &o.saveSetup})
-      if (!file->empty()) setupFiles.push_back(PathFromUtf8(*file));
-    const std::vector<NamedInput> inputs = NamedInputsOf(o.settings);
-    if (auto problem = SingleFileNameProblem(o.settings.uffSingleFileName,
-                                             o.settings.sourceDirectory,
-                                             o.settings.DestinationPath, list, setupFiles,
-                                             inputs)) {
-      std::fprintf(stderr, "kt2710-translate: %s\n%s", problem->c_str(),
-                   o.check ? "" : UsageText());
-      return o.check ? 1 : 2;
-    }
+  // Refused before anything is written: the single file must not replace a file the run
+  // reads, nor the setup file it was given or saves. A check lists it as a problem.
+  std::vector<std::filesystem::path> setupFiles;
+  for (const std::string* file : {&o.setupFile, &o.saveSetup})
+    if (!file->empty()) setupFiles.push_back(PathFromUtf8(*file));
+  if (auto problem = SingleFileProblemOf(list, o.settings, setupFiles)) {
+    std::fprintf(stderr, "kt2710-translate: %s\n%s", problem->c_str(), o.check ? "" : UsageText());
+    return o.check ? 1 : 2;
   }
-  const WriterOutputNamer namer{};
   if (o.verifyOnly) {
     // Nothing is written: the outputs already in the destination are read back.
     const VerifyOnlySummary verified = VerifyOutputsInPlace(list, o.settings, sink);
@@ -280,10 +270,10 @@ int Main(const std::vector<std::string>& args) {
   }
   if (o.check) {
     // A destination named on the command line would be made, so a missing one is no problem.
-    const auto problems = CheckQueue(list, o.settings, namer, true);
-    for (const auto& problem : problems)
+    const QueueCheck found = CheckBeforeRun(list, o.settings, setupFiles, true);
+    for (const auto& problem : found.problems)
       std::fprintf(stderr, "%s\n", ShownText(QueueProblemText(problem)).c_str());
-    return problems.empty() ? 0 : 1;
+    return found.problems.empty() ? 0 : 1;
   }
   if (!o.saveSetup.empty() && !SaveSetupFile(PathFromUtf8(o.saveSetup), list, sink)) return 1;
   if (o.dryRun) {
@@ -325,7 +315,7 @@ int Main(const std::vector<std::string>& args) {
   RaiseOpenFileLimit();
   KeptSources kept;
   if (o.settings.exportOrva || !o.settings.uffSingleFile || o.settings.WritesGeometry()) {
-    for (const auto& problem : CheckQueue(list, o.settings, namer, true, &kept))
+    for (const auto& problem : CheckBeforeRun(list, o.settings, setupFiles, true, &kept).problems)
       if (problem.problem.kind == FileProblemKind::RepeatedOutput ||
           problem.problem.kind == FileProblemKind::NodeNotInTable)
         PrintWarning(QueueProblemText(problem));

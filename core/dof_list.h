@@ -16,4 +16,8 @@ inline int GroupCount(const DofList& lines) { return static_cast<int>(lines.size
 // line when it has none). "Chan.A:1X" gives "1X".
 std::string LabelOfLine(std::string_view line);
 
+// The line offset lines into the group that starts at groupIndex (1: channel A's, 2: channel
+// B's); empty past the list's end.
+std::string_view LineOf(const DofList& list, int groupIndex, int offset);
+
 }  // namespace kt

@@ -11,6 +11,7 @@
 
 #include "core/atomic_file.h"
 #include "core/csv_table.h"
+#include "core/text.h"
 #include "core/failure.h"
 #include "core/settings.h"
 #include "core/shown_text.h"
@@ -19,13 +20,6 @@
 namespace kt {
 
 namespace {
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return s;
-}
 
 // A number as the table writes it; "+1" and "1e3" too, never "nan", "inf" or "1x".
 std::optional<double> NumberOf(std::string_view field) {
@@ -60,7 +54,7 @@ std::optional<TableProblem> ForEachRow(std::string_view text, std::string_view f
     fields.clear();
     bool blank = true;
     for (const std::string& f : row.fields) {
-      fields.push_back(TrimBlanks(f));
+      fields.push_back(TrimLeft(TrimRight(f, " \t\r"), " \t"));
       blank = blank && fields.back().empty();
     }
     if (blank) continue;

@@ -7,11 +7,14 @@
 #include <unordered_set>
 
 #include "core/atomic_file.h"
+#include "core/dof_code.h"
 #include "core/geometry_table.h"
+#include "core/output_names.h"
 #include "core/path.h"
 #include "core/reader.h"
 #include "core/run_inputs.h"
 #include "core/shown_text.h"
+#include "core/single_file_name.h"
 #include "core/text.h"
 #include "core/texts.h"
 
@@ -146,14 +149,10 @@ std::string Listed(const std::vector<std::string>& items) {
   return text;
 }
 
-std::string_view LineAt(const DofList& list, std::size_t i) {
-  return i < list.size() ? std::string_view(list[i]) : std::string_view();
-}
-
 }  // namespace
 
 std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& settings,
-                                     const OutputNamer& namer, bool makesDestination,
+                                     bool makesDestination,
                                      KeptSources* keep,
                                      const std::function<bool(int, int)>& progress) {
   std::vector<QueueProblem> problems;
@@ -169,7 +168,7 @@ std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& 
     if (auto blocked = BlockedOutput(settings.DestinationPath, settings.uffSingleFileName, inputs))
       problems.push_back({{}, std::move(*blocked)});
   } else if (settings.WritesGeometry()) {
-    const std::string geometry = namer.GeometryFileName(settings);
+    const std::string geometry = GeometryFileName(settings.UffExtension);
     if (auto blocked = BlockedOutput(settings.DestinationPath, geometry, inputs))
       problems.push_back({{}, std::move(*blocked)});
   }
@@ -198,7 +197,7 @@ std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& 
     const std::size_t first = 4 * static_cast<std::size_t>(group);
     const int position = group + 1;
     const std::string name = Trim(list[first]);
-    const std::string_view lineA = LineAt(list, first + 1), lineB = LineAt(list, first + 2);
+    const std::string_view lineA = LineOf(list, 4 * group, 1), lineB = LineOf(list, 4 * group, 2);
 
     MeasurementHeader header;
     std::unique_ptr<KeptSource> opened;
@@ -206,7 +205,7 @@ std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& 
         name, settings, header, lookup, keep && keep->HasRoom() ? &opened : nullptr);
     if (fileProblem) problems.push_back({{position}, *fileProblem});
     if (opened) keep->Keep(group, name, settings.sourceDirectory, std::move(opened));
-    std::vector<FileProblem> labelProblems = namer.LabelProblems(lineA, lineB);
+    std::vector<FileProblem> labelProblems = LabelProblems(lineA, lineB);
     for (FileProblem& p : labelProblems) {
       p.file = name;
       problems.push_back({{position}, std::move(p)});
@@ -217,7 +216,7 @@ std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& 
       // A response or reference node that no node dataset defines: a modal tool refuses it.
       std::optional<int> named;
       for (const std::string_view line : {lineA, lineB}) {
-        const auto node = namer.LabelNode(line);
+        const auto node = LabelNode(line);
         if (!node || node == named || definedNodes.contains(*node)) continue;
         named = node;
         FileProblem problem{.kind = FileProblemKind::NodeNotInTable, .file = name};
@@ -227,7 +226,7 @@ std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& 
     }
     if (fileProblem || !labelProblems.empty() || !perFile) continue;
 
-    const std::string output = namer.OutputFileName(header, lineA, lineB, settings);
+    const std::string output = OutputFileName(header, lineA, lineB, settings);
     // Named for each writer, as the run refuses each; such an output replaces nothing.
     if (const auto source = queuedNames.find(ToUpper(output)); source != queuedNames.end()) {
       FileProblem problem{.kind = FileProblemKind::ReplacesSource, .file = output};
@@ -253,6 +252,26 @@ std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& 
     problems.push_back({writers.positions, std::move(problem)});
   }
   return problems;
+}
+
+std::optional<std::string> SingleFileProblemOf(const DofList& list,
+                                               const ExportSettings& settings,
+                                               std::span<const std::filesystem::path> setupFiles) {
+  if (settings.exportOrva || !settings.uffSingleFile) return std::nullopt;
+  return SingleFileNameProblem(settings.uffSingleFileName, settings.sourceDirectory,
+                               settings.DestinationPath, list, setupFiles,
+                               NamedInputsOf(settings));
+}
+
+QueueCheck CheckBeforeRun(const DofList& list, const ExportSettings& settings,
+                          std::span<const std::filesystem::path> setupFiles,
+                          bool makesDestination, KeptSources* keep,
+                          const std::function<bool(int, int)>& progress) {
+  QueueCheck check;
+  check.singleFileProblem = SingleFileProblemOf(list, settings, setupFiles);
+  if (!check.singleFileProblem)
+    check.problems = CheckQueue(list, settings, makesDestination, keep, progress);
+  return check;
 }
 
 std::string QueueProblemText(const QueueProblem& problem) {

@@ -2,8 +2,10 @@
 // The check made before a run: every queued file judged as the run would judge it, and the
 // outputs two entries would both write, listed before anything is written.
 
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,25 +18,6 @@
 namespace kt {
 
 class KeptSources;
-
-// The writers' naming, handed in by the caller (export/ implements it) so that the check names
-// outputs exactly as the run does without the core depending on the writers.
-class OutputNamer {
- public:
-  virtual ~OutputNamer() = default;
-  // One problem per channel whose label line gives no DOF code.
-  virtual std::vector<FileProblem> LabelProblems(std::string_view lineA,
-                                                 std::string_view lineB) const = 0;
-  // The name of the file the writer would write for a measurement with this header (read
-  // whole, labels sound) in per-file mode.
-  virtual std::string OutputFileName(const MeasurementHeader& header, std::string_view lineA,
-                                     std::string_view lineB,
-                                     const ExportSettings& settings) const = 0;
-  // The node of the DOF a label line names; nothing when its label gives no DOF code.
-  virtual std::optional<int> LabelNode(std::string_view /*line*/) const { return std::nullopt; }
-  // The name of the geometry file a per-file UFF run writes beside its outputs.
-  virtual std::string GeometryFileName(const ExportSettings& /*settings*/) const { return {}; }
-};
 
 struct QueueProblem {
   std::vector<int> positions;  // 1 = first file of "Files to Translate"; none: the destination
@@ -50,14 +33,34 @@ struct QueueProblem {
 // sound entry. A destination that cannot be written is a problem, and so is a missing one
 // unless makesDestination (the run would make it). With UFF geometry, each entry's DOF whose
 // node the node table lacks. An output (the single file, the geometry file) that would replace
-// a file the run reads (RunInputs) is named with it. Writes nothing. keep, when given, receives
+// a file the run reads (RunInputs) is named with it. Outputs are named as the writers name
+// them (core/output_names.h). Writes nothing. keep, when given, receives
 // the sound sources open, as far as its room goes, for the run that follows. progress, when
 // given, hears of each file before it is checked (checked so far, all); when it answers false
 // the check ends there, with what it found so far.
 std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& settings,
-                                     const OutputNamer& namer, bool makesDestination,
-                                     KeptSources* keep = nullptr,
+                                     bool makesDestination, KeptSources* keep = nullptr,
                                      const std::function<bool(int, int)>& progress = {});
+
+// Why the single UFF file of a run under settings cannot be written (SingleFileNameProblem,
+// setupFiles the setup files the run reads or saves); nothing when it can or the run writes
+// no single file.
+std::optional<std::string> SingleFileProblemOf(
+    const DofList& list, const ExportSettings& settings,
+    std::span<const std::filesystem::path> setupFiles = {});
+
+// What the check before a run found: a problem of the single file's name ends the check.
+struct QueueCheck {
+  std::optional<std::string> singleFileProblem;
+  std::vector<QueueProblem> problems;
+};
+
+// The check before a run, as the window and the batch translator make it: SingleFileProblemOf,
+// then, when the name is sound, CheckQueue.
+QueueCheck CheckBeforeRun(const DofList& list, const ExportSettings& settings,
+                          std::span<const std::filesystem::path> setupFiles,
+                          bool makesDestination, KeptSources* keep = nullptr,
+                          const std::function<bool(int, int)>& progress = {});
 
 // "#3 H01X.DAT: DataLength 32767 is outside 0 to 32766".
 std::string QueueProblemText(const QueueProblem& problem);

@@ -86,11 +86,20 @@ std::optional<std::int16_t> ToInt16(double value) {
   return static_cast<std::int16_t>(r);
 }
 
-std::string Trim(std::string_view text) {
-  auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  auto last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
+std::string Trim(std::string_view text) { return std::string(TrimView(text)); }
+
+std::string_view TrimLeft(std::string_view text, std::string_view blanks) {
+  const auto first = text.find_first_not_of(blanks);
+  return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+
+std::string_view TrimRight(std::string_view text, std::string_view blanks) {
+  const auto last = text.find_last_not_of(blanks);
+  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+}
+
+std::string_view TrimView(std::string_view text, std::string_view blanks) {
+  return TrimLeft(TrimRight(text, blanks), blanks);
 }
 
 std::string ToUpper(std::string_view text) {

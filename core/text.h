@@ -23,6 +23,12 @@ std::optional<std::int16_t> ToInt16(double value);
 // Leading and trailing blanks (spaces) removed.
 std::string Trim(std::string_view text);
 
+// The part of text without the leading, the trailing or both kinds of the given blanks
+// (spaces unless told): views into text, for readers that trim every field.
+std::string_view TrimLeft(std::string_view text, std::string_view blanks = " ");
+std::string_view TrimRight(std::string_view text, std::string_view blanks = " ");
+std::string_view TrimView(std::string_view text, std::string_view blanks = " ");
+
 // ASCII letters upper-cased; every other byte unchanged.
 std::string ToUpper(std::string_view text);
 

@@ -22,6 +22,14 @@
 
 namespace kt {
 
+ExportResult StagedExporter::Export(const Measurement& m, const DofList& list, int groupIndex,
+                                    const ExportSettings& settings, bool lastGroup,
+                                    MessageSink& sink) {
+  PreparedExport prepared;
+  Prepare(m, list, groupIndex, settings, prepared, sink);
+  return Commit(prepared, settings, lastGroup, sink);
+}
+
 namespace {
 
 void ReportUnsupported(const Measurement& m, MessageSink& sink) {

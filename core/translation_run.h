@@ -21,23 +21,24 @@ class KeptSources;
 class Exporter {
  public:
   virtual ~Exporter() = default;
-  virtual ExportResult Export(const Measurement& m, const DofList& list, int groupIndex,
-                              const ExportSettings& settings, bool lastGroup,
-                              MessageSink& sink) = 0;
   // The run is over (done or aborted): an open single UFF file is put in place.
   virtual void EndRun(MessageSink& sink) = 0;
 };
 
 // An exporter whose work splits in two, so that a batch run can build outputs ahead on other
-// threads and write them in queue order: Export(...) is Prepare then Commit.
+// threads and write them in queue order. The run calls only these two.
 class StagedExporter : public Exporter {
  public:
+  // One measurement built and written at once: Prepare, then Commit.
+  ExportResult Export(const Measurement& m, const DofList& list, int groupIndex,
+                      const ExportSettings& settings, bool lastGroup, MessageSink& sink);
+
   // Builds the output in memory, reporting a measurement it refuses; touches no state of its
   // own, so calls for different measurements may run at the same time.
   virtual void Prepare(const Measurement& m, const DofList& list, int groupIndex,
                        const ExportSettings& settings, PreparedExport& out,
                        MessageSink& sink) const = 0;
-  // Writes it, as Export would have written it after that Prepare.
+  // Writes what that Prepare built.
   virtual ExportResult Commit(const PreparedExport& prepared, const ExportSettings& settings,
                               bool lastGroup, MessageSink& sink) = 0;
 };

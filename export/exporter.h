@@ -9,9 +9,6 @@ namespace kt {
 
 class FileExporter : public StagedExporter {
  public:
-  ExportResult Export(const Measurement& m, const DofList& list, int groupIndex,
-                      const ExportSettings& settings, bool lastGroup,
-                      MessageSink& sink) override;
   void EndRun(MessageSink& sink) override;
 
   void Prepare(const Measurement& m, const DofList& list, int groupIndex,

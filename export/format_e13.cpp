@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/power_of_ten.h"
 #include "export/format_e13_vector.h"
 
 namespace kt {
@@ -20,8 +21,6 @@ constexpr int kMaxPow10 = 308;
 constexpr int kMinBinade = -1022;  // the binary exponents of normal doubles
 constexpr int kMaxBinade = 1023;
 constexpr int kMaxShortExponent = 99;  // two exponent digits
-
-using e13::PowerOfTen;
 
 // The binade [2^b, 2^(b+1)) of a normal double: the decimal exponent of its lower end, the
 // power of ten where the next decade starts (inside the binade or above it), and for both
@@ -348,16 +347,6 @@ void FormatE13RowsPortable(std::span<const DataPoint> points, std::size_t perRow
 }
 
 }  // namespace
-
-// 10^e as the nearest double, as the literal "1e<e>" reads: the same bytes on every platform,
-// where pow may round differently (10^23 lies exactly between two doubles).
-double e13::PowerOfTen(int e) {
-  char text[8] = "1e";
-  auto end = std::to_chars(text + 2, text + sizeof text, e).ptr;
-  double power = 0;
-  std::from_chars(text, end, power);
-  return power;
-}
 
 void FormatE13(double value, char* out) { FormatE13With(value, out, TablesForE13()); }
 

@@ -1,5 +1,6 @@
 #include "export/format_e13_vector.h"
 
+#include "core/power_of_ten.h"
 #include "export/format_e13.h"
 
 // Built for x86-64 with GCC or clang, whose target attribute compiles these functions for AVX2

@@ -8,9 +8,6 @@
 
 namespace kt::e13 {
 
-// 10^e as the nearest double, as the literal "1e<e>" reads (|e| <= 308).
-double PowerOfTen(int e);
-
 // True when the vector way is compiled in and the processor runs it (AVX2 on x86-64).
 bool VectorAvailable();
 

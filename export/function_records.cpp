@@ -6,7 +6,9 @@
 #include <optional>
 
 #include "core/byte_order.h"
+#include "core/dof_code.h"
 #include "core/dof_list.h"
+#include "core/output_names.h"
 #include "core/reader.h"
 #include "core/shown_text.h"
 #include "core/tables.h"
@@ -181,12 +183,7 @@ FilledRecords FillFunctionRecords(const Measurement& measurement, std::string_vi
     r.channels[i] = FillChannel(settings.channels[i], codes[i]);
   }
 
-  const int pointA = SplitDofCode(codes[0]).point;
-  const int pointB = SplitDofCode(codes[1]).point;
-  const int width = (pointA > 999 || pointB > 999) ? 4 : 3;
-  for (std::size_t i = 0; i < 2; ++i)
-    out.dofNames[i] = PadLeft(SplitDofCode(codes[i]).point, width, '0') +
-                      DirectionLetterOf(codes[i]);
+  out.dofNames = DofNames(codes);
 
   const bool time = out.kind == MeasurementKind::Time;
   const double span = h.AbscissaEnd() - h.AbscissaStart();

@@ -6,28 +6,12 @@
 
 #include "core/atomic_file.h"
 #include "core/byte_order.h"
+#include "core/output_names.h"
 
 namespace kt {
 
-const char* OrvaExtension(MeasurementKind kind) {
-  switch (kind) {
-    case MeasurementKind::Time: return ".TIM";
-    case MeasurementKind::Aps: return ".APS";
-    case MeasurementKind::Cps: return ".CPS";
-    case MeasurementKind::Frf: return ".FRF";
-    case MeasurementKind::Coh: return ".COH";
-    case MeasurementKind::Unknown: break;
-  }
-  return "";
-}
-
 std::string OrvaFileName(const FilledRecords& filled, const ExportSettings& settings) {
-  const bool oneChannel =
-      filled.kind == MeasurementKind::Time || filled.kind == MeasurementKind::Aps;
-  std::string name =
-      oneChannel ? filled.dofNames[static_cast<std::size_t>(settings.RovingChannel())]
-                 : filled.dofNames[0] + filled.dofNames[1];
-  return name + OrvaExtension(filled.kind);
+  return OrvaOutputName(filled.kind, filled.dofNames, settings.RovingChannel());
 }
 
 namespace {

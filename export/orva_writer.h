@@ -13,11 +13,7 @@
 
 namespace kt {
 
-// ".TIM", ".APS", ".CPS", ".FRF", ".COH"; empty for Unknown.
-const char* OrvaExtension(MeasurementKind kind);
-
-// TIME and APS: the roving channel's DofName (B when channel A is fixed); the others: DofName
-// of A, then of B; then the kind's extension. "001X005Z.FRF", "012Y.TIM".
+// OrvaOutputName (core/output_names.h) of the filled records: "001X005Z.FRF", "012Y.TIM".
 std::string OrvaFileName(const FilledRecords& filled, const ExportSettings& settings);
 
 // The whole file: kRecordSetSize bytes of records, then points 0 to DataLength as float32 Re

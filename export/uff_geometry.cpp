@@ -54,8 +54,6 @@ std::string FormatE25_16(double value) {
   return out;
 }
 
-std::string GeometryFileName(const std::string& extension) { return "geometry." + extension; }
-
 void AppendUff2411(const Geometry& geometry, std::string& out) {
   AppendLine(out, "    -1");
   AppendLine(out, "  2411");

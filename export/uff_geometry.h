@@ -25,7 +25,4 @@ void AppendUffGeometry(const Geometry& geometry, std::string& out);
 // its letter ("  -1.5000000000000000E+200"), as modal tools read E fields and not D.
 std::string FormatE25_16(double value);
 
-// The name of the file beside per-file outputs: "geometry." and the extension.
-std::string GeometryFileName(const std::string& extension);
-
 }  // namespace kt

@@ -7,13 +7,15 @@
 #include <span>
 #include <vector>
 
+#include "core/axis_units.h"
 #include "core/byte_order.h"
+#include "core/dof_code.h"
+#include "core/geometry_table.h"
+#include "core/output_names.h"
 #include "export/format.h"
 #include "export/format_e13.h"
-#include "core/geometry_table.h"
 #include "export/uff_geometry.h"
 #include "export/uff_header.h"
-#include "export/uff_values.h"
 
 namespace kt {
 
@@ -316,7 +318,7 @@ void AppendUffDataset(const FilledRecords& filled, const Measurement& measuremen
 }
 
 std::string UffFileName(const FilledRecords& filled, const ExportSettings& settings) {
-  return filled.dofNames[0] + filled.dofNames[1] + "." + settings.UffExtension;
+  return UffOutputName(filled.dofNames, settings.UffExtension);
 }
 
 UffWriter::~UffWriter() {

@@ -52,7 +52,7 @@ constexpr int UffFunctionType(int functionTypeCode) {
          1;
 }
 
-// DofName of A, DofName of B, ".", extension: "001X005Z.asc".
+// UffOutputName (core/output_names.h) of the filled records: "001X005Z.asc".
 std::string UffFileName(const FilledRecords& filled, const ExportSettings& settings);
 
 // Fills the records from the measurement and the group's two label lines and builds its

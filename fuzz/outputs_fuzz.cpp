@@ -9,8 +9,8 @@
 
 #include "core/geometry_table.h"
 #include "core/reader.h"
-#include "export/dof_table.h"
-#include "export/output_reader.h"
+#include "core/dof_table.h"
+#include "readback/output_reader.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
@@ -45,7 +45,7 @@ void Uff(std::string_view bytes) {
   for (std::size_t i = 0; i < full->datasets.size(); ++i) {
     const kt::Uff58& d = full->datasets[i];
     const std::size_t points = d.numPoints == 0 ? 1 : static_cast<std::size_t>(d.numPoints);
-    Require(d.values.size() == points * (d.complex() ? 2 : 1));
+    Require(d.values.size() == points * (d.Complex() ? 2 : 1));
     kt::Measurement m = kt::MeasurementOfUff58(d, "fuzz");
     kt::ComputeExtremes(m);
     Require(!kt::Uff58Caption(d, i).empty());

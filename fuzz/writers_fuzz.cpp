@@ -19,12 +19,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/axis_units.h"
 #include "core/byte_order.h"
+#include "core/dof_code.h"
 #include "core/reader.h"
 #include "export/format.h"
 #include "export/function_records.h"
 #include "export/orva_writer.h"
-#include "export/uff_values.h"
 #include "export/uff_writer.h"
 #include "fuzz/fuzz_check.h"
 #include "tests/export/dataset58_reader.h"

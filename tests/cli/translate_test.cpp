@@ -29,7 +29,7 @@
 #include "core/atomic_file.h"
 #include "core/geometry_table.h"
 #include "core/reader.h"
-#include "export/uff_values.h"
+#include "core/axis_units.h"
 #include "tests/export/dataset58_reader.h"
 #include "tools/sample_data.h"
 #include "tests/support/run_program.h"

@@ -9,7 +9,6 @@
 
 #include "core/atomic_file.h"
 #include "core/program_state.h"
-#include "export/output_namer.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/sample_data.h"
 
@@ -48,7 +47,7 @@ class QueueCheckTest : public ::testing::Test {
   }
   std::vector<std::string> Texts(bool makesDestination = false) const {
     std::vector<std::string> texts;
-    for (const auto& p : CheckQueue(list_, settings_, namer_, makesDestination))
+    for (const auto& p : CheckQueue(list_, settings_, makesDestination))
       texts.push_back(QueueProblemText(p));
     return texts;
   }
@@ -62,7 +61,6 @@ class QueueCheckTest : public ::testing::Test {
 
   fs::path root_, src_, out_;
   ExportSettings settings_;
-  WriterOutputNamer namer_;
   DofList list_;
 };
 

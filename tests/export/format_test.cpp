@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdint>
-#include <optional>
-#include <string>
 #include <vector>
 
 namespace kt {
@@ -33,58 +29,6 @@ TEST(FindCodeIndex, FirstMatchWinsAndNoMatchGivesZero) {
   EXPECT_EQ(FindCodeIndex(UffFunctionMap, 0, 5), 3);
   EXPECT_EQ(FindCodeIndex(UffFunctionMap, 2, 5), 5);
   EXPECT_EQ(FindCodeIndex(UffFunctionMap, 13, 5), 2);
-}
-
-struct LabelCase {
-  const char* label;
-  double code;                       // DofLabelToCode
-  std::optional<std::int16_t> dof;   // EncodeDofLabel
-};
-
-TEST(DofLabel, CodesAndWhatCanBeEncoded) {
-  const LabelCase cases[] = {
-      {"1X", 11, 11},
-      {"12X", 121, 121},
-      {"-3Y", -32, -32},
-      {"3000P", 30006, 30006},
-      {" 5Z", 53, 53},
-      {"1YX", 11, 11},            // X is tried first; "1Y" before it reads 1
-      {"X", 1, 1},                // no number reads as point 0
-      {"-X", 1, 1},               // a sign without digits is lost
-      {"3276P", 32766, 32766},
-      {"-3276P", -32766, -32766},
-      {"1.04X", 11.4, 11},        // rounds within its direction
-      {"1x", 0, std::nullopt},    // lower case is no direction letter
-      {"", 0, std::nullopt},
-      {"1A", 0, std::nullopt},
-      {"3277X", 32771, std::nullopt},  // outside 16 bits
-      {"0.9X", 10, std::nullopt},      // last digit names no direction
-      {"1.5X", 16, std::nullopt},      // would read back as P
-      {"1.25X", 13.5, std::nullopt},   // 13.5 rounds to 14: R, not X
-      {"1e999X", HUGE_VAL, std::nullopt},
-  };
-  for (const auto& c : cases) {
-    EXPECT_DOUBLE_EQ(DofLabelToCode(c.label), c.code) << c.label;
-    EXPECT_EQ(EncodeDofLabel(c.label), c.dof) << c.label;
-  }
-}
-
-TEST(DofCode, ReadsBackPointDirectionAndLetter) {
-  struct Case {
-    std::int16_t code;
-    int point, direction;
-    const char* letter;
-  };
-  const Case cases[] = {
-      {-32, 3, -2, "Y"}, {121, 12, 1, "X"}, {30006, 3000, 6, "P"},
-      {-32768, 3276, -8, ""}, {10, 1, 0, ""}, {0, 0, 0, ""}, {17, 1, 7, ""},
-  };
-  for (const auto& c : cases) {
-    const DofCodeParts parts = SplitDofCode(c.code);
-    EXPECT_EQ(parts.point, c.point) << c.code;
-    EXPECT_EQ(parts.direction, c.direction) << c.code;
-    EXPECT_EQ(DirectionLetterOf(c.code), c.letter) << c.code;
-  }
 }
 
 }  // namespace

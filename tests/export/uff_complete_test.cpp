@@ -14,7 +14,7 @@
 #include "core/tables.h"
 #include "dataset58_reader.h"
 #include "export/uff_header.h"
-#include "export/uff_values.h"
+#include "core/axis_units.h"
 #include "export/uff_writer.h"
 #include "test_support.h"
 

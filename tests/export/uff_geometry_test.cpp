@@ -6,7 +6,6 @@
 
 #include "core/geometry_table.h"
 #include "export/exporter.h"
-#include "export/output_namer.h"
 #include "export/uff_writer.h"
 #include "tests/export/dataset58_reader.h"
 #include "tests/export/test_support.h"
@@ -223,13 +222,6 @@ TEST_F(UffGeometryOutput, OrvaOutputWritesNoGeometry) {
   exporter.Export(test::MakeMeasurement(131, 4), list, 0, settings_, true, sink_);
   exporter.EndRun(sink_);
   for (const auto& name : Entries()) EXPECT_EQ(name.find("geometry"), std::string::npos);
-}
-
-TEST(WriterOutputNamer, TheNodeOfALabelLine) {
-  const WriterOutputNamer namer;
-  EXPECT_EQ(namer.LabelNode("Chan.A:12Y"), 12);
-  EXPECT_EQ(namer.LabelNode("Chan.B:-3Z"), 3);
-  EXPECT_EQ(namer.LabelNode("Chan.A:1"), std::nullopt);
 }
 
 }  // namespace

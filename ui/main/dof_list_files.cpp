@@ -11,7 +11,7 @@
 #include "core/program_state.h"
 #include "core/setup_file.h"
 #include "core/texts.h"
-#include "export/dof_table.h"
+#include "core/dof_table.h"
 #include "ui/controls/dir_list.h"
 #include "ui/main/open_save_dialog.h"
 

@@ -12,7 +12,7 @@
 #include "core/settings.h"
 #include "core/tables.h"
 #include "core/texts.h"
-#include "export/output_reader.h"
+#include "readback/output_reader.h"
 
 namespace kt {
 

@@ -12,22 +12,18 @@
 #include "core/message_sink.h"
 #include "core/program_state.h"
 #include "core/queue_check.h"
-#include "core/single_file_name.h"
 #include "core/texts.h"
 #include "export/exporter.h"
-#include "export/verifier.h"
-#include "export/output_namer.h"
+#include "readback/verifier.h"
 #include "ui/main/measurement_windows.h"
 #include "ui/main/queue_check_dialog.h"
 #include "ui/main/run_summary_dialog.h"
 
 namespace kt {
 
-// What the check before a run found.
-struct RunCheck {
-  std::optional<std::string> singleFileProblem;  // the single UFF file's name is unusable
+// What the check before a run found, and how it ended.
+struct RunCheck : QueueCheck {
   std::string singleFileName;
-  std::vector<QueueProblem> problems;
   bool failed = false;  // the check itself failed: the run goes ahead and reports per file
   bool cancelled = false;  // Cancel while it checked: no run
 };
@@ -41,20 +37,13 @@ struct TranslateFlow::CheckCount {
 
 namespace {
 
-RunCheck CheckBeforeRun(const DofList& list, const ExportSettings& settings,
-                        const std::function<bool(int, int)>& progress) {
+RunCheck CheckOffTheWindow(const DofList& list, const ExportSettings& settings,
+                           const std::function<bool(int, int)>& progress) {
   RunCheck check;
+  check.singleFileName = settings.uffSingleFileName;
   try {
-    if (!settings.exportOrva && settings.uffSingleFile) {
-      check.singleFileName = settings.uffSingleFileName;
-      check.singleFileProblem = SingleFileNameProblem(
-          settings.uffSingleFileName, settings.sourceDirectory, settings.DestinationPath, list,
-          {}, NamedInputsOf(settings));
-      if (check.singleFileProblem) return check;
-    }
     // The destination list shows a directory that exists; one that is gone is a problem.
-    const WriterOutputNamer namer{};
-    check.problems = CheckQueue(list, settings, namer, false, nullptr, progress);
+    static_cast<QueueCheck&>(check) = CheckBeforeRun(list, settings, {}, false, nullptr, progress);
   } catch (...) {
     check.failed = true;
   }
@@ -126,7 +115,7 @@ void TranslateFlow::translate() {
       if (hook) hook(checked, total);
       return !count->cancel.load(std::memory_order_relaxed);
     };
-    auto check = std::make_shared<RunCheck>(CheckBeforeRun(list, settings, progress));
+    auto check = std::make_shared<RunCheck>(CheckOffTheWindow(list, settings, progress));
     check->cancelled = count->cancel.load();
     QMetaObject::invokeMethod(this, [this, check] { checked(check); }, Qt::QueuedConnection);
   });

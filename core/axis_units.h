@@ -1,6 +1,7 @@
 #pragma once
-// The units of the complete UFF profile: how records 8 to 11 of its dataset 58 name them. Its
-// values come from SiValue (core/si_scale.h), which the writer and the proof share.
+// The units of the complete UFF profile: how records 8 to 11 of its dataset 58 name them, for
+// the writer and the proof of a written file alike. Its values come from SiValue
+// (core/si_scale.h), which they share too.
 
 #include <array>
 #include <string>

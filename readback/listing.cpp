@@ -1,4 +1,4 @@
-#include "export/listing.h"
+#include "readback/listing.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,8 +14,8 @@
 #include "core/shown_text.h"
 #include "core/tables.h"
 #include "core/texts.h"
-#include "export/dof_table.h"
-#include "export/output_reader.h"
+#include "core/dof_table.h"
+#include "readback/output_reader.h"
 
 namespace kt {
 

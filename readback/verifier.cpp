@@ -1,4 +1,4 @@
-#include "export/verifier.h"
+#include "readback/verifier.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,18 +8,17 @@
 #include <cstdio>
 
 #include "core/atomic_file.h"
+#include "core/axis_units.h"
+#include "core/dof_code.h"
 #include "core/dof_list.h"
+#include "core/output_names.h"
 #include "core/reader.h"
-#include "core/tables.h"
-#include "core/texts.h"
-#include "export/format.h"
-#include "export/output_file.h"
-#include "export/output_namer.h"
-#include "export/uff_geometry.h"
 #include "core/shown_text.h"
 #include "core/si_scale.h"
-#include "export/decimal_field.h"
-#include "export/uff_values.h"
+#include "core/tables.h"
+#include "core/text.h"
+#include "core/texts.h"
+#include "readback/decimal_field.h"
 
 namespace kt {
 
@@ -64,10 +63,7 @@ std::optional<std::string> CompareE13(const DecimalField& inFile, float written)
   return "file " + ShownDecimal(inFile) + ", measurement " + ShownDecimal(want);
 }
 
-std::string TrimmedRight(std::string_view s) {
-  const auto end = s.find_last_not_of(' ');
-  return std::string(end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1));
-}
+std::string TrimmedRight(std::string_view s) { return std::string(TrimRight(s)); }
 
 // A header text as an ID line carries it: its first width bytes, CR and LF as blanks, the
 // blanks after it left out.
@@ -202,12 +198,6 @@ std::optional<std::string> CompareOrva(const OrvaContent& file, const Expectatio
 }
 
 namespace {
-
-std::string Trim(std::string_view s) {
-  const auto a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  return std::string(s.substr(a, s.find_last_not_of(' ') - a + 1));
-}
 
 // One data-characteristics record against what the profile prescribes for it.
 std::optional<std::string> CompareAxis(const Uff58::Axis& a, const AxisUnits& want,
@@ -580,20 +570,10 @@ void ReportMismatch(const std::string& fileName, const std::string& reason, Mess
              fileName + ": " + reason});
 }
 
-namespace {
-
-std::string_view LineOf(const DofList& list, int groupIndex, int offset) {
-  const auto i = static_cast<std::size_t>(groupIndex + offset);
-  return i < list.size() ? std::string_view(list[i]) : std::string_view();
-}
-
-}  // namespace
-
 VerifyOnlySummary VerifyOutputsInPlace(const DofList& list, const ExportSettings& settings,
                                        MessageSink& sink) {
   VerifyOnlySummary summary;
   summary.groups = GroupCount(list);
-  const WriterOutputNamer namer{};
   const bool single = !settings.exportOrva && settings.uffSingleFile;
   std::vector<Measurement> kept;  // the single file's measurements, in queue order
   std::vector<Expectation> expected;
@@ -618,7 +598,7 @@ VerifyOnlySummary VerifyOutputsInPlace(const DofList& list, const ExportSettings
     // The extremes an ORVA file's records carry, as the run gives them to the writer.
     ComputeExtremes(m);
     const std::string lineA(LineOf(list, groupIndex, 1)), lineB(LineOf(list, groupIndex, 2));
-    const auto labels = namer.LabelProblems(lineA, lineB);
+    const auto labels = LabelProblems(lineA, lineB);
     if (!labels.empty()) {
       sink.Show({texts::kVerifyMismatch, texts::kErrorTitle, MessageIcon::Exclamation,
                  m.SourceFileName, m.SourceFileName + ": its DOF labels cannot be encoded"});
@@ -631,7 +611,7 @@ VerifyOnlySummary VerifyOutputsInPlace(const DofList& list, const ExportSettings
       keptLines.emplace_back(lineA, lineB);
       continue;
     }
-    const std::string name = namer.OutputFileName(m.header, lineA, lineB, settings);
+    const std::string name = OutputFileName(m.header, lineA, lineB, settings);
     const auto path = OutputPath(settings.DestinationPath, name);
     const Expectation e{&m, lineA, lineB, settings};
     auto reason = path ? VerifyOutputFile(*path, e) : std::optional<std::string>("no destination");
@@ -740,14 +720,6 @@ void VerifyingExporter::CheckSingleFile(MessageSink& sink) {
     }
   }
   single_.clear();
-}
-
-ExportResult VerifyingExporter::Export(const Measurement& m, const DofList& list, int groupIndex,
-                                       const ExportSettings& settings, bool lastGroup,
-                                       MessageSink& sink) {
-  ExportResult result = inner_.Export(m, list, groupIndex, settings, lastGroup, sink);
-  Pending p{m, std::string(LineOf(list, groupIndex, 1)), std::string(LineOf(list, groupIndex, 2))};
-  return Check(p, settings, std::move(result), sink);
 }
 
 void VerifyingExporter::EndRun(MessageSink& sink) {

@@ -1,6 +1,6 @@
 #pragma once
 // Proof that a written output reads back as the measurement it came from: the file is read by
-// the program's own readers (export/output_reader.h), never through the writers' code, and
+// the program's own readers (readback/output_reader.h), never through the writers' code, and
 // every field that carries the measurement is compared with what it must hold.
 
 #include <filesystem>
@@ -18,7 +18,7 @@
 #include "core/message_sink.h"
 #include "core/settings.h"
 #include "core/translation_run.h"
-#include "export/output_reader.h"
+#include "readback/output_reader.h"
 
 namespace kt {
 
@@ -88,9 +88,6 @@ VerifyOnlySummary VerifyOutputsInPlace(const DofList& list, const ExportSettings
 class VerifyingExporter : public StagedExporter {
  public:
   explicit VerifyingExporter(StagedExporter& inner) : inner_(inner) {}
-  ExportResult Export(const Measurement& m, const DofList& list, int groupIndex,
-                      const ExportSettings& settings, bool lastGroup,
-                      MessageSink& sink) override;
   void EndRun(MessageSink& sink) override;
   void Prepare(const Measurement& m, const DofList& list, int groupIndex,
                const ExportSettings& settings, PreparedExport& out,

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "export/dof_table.h"
+#include "core/dof_table.h"
 #include "tests/export/test_support.h"
 
 namespace kt {

@@ -1,7 +1,8 @@
-#include "export/dof_table.h"
+#include "core/dof_table.h"
 
 #include "core/atomic_file.h"
 #include "core/csv_table.h"
+#include "core/dof_code.h"
 #include "core/dof_labelling.h"
 #include "core/failure.h"
 #include "core/file_problem.h"
@@ -9,7 +10,6 @@
 #include "core/setup_file.h"
 #include "core/text.h"
 #include "core/texts.h"
-#include "export/format.h"
 
 namespace kt {
 

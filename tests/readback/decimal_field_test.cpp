@@ -1,4 +1,4 @@
-#include "export/decimal_field.h"
+#include "readback/decimal_field.h"
 
 #include <gtest/gtest.h>
 

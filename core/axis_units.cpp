@@ -1,4 +1,4 @@
-#include "export/uff_values.h"
+#include "core/axis_units.h"
 
 #include <algorithm>
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "core/csv_table.h"
-#include "export/listing.h"
+#include "readback/listing.h"
 #include "export/orva_writer.h"
-#include "export/output_reader.h"
-#include "export/verifier.h"
+#include "readback/output_reader.h"
+#include "readback/verifier.h"
 #include "export/uff_geometry.h"
 #include "export/uff_header.h"
 #include "export/uff_writer.h"

@@ -1,10 +1,12 @@
-#include "export/decimal_field.h"
+#include "readback/decimal_field.h"
 
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <string>
+
+#include "core/power_of_ten.h"
 
 namespace kt {
 
@@ -29,10 +31,7 @@ struct PowerTable {
 PowerTable MakePowers() {
     PowerTable t;
     for (int k = kLowPower; k <= kHighPower; ++k) {
-      const std::string text = "1e" + std::to_string(k);
-      double v = 0;
-      std::from_chars(text.data(), text.data() + text.size(), v);
-      t.power[static_cast<std::size_t>(k - kLowPower)] = k > kMaxPower ? HUGE_VAL : v;
+      t.power[static_cast<std::size_t>(k - kLowPower)] = k > kMaxPower ? HUGE_VAL : PowerOfTen(k);
     }
     for (int k = kLowPower; k < kHighPower; ++k) {
       const auto i = static_cast<std::size_t>(k - kLowPower);

@@ -5,7 +5,7 @@
 
 #include "export/exporter.h"
 #include "export/orva_writer.h"
-#include "export/verifier.h"
+#include "readback/verifier.h"
 #include "tests/export/test_support.h"
 
 namespace kt {
@@ -14,18 +14,18 @@ namespace {
 // Writes the ORVA file of a measurement whose point 1 differs from the one it was handed.
 class LyingExporter : public StagedExporter {
  public:
-  ExportResult Export(const Measurement& m, const DofList& list, int groupIndex,
-                      const ExportSettings& settings, bool, MessageSink& sink) override {
+  void EndRun(MessageSink&) override {}
+  void Prepare(const Measurement& m, const DofList& list, int groupIndex,
+               const ExportSettings& settings, PreparedExport& out,
+               MessageSink& sink) const override {
     Measurement changed = m;
     changed.MeasurementData[1].Re += 1.0f;
     const auto g = static_cast<std::size_t>(groupIndex);
-    return WriteOrvaFile(changed, list[g + 1], list[g + 2], settings, sink);
+    PrepareOrvaFile(changed, list[g + 1], list[g + 2], settings, out, sink);
   }
-  void EndRun(MessageSink&) override {}
-  void Prepare(const Measurement&, const DofList&, int, const ExportSettings&, PreparedExport&,
-               MessageSink&) const override {}
-  ExportResult Commit(const PreparedExport&, const ExportSettings&, bool, MessageSink&) override {
-    return {};
+  ExportResult Commit(const PreparedExport& prepared, const ExportSettings& settings, bool,
+                      MessageSink& sink) override {
+    return CommitOrvaFile(prepared, settings, sink);
   }
 };
 
@@ -35,12 +35,6 @@ class TamperingExporter : public StagedExporter {
  public:
   enum class Fault { WritesOtherBytes, BuildsWrongBytes };
   explicit TamperingExporter(Fault fault) : fault_(fault) {}
-  ExportResult Export(const Measurement& m, const DofList& list, int groupIndex,
-                      const ExportSettings& settings, bool lastGroup, MessageSink& sink) override {
-    PreparedExport prepared;
-    Prepare(m, list, groupIndex, settings, prepared, sink);
-    return Commit(prepared, settings, lastGroup, sink);
-  }
   void EndRun(MessageSink& sink) override { files_.EndRun(sink); }
   void Prepare(const Measurement& m, const DofList& list, int groupIndex,
                const ExportSettings& settings, PreparedExport& out,

@@ -1,7 +1,8 @@
 #pragma once
-// The program's own readers of what it writes: ORVA files and UFF dataset 58 text. They are
-// written from the file layouts, never through the writers' code, so that reading a file back
-// proves what lies on disk.
+// The program's own readers of what it writes: ORVA files, and UFF files with their datasets
+// 58 (text or 58b), 151, 164, 2411 and 82; and a written file read back as a measurement for
+// the display. They are written from the file layouts, never through the writers' code, so
+// that reading a file back proves what lies on disk.
 
 #include <array>
 #include <cstddef>
@@ -12,7 +13,7 @@
 #include <vector>
 
 #include "core/measurement.h"
-#include "export/decimal_field.h"
+#include "readback/decimal_field.h"
 
 namespace kt {
 
@@ -77,7 +78,7 @@ struct Uff58 {
   std::vector<double> values;
   std::vector<DecimalField> fields;
   bool binary = false;  // 58b: the values as little-endian binary, always read as numbers
-  bool complex() const { return ordinateType == 5 || ordinateType == 6; }
+  bool Complex() const { return ordinateType == 5 || ordinateType == 6; }
 };
 
 // Dataset 151 (header): its seven records, trailing blanks trimmed (1 the model file name,
