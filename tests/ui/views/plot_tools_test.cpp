@@ -619,7 +619,7 @@ void PlotToolsTest::decibelsAndDegreesTakeNoPrefix() {
   // The value labels keep their own prefixed form.
   combo->setCurrentIndex(MeasurementDisplay::LogMag);
   QCOMPARE(display_->findChild<QLabel*>("Label1(1)")->text(),
-           QString::fromStdString(FormatWithPrefix(20 * std::log10(0.95f))));
+           QString::fromStdString(FormatWithPrefix(static_cast<double>(20 * std::log10(0.95f)))));
 }
 
 void PlotToolsTest::saveDataWritesWhatIsPlotted_data() {
