@@ -12,7 +12,9 @@
 #include <QWheelEvent>
 #include <QProcess>
 #include <QStandardPaths>
+#if KT_HAVE_SVG
 #include <QSvgRenderer>
+#endif
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -490,6 +492,7 @@ void PlotToolsTest::savedSvgAndPngHoldTheFigure() {
   QCOMPARE(display_->plotTitle(), QString("SRC.DAT   Chan.A: 3X  Chan.B: 4Y   FRF   Real"));
 
   const QString svgPath = dir_.filePath("plot.svg");
+#if KT_HAVE_SVG
   QVERIFY(display_->savePlot(svgPath));
   QFile svg(svgPath);
   QVERIFY(svg.open(QIODevice::ReadOnly));
@@ -502,6 +505,13 @@ void PlotToolsTest::savedSvgAndPngHoldTheFigure() {
   // A report's size: wider than high, about 18 cm.
   QVERIFY(renderer.defaultSize().width() > 600);
   QVERIFY(renderer.defaultSize().width() > renderer.defaultSize().height());
+#else
+  // Without Qt SVG (the Windows build) an .svg name is refused with a message, and no file.
+  QVERIFY(!display_->savePlot(svgPath));
+  QCOMPARE(sink_.count(), 1);
+  QVERIFY(!QFile::exists(svgPath));
+  sink_.clear();
+#endif
 
   const QString pngPath = dir_.filePath("plot.PNG");
   QVERIFY(display_->savePlot(pngPath));
