@@ -93,7 +93,6 @@ package: build
 # scripts/qt-windows: the cache, else the packed build in ../shared/qt-windows/, else a build
 # from Debian's source package (about an hour, once).
 WIN_BUILD_DIR ?= build-windows
-WIN_XVFB := xvfb-run -a -s "-screen 0 1280x1024x24"
 windows: build
 	@scripts/install-deps windows
 	@qt=$$(scripts/qt-windows) && $(MAKE) --no-print-directory windows-build WIN_QT="$$qt"
@@ -103,7 +102,7 @@ windows-build:
 	    -DCMAKE_BUILD_TYPE=Release -DKT_WERROR=$(KT_WERROR) -DKT_BUILD_UI=ON \
 	    -DKT_QT_WINDOWS=$(WIN_QT) -DKT_GTEST_SOURCE=/usr/src/googletest $(CCACHE_FLAG))
 	@cmake --build $(WIN_BUILD_DIR)
-	@cd $(WIN_BUILD_DIR) && $(WIN_XVFB) ctest --output-on-failure -j2
+	@scripts/wine-tests $(WIN_BUILD_DIR)
 	@scripts/compare-windows $(BUILD_DIR) $(WIN_BUILD_DIR)
 	@scripts/windows-zip $(WIN_BUILD_DIR)
 	@scripts/windows-msi $(WIN_BUILD_DIR)

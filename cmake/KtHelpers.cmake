@@ -38,8 +38,9 @@ function(kt_add_qttest name)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   if(CMAKE_CROSSCOMPILING)
     # Under Wine (kt_wine_environment) on the windows platform: the Qt build for MinGW has no
-    # offscreen platform (it needs FreeType), and the tests run under Xvfb.
-    kt_wine_environment(environment QT_QPA_PLATFORM=windows)
+    # offscreen platform (it needs FreeType), and the tests run under Xvfb. Qt's own file
+    # dialogs, not the system's, which a test cannot answer.
+    kt_wine_environment(environment QT_QPA_PLATFORM=windows:dialogs=none)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}")
   else()
     set_tests_properties(${name} PROPERTIES TIMEOUT 300

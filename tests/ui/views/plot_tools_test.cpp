@@ -426,7 +426,7 @@ void PlotToolsTest::readoutTakesTheNearestPoint() {
   const QPointF mouse = top + QPointF(4, 12);
   QVERIFY(qRound(plot_->visibleWindow().xLo + (mouse.x() - 0.5) / (plot_->width() - 1) * 400) != 200);
   QTest::mouseMove(plot_, mouse.toPoint());
-  QCOMPARE(plot_->readoutIndex(), 200);
+  QTRY_COMPARE(plot_->readoutIndex(), 200);  // Windows moves the mouse a turn later
   const QString text = ReadoutText(2500) + " Hz   Real " + ReadoutText(1) + " m/s2/N";
   QCOMPARE(plot_->readoutText(), text);
 
@@ -446,7 +446,7 @@ void PlotToolsTest::readoutTakesTheNearestPoint() {
   display_->findChild<QComboBox*>("Combo1")->setCurrentIndex(MeasurementDisplay::LogMag);
   QTest::mouseMove(plot_, plot_->toPixels(QPointF(10, plot_->plotScale().yBottom)).toPoint() -
                              QPoint(0, 2));
-  QVERIFY(plot_->readoutText().endsWith("LogMag -Inf dB"));
+  QTRY_VERIFY(plot_->readoutText().endsWith("LogMag -Inf dB"));
 
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(plot_, &leave);
