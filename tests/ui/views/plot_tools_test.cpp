@@ -475,7 +475,11 @@ void PlotToolsTest::savePlotAsPdfThroughTheMenu() {
   QCOMPARE(sink_.count(), 0);
 
   const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+#ifdef Q_OS_WIN
+  if (pdftotext.isEmpty()) QSKIP("pdftotext (poppler's) is not on this Windows PATH; the Linux build reads the PDF");
+#else
   if (pdftotext.isEmpty()) QSKIP("pdftotext (poppler-utils, scripts/install-deps) is not installed");
+#endif
   QProcess text;
   text.start(pdftotext, {"-layout", path, "-"});
   QVERIFY(text.waitForFinished(20000));
