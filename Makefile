@@ -16,7 +16,7 @@ define configure
 	    $(3) cmake -S . -B '$(1)' -G Ninja $$opts && printf '%s' "$$opts" > "$$stamp"; fi
 endef
 
-.PHONY: all deps build test run sample bench fuzz sanitize package windows clean
+.PHONY: all deps build test run sample bench fuzz sanitize package windows windows-build clean
 
 all: build
 
@@ -86,18 +86,27 @@ package: build
 	@cd $(BUILD_DIR) && cpack -G DEB >/dev/null
 	@scripts/check-package $(BUILD_DIR)
 
-# kt2710-translate and its tests for 64-bit Windows (MinGW-w64), the tests run under Wine; then
-# the Windows and Linux programs' outputs compared, and the zip for Windows users.
+# The Windows build (MinGW-w64, in $(WIN_BUILD_DIR)): the desktop program, kt2710-translate,
+# the sample generator and every test, the tests run under Wine (the window tests on Qt's
+# windows platform, under Xvfb); then the Windows and Linux translators' outputs compared, the
+# zip and the MSI, and the MSI installed and removed under Wine. Qt for MinGW comes from
+# scripts/qt-windows: the cache, else the packed build in ../shared/qt-windows/, else a build
+# from Debian's source package (about an hour, once).
 WIN_BUILD_DIR ?= build-windows
 windows: build
 	@scripts/install-deps windows
+	@qt=$$(scripts/qt-windows) && $(MAKE) --no-print-directory windows-build WIN_QT="$$qt"
+
+windows-build:
 	$(call configure,$(WIN_BUILD_DIR),--toolchain cmake/mingw-w64-x86_64.cmake \
-	    -DCMAKE_BUILD_TYPE=Release -DKT_WERROR=$(KT_WERROR) -DKT_BUILD_UI=OFF \
-	    -DKT_GTEST_SOURCE=/usr/src/googletest $(CCACHE_FLAG))
+	    -DCMAKE_BUILD_TYPE=Release -DKT_WERROR=$(KT_WERROR) -DKT_BUILD_UI=ON \
+	    -DKT_QT_WINDOWS=$(WIN_QT) -DKT_GTEST_SOURCE=/usr/src/googletest $(CCACHE_FLAG))
 	@cmake --build $(WIN_BUILD_DIR)
-	@cd $(WIN_BUILD_DIR) && ctest --output-on-failure -j2
+	@scripts/wine-tests $(WIN_BUILD_DIR)
 	@scripts/compare-windows $(BUILD_DIR) $(WIN_BUILD_DIR)
 	@scripts/windows-zip $(WIN_BUILD_DIR)
+	@scripts/windows-msi $(WIN_BUILD_DIR)
+	@scripts/check-msi $(WIN_BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) build-fuzz $(SANITIZE_DIR) $(WIN_BUILD_DIR)

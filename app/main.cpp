@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "core/program_state.h"
 #include "kt2710/version.h"
@@ -20,15 +23,32 @@ constexpr char kUsage[] =
     "Qt's own options (-platform NAME, -style NAME, ...) are passed on to Qt.\n"
     "kt2710-translate does the same translation without a window.\n";
 
+// On Windows the program is a GUI program and gets no console: one that was started from a
+// console (cmd, PowerShell) prints there by attaching to it. Output redirected to a file or a
+// pipe comes as standard handles and is kept as it is.
+void AttachParentConsole() {
+#ifdef _WIN32
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out != nullptr && out != INVALID_HANDLE_VALUE && GetFileType(out) != FILE_TYPE_UNKNOWN)
+    return;
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  std::FILE* reopened = std::freopen("CONOUT$", "w", stdout);
+  reopened = std::freopen("CONOUT$", "w", stderr);
+  static_cast<void>(reopened);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      AttachParentConsole();
       std::fputs(kUsage, stdout);
       return 0;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
+      AttachParentConsole();
       std::puts("kt2710 " KT2710_VERSION);
       return 0;
     }

@@ -32,9 +32,33 @@ function(kt_add_qttest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test Qt6::Widgets)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+                        KT_SHARED_RUNTIME ON)
   kt_warnings(${name})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300
-                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(CMAKE_CROSSCOMPILING)
+    # Under Wine (kt_wine_environment) on the windows platform: the Qt build for MinGW has no
+    # offscreen platform (it needs FreeType), and the tests run under Xvfb. Qt's own file
+    # dialogs, not the system's, which a test cannot answer.
+    kt_wine_environment(environment QT_QPA_PLATFORM=windows:dialogs=none)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}")
+  else()
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300
+                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+endfunction()
+
+# The environment a test under Wine needs, as a list for the ENVIRONMENT test property:
+# PATH (passed as WINEPATH) finds the Qt and MinGW runtime DLLs; Wine hands no QT_* variable of
+# the Unix environment to a program, only WINEQT_* ones, renamed; QtTest writes to the debugger
+# output under Windows unless told to write to stderr. Extra QT_* settings follow the name.
+function(kt_wine_environment out)
+  set(dirs ${KT_WINDOWS_DLL_DIRS})
+  list(TRANSFORM dirs PREPEND "Z:")
+  list(JOIN dirs "\\;" path)  # one entry of the property's list: its ";" escaped
+  set(environment "WINEPATH=${path}" WINEQT_FORCE_STDERR_LOGGING=1)
+  foreach(setting ${ARGN})
+    list(APPEND environment "WINE${setting}")
+  endforeach()
+  set(${out} "${environment}" PARENT_SCOPE)
 endfunction()

@@ -224,7 +224,8 @@ TEST_P(TranslateStatus, ExitStatusMessagesAndOutputs) {
 #ifdef _WIN32
   // Under Wine the setup file with a NUL byte in a name queues nothing at all; not yet known
   // whether Windows itself does the same.
-  if (std::string_view(c.what) == "ANulByteInAQueuedName") GTEST_SKIP();
+  if (std::string_view(c.what) == "ANulByteInAQueuedName")
+    GTEST_SKIP() << "under Wine a setup file with a NUL byte in a name queues nothing at all";
 #endif
   WriteSetup();
   WriteSetup({"H1.DAT", "MISSING.DAT", "P3.DAT"}, "missing.txt");

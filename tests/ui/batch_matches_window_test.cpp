@@ -112,7 +112,11 @@ void BatchMatchesWindowTest::sameDofListAsAddInTheWindow() {
   batch.start(QStringLiteral(KT_TRANSLATE_EXE), args);
   QVERIFY(batch.waitForFinished(30000));
   QCOMPARE(batch.exitCode(), 0);
-  QStringList batchLines = QString::fromLatin1(batch.readAllStandardOutput()).split('\n');
+  QString output = QString::fromLatin1(batch.readAllStandardOutput());
+#ifdef _WIN32
+  output.remove(QLatin1Char('\r'));  // Windows' text mode ends standard output's lines in CR LF
+#endif
+  QStringList batchLines = output.split('\n');
   QCOMPARE(batchLines.takeLast(), QString());  // every line ends with a line feed
   QCOMPARE(batchLines, windowLines);
 }

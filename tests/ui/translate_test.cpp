@@ -597,7 +597,8 @@ void TranslateTest::failingFilesAreListedAndSummedUpAfterTheRun() {
 
   QVERIFY2(modalDuringRun.isEmpty(), qPrintable(modalDuringRun.join(", ")));
   QCOMPARE(sink_.count(), 0);
-  QCOMPARE(summaries, QStringList{"10 of 10 files were not translated."});
+  // The summary opens as the run ends; on Windows it is shown a turn of the event loop later.
+  QTRY_COMPARE(summaries, QStringList{"10 of 10 files were not translated."});
   const QStringList lines = summaryText.split('\n', Qt::SkipEmptyParts);
   QCOMPARE(lines.size(), 10);
   for (int i = 0; i < 10; ++i) {

@@ -240,8 +240,15 @@ void WindowConveniencesTest::statusLineShowsQueueFormatAndDestination() {
   // The window grew by the status line below the client area, nothing else.
   QStatusBar* bar = named<QStatusBar>(QStringLiteral("StatusBar"));
   QVERIFY(bar && bar->isVisible());
+#ifdef Q_OS_WIN
+  // Under the Windows style the status line's top row of pixels lies over the client area's
+  // last one; it ends the window.
+  QCOMPARE(bar->geometry().top(), window_->centralWidget()->geometry().bottom());
+  QCOMPARE(bar->geometry().bottom(), window_->height() - 1);
+#else
   QCOMPARE(window_->height(), window_->menuBar()->height() + window_->centralWidget()->height() +
                                   bar->height());
+#endif
 }
 
 // At 100%, each of the status line's two lines fits the window: the labels of the next Adds
@@ -496,6 +503,9 @@ void WindowConveniencesTest::goToFolderMovesTheLists() {
   QCOMPARE(action->objectName(), side == Side::Source ? QStringLiteral("GoToSource") : QStringLiteral("GoToDestination"));
 
   window_->activateWindow();
+#ifdef Q_OS_WIN
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));  // the shortcut goes to the active window
+#endif
   window_->text0(DofBox::Fixed)->setFocus();
   QTest::keyClick(window_.get(), Qt::Key_L,
                   side == Side::Source ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);

@@ -158,7 +158,13 @@ void WindowWiringTest::wrongTableStopsTheProgram() {
   QProcess child;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("KT_WRONG_CONTROL_TABLE"), which);
+#ifdef Q_OS_WIN
+  // Qt for MinGW here has no offscreen platform (it needs FreeType); a missing one would open a
+  // message box and wait for ever.
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal"));
+#else
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+#endif
   child.setProcessEnvironment(environment);
   child.start(QCoreApplication::applicationFilePath(), {});
   QVERIFY(child.waitForFinished(60000));

@@ -11,6 +11,12 @@
 #include "core/message_sink.h"
 #include "ui/controls/dir_list.h"
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <string>
+#endif
+
 namespace kt {
 
 namespace {
@@ -49,7 +55,18 @@ bool IsUserVolume(const QStorageInfo& volume) {
 
 QString DisplayName(const QString& root) {
 #ifdef Q_OS_WIN
-  return root.left(2).toLower();  // "c:", as drive lists always showed them
+  // "c:", as drive lists always showed them, a fixed disk with its volume label: "c: [SYSTEM]".
+  // Removable and network drives are not asked (an empty drive must not be touched).
+  QString name = root.left(2).toLower();
+  const std::wstring path = QDir::toNativeSeparators(root).toStdWString();
+  if (GetDriveTypeW(path.c_str()) == DRIVE_FIXED) {
+    wchar_t label[MAX_PATH + 1] = {};
+    if (GetVolumeInformationW(path.c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr,
+                              nullptr, 0) &&
+        label[0] != L'\0')
+      name += QStringLiteral(" [") + QString::fromWCharArray(label) + QLatin1Char(']');
+  }
+  return name;
 #else
   return root;
 #endif
@@ -76,6 +93,30 @@ QStringList DriveList::systemDrives() {
   roots.prepend(QStringLiteral("/"));
 #endif
   return roots;
+}
+
+QString DriveList::directoryFor(const QString& root, const QString& from) {
+#ifdef Q_OS_WIN
+  // Windows keeps a current directory per drive letter; "D:" alone names it.
+  const bool letter = root.size() == 3 && root[0].isLetter() && root[1] == QLatin1Char(':') &&
+                      root[2] == QLatin1Char('/');
+  if (!letter || from.left(2).compare(root.left(2), Qt::CaseInsensitive) == 0) return root;
+  const std::wstring drive = root.left(2).toStdWString();
+  std::wstring full(MAX_PATH, L'\0');
+  DWORD size = GetFullPathNameW(drive.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (size >= full.size()) {
+    full.resize(size);
+    size = GetFullPathNameW(drive.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  }
+  if (size > 0 && size < full.size()) {
+    const QString dir = QDir::fromNativeSeparators(
+        QString::fromWCharArray(full.data(), static_cast<qsizetype>(size)));
+    if (DirList::isReadableDirectory(dir)) return dir;
+  }
+#else
+  static_cast<void>(from);
+#endif
+  return root;
 }
 
 QString DriveList::drive() const { return currentData().toString(); }
@@ -133,7 +174,7 @@ void DriveList::onIndexChanged(int index) {
 
 void FollowDrive(DriveList& drives, DirList& dirs, const QString& root) {
   if (drives.driveOf(dirs.path()) == root) return;
-  if (!dirs.setPath(root)) drives.setDrive(dirs.path());
+  if (!dirs.setPath(DriveList::directoryFor(root, dirs.path()))) drives.setDrive(dirs.path());
 }
 
 }  // namespace kt

@@ -10,8 +10,9 @@ class DirList;
 
 class MessageSink;
 
-// The drives to choose from: drive letters on Windows; elsewhere the mounted volumes, the root
-// first. A drive that cannot be read gives one message and the previous choice stays.
+// The drives to choose from: on Windows the drive letters (fixed disks with their volume
+// label); elsewhere the mounted volumes, the root first. A drive that cannot be read gives one
+// message and the previous choice stays.
 class DriveList : public QComboBox {
   Q_OBJECT
 
@@ -35,6 +36,11 @@ class DriveList : public QComboBox {
   // The system's drives, in list order.
   static QStringList systemDrives();
 
+  // The directory that choosing root moves a directory list at `from` to: on Windows, from
+  // another drive letter, the process's current directory on that drive (when it can be read,
+  // as Windows programs always went); otherwise the root itself.
+  static QString directoryFor(const QString& root, const QString& from);
+
  signals:
   void driveChanged(const QString& root);
 
@@ -45,8 +51,9 @@ class DriveList : public QComboBox {
   int chosen_ = -1;
 };
 
-// A drive chosen in drives moves dirs there, unless dirs already is on that drive; a drive
-// that cannot be read puts the drive list back on the directory's drive.
+// A drive chosen in drives moves dirs there (to its current directory on Windows), unless dirs
+// already is on that drive; a drive that cannot be read puts the drive list back on the
+// directory's drive.
 void FollowDrive(DriveList& drives, DirList& dirs, const QString& root);
 
 }  // namespace kt

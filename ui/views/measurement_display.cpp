@@ -17,7 +17,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#if KT_HAVE_SVG
 #include <QSvgGenerator>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +39,15 @@
 
 namespace kt {
 namespace {
+
+// The plot formats offered: SVG only where Qt SVG is built in (not in the Windows build).
+#if KT_HAVE_SVG
+constexpr char kPlotFilter[] = "PNG image (*.png);;SVG image (*.svg);;PDF document (*.pdf)";
+constexpr char kNotAPlotFile[] = "not a kind of plot file this program writes (use .png, .svg or .pdf)";
+#else
+constexpr char kPlotFilter[] = "PNG image (*.png);;PDF document (*.pdf)";
+constexpr char kNotAPlotFile[] = "not a kind of plot file this program writes (use .png or .pdf)";
+#endif
 
 // The phase rule works with this value of pi throughout.
 constexpr double kPi = 3.14159265358979;
@@ -249,7 +260,7 @@ MeasurementDisplay::MeasurementDisplay(const ProgramState& state, QWidget* paren
   connect(resetZoom_, &QAction::triggered, plot_, &PlotArea::resetZoom);
   connect(savePlot_, &QAction::triggered, this, [this] {
     askFileThen(tr("Save plot"),
-                tr("PNG image (*.png);;SVG image (*.svg);;PDF document (*.pdf)"), "png",
+                tr(kPlotFilter), "png",
                 &MeasurementDisplay::savePlot);
   });
   connect(logFrequency_, &QAction::toggled, this, [this](bool on) {
@@ -571,7 +582,7 @@ bool MeasurementDisplay::writeWhole(const QString& path, const QByteArray& bytes
       file.commit())
     return true;
   Message message;
-  const QString reason = bytes.isNull() ? tr("not a kind of plot file this program writes (use .png, .svg or .pdf)")
+  const QString reason = bytes.isNull() ? tr(kNotAPlotFile)
                                         : file.errorString();
   message.text = tr("Cannot write %1: %2.").arg(QDir::toNativeSeparators(path), reason).toStdString();
   message.subject = path.toStdString();
@@ -658,7 +669,8 @@ void MeasurementDisplay::paintFigure(QPainter& painter, const QRectF& page) cons
                      QPointF(plotRect.left() + t.pixel, plotRect.bottom() + gap));
 }
 
-// The figure in a format: "svg", "pdf" or an image format Qt writes; null for any other.
+// The figure in a format: "svg" (where Qt SVG is built in), "pdf" or an image format Qt
+// writes; null for any other.
 // All three are 180 x 112.5 mm, the images at 300 dots per inch.
 QByteArray MeasurementDisplay::figureBytes(const QString& format) const {
   QByteArray bytes("");
@@ -667,6 +679,7 @@ QByteArray MeasurementDisplay::figureBytes(const QString& format) const {
   constexpr double kWidthMm = 180;
   constexpr double kHeightMm = 112.5;
   constexpr int kImageDpi = 300;
+#if KT_HAVE_SVG
   if (format == QLatin1String("svg")) {
     QSvgGenerator svg;
     svg.setOutputDevice(&buffer);
@@ -677,7 +690,9 @@ QByteArray MeasurementDisplay::figureBytes(const QString& format) const {
     svg.setTitle(plotTitle());
     QPainter painter(&svg);
     paintFigure(painter, QRectF(QPointF(0, 0), QSizeF(size)));
-  } else if (format == QLatin1String("pdf")) {
+  } else
+#endif
+  if (format == QLatin1String("pdf")) {
     QPdfWriter pdf(&buffer);
     pdf.setPageSize(QPageSize(QSizeF(kWidthMm, kHeightMm), QPageSize::Millimeter));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));

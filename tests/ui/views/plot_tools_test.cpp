@@ -12,7 +12,9 @@
 #include <QWheelEvent>
 #include <QProcess>
 #include <QStandardPaths>
+#if KT_HAVE_SVG
 #include <QSvgRenderer>
+#endif
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -456,7 +458,7 @@ void PlotToolsTest::readoutTakesTheNearestPoint() {
   const QPointF mouse = top + QPointF(4, 12);
   QVERIFY(qRound(plot_->visibleWindow().xLo + (mouse.x() - 0.5) / (plot_->width() - 1) * 400) != 200);
   QTest::mouseMove(plot_, mouse.toPoint());
-  QCOMPARE(plot_->readoutIndex(), 200);
+  QTRY_COMPARE(plot_->readoutIndex(), 200);  // Windows moves the mouse a turn later
   const QString text = ReadoutText(2500) + " Hz   Real " + ReadoutText(1) + " m/s2/N";
   QCOMPARE(plot_->readoutText(), text);
 
@@ -476,7 +478,7 @@ void PlotToolsTest::readoutTakesTheNearestPoint() {
   display_->findChild<QComboBox*>("Combo1")->setCurrentIndex(MeasurementDisplay::LogMag);
   QTest::mouseMove(plot_, plot_->toPixels(QPointF(10, plot_->plotScale().yBottom)).toPoint() -
                              QPoint(0, 2));
-  QVERIFY(plot_->readoutText().endsWith("LogMag -Inf dB"));
+  QTRY_VERIFY(plot_->readoutText().endsWith("LogMag -Inf dB"));
 
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(plot_, &leave);
@@ -505,7 +507,11 @@ void PlotToolsTest::savePlotAsPdfThroughTheMenu() {
   QCOMPARE(sink_.count(), 0);
 
   const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+#ifdef Q_OS_WIN
+  if (pdftotext.isEmpty()) QSKIP("pdftotext (poppler's) is not on this Windows PATH; the Linux build reads the PDF");
+#else
   if (pdftotext.isEmpty()) QSKIP("pdftotext (poppler-utils, scripts/install-deps) is not installed");
+#endif
   QProcess text;
   text.start(pdftotext, {"-layout", path, "-"});
   QVERIFY(text.waitForFinished(20000));
@@ -522,6 +528,7 @@ void PlotToolsTest::savedSvgAndPngHoldTheFigure() {
   QCOMPARE(display_->plotTitle(), QString("SRC.DAT   Chan.A: 3X  Chan.B: 4Y   FRF   Real"));
 
   const QString svgPath = dir_.filePath("plot.svg");
+#if KT_HAVE_SVG
   QVERIFY(display_->savePlot(svgPath));
   QFile svg(svgPath);
   QVERIFY(svg.open(QIODevice::ReadOnly));
@@ -534,6 +541,13 @@ void PlotToolsTest::savedSvgAndPngHoldTheFigure() {
   // A report's size: wider than high, about 18 cm.
   QVERIFY(renderer.defaultSize().width() > 600);
   QVERIFY(renderer.defaultSize().width() > renderer.defaultSize().height());
+#else
+  // Without Qt SVG (the Windows build) an .svg name is refused with a message, and no file.
+  QVERIFY(!display_->savePlot(svgPath));
+  QCOMPARE(sink_.count(), 1);
+  QVERIFY(!QFile::exists(svgPath));
+  sink_.clear();
+#endif
 
   const QString pngPath = dir_.filePath("plot.PNG");
   QVERIFY(display_->savePlot(pngPath));
