@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QScreen>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -16,6 +17,7 @@
 #include "ui/controls/drive_list.h"
 #include "ui/controls/file_list.h"
 #include "ui/controls/message_box_sink.h"
+#include "ui/controls/screen_place.h"
 #include "ui/controls/twips.h"
 
 using kt::DirList;
@@ -59,6 +61,8 @@ class ControlsTest : public QObject {
   void messageDisplayText_data();
   void messageDisplayText();
   void messageBoxShowsTheProgramNameWhenUntitled();
+
+  void aWindowPastTheScreensEdgeIsBroughtBack();
 };
 
 void ControlsTest::twipsToPixels_data() {
@@ -393,6 +397,22 @@ void ControlsTest::messageBoxShowsTheProgramNameWhenUntitled() {
   QCOMPARE(title, QStringLiteral("KT2710 Disk Translator"));
   QCOMPARE(text, QStringLiteral("first\nsecond"));
   QCOMPARE(icon, QMessageBox::NoIcon);
+}
+
+void ControlsTest::aWindowPastTheScreensEdgeIsBroughtBack() {
+  QWidget window;
+  window.resize(300, 200);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  const QRect area = window.screen()->availableGeometry();
+  window.move(area.right() - 100, area.bottom() - 50);
+  kt::KeepFrameOnScreen(window);
+  QVERIFY(area.contains(window.frameGeometry()));
+  // A window already inside stays where it is.
+  const QPoint inside = area.topLeft() + QPoint(20, 30);
+  window.move(inside);
+  kt::KeepFrameOnScreen(window);
+  QCOMPARE(window.pos(), inside);
 }
 
 QTEST_MAIN(ControlsTest)

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 namespace kt {
 
@@ -16,6 +17,17 @@ void MoveFromScreenCentre(QWidget& window, QPoint offset, const QScreen* screen)
 
 void CentreOnScreen(QWidget& window, const QScreen* screen) {
   MoveFromScreenCentre(window, QPoint(-(window.width() / 2), -(window.height() / 2)), screen);
+}
+
+void KeepFrameOnScreen(QWidget& window) {
+  const QScreen* screen = window.screen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const QRect frame = window.frameGeometry();
+  const int left = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+  const int top = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+  if (left != frame.left() || top != frame.top())
+    window.move(window.x() + left - frame.left(), window.y() + top - frame.top());
 }
 
 }  // namespace kt

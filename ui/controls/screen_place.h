@@ -16,4 +16,8 @@ void MoveFromScreenCentre(QWidget& window, QPoint offset, const QScreen* screen 
 // The window's centre on the screen's centre.
 void CentreOnScreen(QWidget& window, const QScreen* screen = nullptr);
 
+// Moves a shown window back inside its screen's available area, title bar and borders
+// included, as far as it fits: only a shown window knows its frame.
+void KeepFrameOnScreen(QWidget& window);
+
 }  // namespace kt

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 
 #include <algorithm>
 
@@ -194,6 +195,12 @@ void ProgressWindow::thirdClicked() {
   }
   hide();
   emit closeClicked();
+}
+
+void ProgressWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Where a title bar and borders are drawn around it (Windows), they too must fit the screen.
+  KeepFrameOnScreen(*this);
 }
 
 void ProgressWindow::closeEvent(QCloseEvent* event) {

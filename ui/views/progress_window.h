@@ -71,6 +71,7 @@ class ProgressWindow : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void stopClicked();
