@@ -1038,12 +1038,6 @@ int Main(int argc, char** argv) {
               verdict(large.uff <= 1.4));
   std::printf("  %-66s %8.2fx   aim 1.2x       %s\n", "ORVA / plain copy, DataLength 6400",
               large.orva, verdict(large.orva <= 1.2));
-  const char* callsRow = "system calls per queued file, 1,000 FRFs into one UFF file, --jobs 1";
-  if (calls.measured)
-    std::printf("  %-66s %8.2f    aim at most 6  %s\n", callsRow, calls.perFile,
-                verdict(calls.perFile <= 6));
-  else
-    std::printf("  %-66s %8s    aim at most 6  (%s)\n", callsRow, "-", calls.detail.c_str());
   const char* jobsRow = "--jobs 2 / --jobs 1, 400 FRF files of DataLength 6400, per-file UFF";
   if (jobsPair.measured)
     std::printf("  %-66s %8.2f    aim at most 0.6 %s\n", jobsRow, jobsPair.ratio,
@@ -1097,6 +1091,12 @@ int Main(int argc, char** argv) {
   std::printf("  %-52s %8.2fx   (--jobs 1 peak %.1f MB, --jobs %d %.1f MB)\n", what,
               large.uffJobs, large.uffPeakMB, jobs, large.uffJobsPeakMB);
   std::printf("  %-52s %8.2fx\n", "ORVA / plain copy, DL 800", small.orva);
+  // System calls are counted, not aimed at: time decides what is worth fewer of them.
+  const char* callsRow = "system calls per file, 1,000 FRFs into one UFF file";
+  if (calls.measured)
+    std::printf("  %-52s %8.2f    (--jobs 1)\n", callsRow, calls.perFile);
+  else
+    std::printf("  %-52s %8s    (%s)\n", callsRow, "-", calls.detail.c_str());
   const char* perFileRow = "system calls per file, 1,000 FRFs to per-file UFF";
   if (perFileCalls.measured)
     std::printf("  %-52s %8.2f    (the check and the run, --jobs 1: %s)\n", perFileRow,

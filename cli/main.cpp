@@ -12,8 +12,6 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#else
-#include <sys/resource.h>
 #endif
 
 #include "cli/options.h"
@@ -187,19 +185,6 @@ int ListFolders(const CliOptions& o) {
   return status;
 }
 
-// The check keeps the sources open for the run: as many as the system lets the process hold
-// (the soft limit up to the hard one), so a long queue is opened once too. Nothing here waits
-// on select(), which is what the low soft limit protects.
-void RaiseOpenFileLimit() {
-#ifndef _WIN32
-  constexpr rlim_t kEnough = 2 * 65536;
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= kEnough) return;
-  limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? kEnough : std::min(limit.rlim_max, kEnough);
-  ::setrlimit(RLIMIT_NOFILE, &limit);
-#endif
-}
-
 int Main(const std::vector<std::string>& args) {
   CliParse parse = ParseCommandLine(args);
   if (!parse.options) {
@@ -311,11 +296,8 @@ int Main(const std::vector<std::string>& args) {
   // The problems the run does not report itself, told before it starts; warnings only. Only
   // outputs of their own can be written twice: a run into the single UFF file has none, and
   // without geometry its files are then read by the run alone.
-  // The sources it finds sound it keeps open for the run, which reads on from there.
-  RaiseOpenFileLimit();
-  KeptSources kept;
   if (o.settings.exportOrva || !o.settings.uffSingleFile || o.settings.WritesGeometry()) {
-    for (const auto& problem : CheckBeforeRun(list, o.settings, setupFiles, true, &kept).problems)
+    for (const auto& problem : CheckBeforeRun(list, o.settings, setupFiles, true).problems)
       if (problem.problem.kind == FileProblemKind::RepeatedOutput ||
           problem.problem.kind == FileProblemKind::NodeNotInTable)
         PrintWarning(QueueProblemText(problem));
@@ -331,7 +313,7 @@ int Main(const std::vector<std::string>& args) {
     VerifyingExporter verifying(exporter);
     StagedExporter& used = o.verify ? static_cast<StagedExporter&>(verifying) : exporter;
     // Several threads read and build ahead; the files are written in queue order.
-    summary = RunTranslationAhead(state, list, host, used, sink, JobsInForce(o), &kept);
+    summary = RunTranslationAhead(state, list, host, used, sink, JobsInForce(o));
   }
   // The shell's convention for a program ended by a signal: 130 for SIGINT, 143 for SIGTERM.
   // How far it came is told even under -q: a script's log shows why the outputs stop there.

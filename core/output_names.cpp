@@ -1,5 +1,6 @@
 #include "core/output_names.h"
 
+#include "core/atomic_file.h"
 #include "core/dof_code.h"
 #include "core/dof_list.h"
 #include "core/path.h"

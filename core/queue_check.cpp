@@ -153,7 +153,6 @@ std::string Listed(const std::vector<std::string>& items) {
 
 std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& settings,
                                      bool makesDestination,
-                                     KeptSources* keep,
                                      const std::function<bool(int, int)>& progress) {
   std::vector<QueueProblem> problems;
   if (GroupCount(list) == 0) return problems;
@@ -200,11 +199,9 @@ std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& 
     const std::string_view lineA = LineOf(list, 4 * group, 1), lineB = LineOf(list, 4 * group, 2);
 
     MeasurementHeader header;
-    std::unique_ptr<KeptSource> opened;
-    const std::optional<FileProblem> fileProblem = SourceFileProblem(
-        name, settings, header, lookup, keep && keep->HasRoom() ? &opened : nullptr);
+    const std::optional<FileProblem> fileProblem =
+        SourceFileProblem(name, settings, header, lookup);
     if (fileProblem) problems.push_back({{position}, *fileProblem});
-    if (opened) keep->Keep(group, name, settings.sourceDirectory, std::move(opened));
     std::vector<FileProblem> labelProblems = LabelProblems(lineA, lineB);
     for (FileProblem& p : labelProblems) {
       p.file = name;
@@ -265,12 +262,12 @@ std::optional<std::string> SingleFileProblemOf(const DofList& list,
 
 QueueCheck CheckBeforeRun(const DofList& list, const ExportSettings& settings,
                           std::span<const std::filesystem::path> setupFiles,
-                          bool makesDestination, KeptSources* keep,
+                          bool makesDestination,
                           const std::function<bool(int, int)>& progress) {
   QueueCheck check;
   check.singleFileProblem = SingleFileProblemOf(list, settings, setupFiles);
   if (!check.singleFileProblem)
-    check.problems = CheckQueue(list, settings, makesDestination, keep, progress);
+    check.problems = CheckQueue(list, settings, makesDestination, progress);
   return check;
 }
 

@@ -17,7 +17,6 @@
 
 namespace kt {
 
-class KeptSources;
 
 struct QueueProblem {
   std::vector<int> positions;  // 1 = first file of "Files to Translate"; none: the destination
@@ -34,12 +33,10 @@ struct QueueProblem {
 // unless makesDestination (the run would make it). With UFF geometry, each entry's DOF whose
 // node the node table lacks. An output (the single file, the geometry file) that would replace
 // a file the run reads (RunInputs) is named with it. Outputs are named as the writers name
-// them (core/output_names.h). Writes nothing. keep, when given, receives
-// the sound sources open, as far as its room goes, for the run that follows. progress, when
-// given, hears of each file before it is checked (checked so far, all); when it answers false
+// them (core/output_names.h). Writes nothing. progress, when given, hears of each file before it is checked (checked so far, all); when it answers false
 // the check ends there, with what it found so far.
 std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& settings,
-                                     bool makesDestination, KeptSources* keep = nullptr,
+                                     bool makesDestination,
                                      const std::function<bool(int, int)>& progress = {});
 
 // Why the single UFF file of a run under settings cannot be written (SingleFileNameProblem,
@@ -59,7 +56,7 @@ struct QueueCheck {
 // then, when the name is sound, CheckQueue.
 QueueCheck CheckBeforeRun(const DofList& list, const ExportSettings& settings,
                           std::span<const std::filesystem::path> setupFiles,
-                          bool makesDestination, KeptSources* keep = nullptr,
+                          bool makesDestination,
                           const std::function<bool(int, int)>& progress = {});
 
 // "#3 H01X.DAT: DataLength 32767 is outside 0 to 32766".

@@ -17,9 +17,6 @@
 #include "core/text.h"
 #include "core/texts.h"
 
-#ifndef _WIN32
-#include <sys/resource.h>
-#endif
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
@@ -302,32 +299,29 @@ FileProblem OpenProblem(int e) {
 constexpr std::size_t kLargestUsedSize =
     kDataOffset + 2 * 4 * (static_cast<std::size_t>(kMaxDataLength) + 1);
 
-// One read of the rest of an open file (of no more than a measurement can use) straight into
-// memory after the bytes already read from it, then judged as bytes: the size the opened
-// file gave sizes the read.
-ReadOutcome ReadOpenFile(Measurement& m, RegularFileReader& file, std::string_view alreadyRead,
-                         const ExportSettings& settings, FileProblem* why) {
+// One read of an open file (of no more than a measurement can use) straight into memory, then
+// judged as bytes: the size the opened file gave sizes the read.
+ReadOutcome ReadOpenFile(Measurement& m, RegularFileReader& file, const ExportSettings& settings,
+                         FileProblem* why) {
   // A file that gives no size may still hold bytes: as many as a measurement can use.
-  const std::size_t wanted = std::max(
-      alreadyRead.size(), file.Size() == 0 ? kLargestUsedSize
-                                           : static_cast<std::size_t>(std::min<std::uint64_t>(
-                                                 file.Size(), kLargestUsedSize)));
+  const std::size_t wanted =
+      file.Size() == 0
+          ? kLargestUsedSize
+          : static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), kLargestUsedSize));
   // Only the bytes read are looked at, so the buffer needs no clearing.
   const auto bytes = std::make_unique_for_overwrite<char[]>(wanted);
-  std::copy(alreadyRead.begin(), alreadyRead.end(), bytes.get());
   std::size_t got = 0;
-  if (!file.Read(bytes.get() + alreadyRead.size(), wanted - alreadyRead.size(), got))
+  if (!file.Read(bytes.get(), wanted, got))
     return Fail(FileProblem{.kind = FileProblemKind::NotReadable}, why);
   // A file cut short is refused whole: no zeros stand in for the values it lacks.
-  return ReadMeasurementBytes(m, std::string_view(bytes.get(), alreadyRead.size() + got),
-                              settings, why);
+  return ReadMeasurementBytes(m, std::string_view(bytes.get(), got), settings, why);
 }
 
 ReadOutcome ReadFile(Measurement& m, const std::filesystem::path& path,
                      const ExportSettings& settings, FileProblem* why) {
   RegularFileReader file;
   if (const int e = file.Open(path)) return Fail(OpenProblem(e), why);
-  return ReadOpenFile(m, file, {}, settings, why);
+  return ReadOpenFile(m, file, settings, why);
 }
 
 // A read's failure as the run reports it: once, the queued name as subject.
@@ -462,18 +456,16 @@ FoundSource LookUpSourceFile(const std::string& name, const ExportSettings& sett
 
 std::optional<FileProblem> SourceFileProblem(const std::string& name,
                                              const ExportSettings& settings,
-                                             MeasurementHeader& header, SourceLookup& lookup,
-                                             std::unique_ptr<KeptSource>* keep) {
+                                             MeasurementHeader& header, SourceLookup& lookup) {
   FoundSource found = LookUpSourceFile(name, settings, lookup);
   if (!found.path) return found.problem;
   auto named = [&name](FileProblem problem) {
     problem.file = name;
     return std::optional<FileProblem>(std::move(problem));
   };
-  auto source = std::make_unique<KeptSource>();
-  RegularFileReader& file = source->file;
+  RegularFileReader file;
   if (const int e = file.Open(*found.path)) return named(OpenProblem(e));
-  std::array<char, kHeaderSize>& bytes = source->header;
+  std::array<char, kHeaderSize> bytes{};
   std::size_t got = 0;
   if (!file.Read(bytes.data(), bytes.size(), got))
     return named(FileProblem{.kind = FileProblemKind::NotReadable});
@@ -481,49 +473,7 @@ std::optional<FileProblem> SourceFileProblem(const std::string& name,
   header = DecodeHeader(bytes.data());
   if (auto problem = HeaderProblem(header, settings)) return named(std::move(*problem));
   if (auto problem = SizeProblem(header, file.Size())) return named(std::move(*problem));
-  if (keep) *keep = std::move(source);
   return std::nullopt;
-}
-
-std::size_t KeptSources::DefaultRoom() {
-#ifdef _WIN32
-  return 0;
-#else
-  constexpr std::size_t kMostKept = 65536;
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
-  if (limit.rlim_cur == RLIM_INFINITY) return kMostKept;
-  return std::min(static_cast<std::size_t>(limit.rlim_cur / 2), kMostKept);
-#endif
-}
-
-void KeptSources::Keep(int group, const std::string& name, const std::string& folder,
-                       std::unique_ptr<KeptSource> source) {
-  if (!source || (!HasRoom() && !kept_.contains(group))) return;
-  kept_[group] = {name, folder, std::move(source)};
-}
-
-std::unique_ptr<KeptSource> KeptSources::Take(int group, const std::string& name,
-                                              const std::string& folder) {
-  const auto it = kept_.find(group);
-  if (it == kept_.end()) return nullptr;
-  Kept kept = std::move(it->second);
-  kept_.erase(it);
-  if (kept.name != name || kept.folder != folder || writtenUpper_.contains(ToUpper(name)))
-    return nullptr;
-  return std::move(kept.source);
-}
-
-void KeptSources::Written(const std::string& output) {
-  if (!kept_.empty()) writtenUpper_.insert(ToUpper(output));
-}
-
-ReadOutcome ReadKeptMeasurement(Measurement& m, KeptSource& source,
-                                const ExportSettings& settings, MessageSink& sink) {
-  FileProblem why;
-  const std::string_view header(source.header.data(), source.header.size());
-  const ReadOutcome outcome = ReadOpenFile(m, source.file, header, settings, &why);
-  return ReportedRead(outcome, m, std::move(why), sink);
 }
 
 ReadOutcome ReadMeasurement(Measurement& m, const DofList& list, int groupIndex,
@@ -562,7 +512,7 @@ ReadOutcome ReadMeasurement(Measurement& m, const DofList& list, int groupIndex,
         return ReadFoundMeasurement(m, found, settings, sink);
       }
       FileProblem why;
-      const ReadOutcome outcome = ReadOpenFile(m, file, {}, settings, &why);
+      const ReadOutcome outcome = ReadOpenFile(m, file, settings, &why);
       return ReportedRead(outcome, m, std::move(why), sink);
     }
     exactMissing = e == ENOENT;

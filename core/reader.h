@@ -2,18 +2,13 @@
 // The analyser's data files: the 320-byte big-endian header, the kind and scale a type code
 // selects, the scaled data block, and the extremes of the measurement read.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
-#include "core/atomic_file.h"
 #include "core/dof_list.h"
 #include "core/file_problem.h"
 #include "core/measurement.h"
@@ -85,56 +80,12 @@ struct FoundSource {
 FoundSource LookUpSourceFile(const std::string& name, const ExportSettings& settings,
                              SourceLookup& lookup, bool exactMissing = false);
 
-// A source file the check before a run found sound, kept open for the run, which reads on
-// from just after the header the check read: each source is opened and read once.
-struct KeptSource {
-  RegularFileReader file;
-  std::array<char, kHeaderSize> header{};
-};
-
-// The check's kept sources by queue entry, taken by the run in its place. Bounded by the open
-// files the process may hold: past its room the check keeps nothing more and the run opens
-// those files itself. An entry is taken only for the same name in the same source folder, and
-// not once an output of the run was named like it, so a queue or settings changed between
-// check and run, or a file the run itself made, is read afresh.
-class KeptSources {
- public:
-  explicit KeptSources(std::size_t room = DefaultRoom()) : room_(room) {}
-  // Half the open files the process may hold, up to 65,536 (none on Windows, where an open
-  // file could not be renamed or removed by others meanwhile).
-  static std::size_t DefaultRoom();
-
-  bool HasRoom() const { return kept_.size() < room_; }
-  void Keep(int group, const std::string& name, const std::string& folder,
-            std::unique_ptr<KeptSource> source);
-  // Given up to the caller; nothing when none is kept for the entry, or no longer usable.
-  std::unique_ptr<KeptSource> Take(int group, const std::string& name, const std::string& folder);
-  // An output of the run: a kept source of that name, ignoring case, is not taken.
-  void Written(const std::string& output);
-
- private:
-  struct Kept {
-    std::string name, folder;
-    std::unique_ptr<KeptSource> source;
-  };
-  std::size_t room_;
-  std::unordered_map<int, Kept> kept_;
-  std::unordered_set<std::string> writtenUpper_;
-};
-
 // Looks the queued name up and reads its header and size only, judging them by the reader's
 // rules: the problem that would stop its read, nothing when it would be read whole. header
-// gets the header when one was read. With keep, a sound file is handed over open, its header
-// read, for the run.
+// gets the header when one was read.
 std::optional<FileProblem> SourceFileProblem(const std::string& name,
                                              const ExportSettings& settings,
-                                             MeasurementHeader& header, SourceLookup& lookup,
-                                             std::unique_ptr<KeptSource>* keep = nullptr);
-
-// A kept source read on to its end, as ReadFoundMeasurement reads the file for
-// m.SourceFileName (set by the caller) and reporting as it does.
-ReadOutcome ReadKeptMeasurement(Measurement& m, KeptSource& source,
-                                const ExportSettings& settings, MessageSink& sink);
+                                             MeasurementHeader& header, SourceLookup& lookup);
 
 // Reads the file named by line groupIndex of list (blanks trimmed; it becomes
 // SourceFileName) from settings.sourceDirectory, as ReadMeasurementBytes does, reading only

@@ -165,35 +165,24 @@ class Turns {
 class InTurn : public Turns {
  public:
   InTurn(ProgramState& state, const DofList& list, RunHost& host, StagedExporter& exporter,
-         DestinationGuard& guard, KeptSources* kept)
-      : state_(state), list_(list), host_(host), exporter_(exporter), guard_(guard),
-        kept_(kept) {}
+         DestinationGuard& guard)
+      : state_(state), list_(list), host_(host), exporter_(exporter), guard_(guard) {}
   void Prepare(int /*group*/) override { settings_ = guard_.Guarded(host_.Settings()); }
   Translated Translate(int group, bool last, MessageSink& sink) override {
     const int index = 4 * group;
     Measurement& m = state_.measurement;
-    const std::string name = Trim(list_[static_cast<std::size_t>(index)]);
-    const std::unique_ptr<KeptSource> source =
-        kept_ ? kept_->Take(group, name, settings_.sourceDirectory) : nullptr;
-    if (source) m.SourceFileName = name;
-    const ReadOutcome read = source ? ReadKeptMeasurement(m, *source, settings_, sink)
-                                    : ReadMeasurement(m, list_, index, settings_, sink, lookup_);
+    const ReadOutcome read = ReadMeasurement(m, list_, index, settings_, sink, lookup_);
     if (!ReadyForExport(m, read, sink)) return {};
     exporter_.Prepare(m, list_, index, settings_, prepared_, sink);
     return CommitGuarded(state_, prepared_, settings_, last, group + 1, exporter_, guard_, host_,
                          sink);
   }
-  void Done(int /*group*/, const Translated& t) override {
-    if (kept_ && !t.outputName.empty()) kept_->Written(t.outputName);
-  }
-
  private:
   ProgramState& state_;
   const DofList& list_;
   RunHost& host_;
   StagedExporter& exporter_;
   DestinationGuard& guard_;
-  KeptSources* kept_;
   ExportSettings settings_;
   SourceLookup lookup_;  // each source folder listed once for the run
   PreparedExport prepared_;  // one buffer for the run's outputs
@@ -254,7 +243,6 @@ struct AheadJob {
   int index = 0;                    // the group's first line
   std::string name;                 // the queued name, trimmed
   FoundSource found;
-  std::unique_ptr<KeptSource> kept;  // the source as the check left it open, instead of found
   std::exception_ptr lookupError;   // thrown by the look-up; reported as the step's failure
   int committedBefore = 0;          // entries written when it was looked up
   // What building it left.
@@ -276,10 +264,7 @@ void PrepareAhead(AheadJob& job, const DofList& list, const ExportSettings& sett
     if (job.lookupError) std::rethrow_exception(job.lookupError);
     Measurement& m = job.measurement;
     m.SourceFileName = job.name;
-    const ReadOutcome read = job.kept
-                                 ? ReadKeptMeasurement(m, *job.kept, settings, job.messages)
-                                 : ReadFoundMeasurement(m, job.found, settings, job.messages);
-    job.kept.reset();
+    const ReadOutcome read = ReadFoundMeasurement(m, job.found, settings, job.messages);
     if (!ReadyForExport(m, read, job.messages)) return;
     job.reachedWriter = true;
     exporter.Prepare(m, list, job.index, settings, job.prepared, job.messages);
@@ -389,10 +374,9 @@ class AheadPool {
 class Ahead : public Turns {
  public:
   Ahead(ProgramState& state, const DofList& list, RunHost& host, StagedExporter& exporter,
-        DestinationGuard& guard, int jobs, KeptSources* kept)
+        DestinationGuard& guard, int jobs)
       : state_(state), list_(list), host_(host), settings_(guard.Guarded(host.Settings())),
-        exporter_(exporter),
-        guard_(guard), kept_(kept),
+        exporter_(exporter), guard_(guard),
         window_(4 * jobs), slots_(static_cast<std::size_t>(window_)),
         recentOutputs_(static_cast<std::size_t>(window_)), groups_(GroupCount(list)),
         pool_(jobs - 1,
@@ -408,13 +392,7 @@ class Ahead : public Turns {
         job.name = Trim(list_[static_cast<std::size_t>(job.index)]);
         job.committedBefore = group;
         job.error = nullptr;
-        job.kept = kept_ ? kept_->Take(looked_, job.name, settings_.sourceDirectory) : nullptr;
-        if (job.kept) {
-          job.found = {};
-          job.lookupError = nullptr;
-        } else {
-          LookUp(job);
-        }
+        LookUp(job);
         fresh.push_back(&job);
       }
       pool_.Push(fresh);
@@ -422,7 +400,6 @@ class Ahead : public Turns {
     AheadJob& job = Slot(group);
     pool_.Wait(job);
     if (ReplacedSince(job, group)) {
-      job.kept.reset();
       LookUp(job);
       PrepareAhead(job, list_, settings_, exporter_);
     }
@@ -440,7 +417,6 @@ class Ahead : public Turns {
 
   void Done(int group, const Translated& t) override {
     recentOutputs_[static_cast<std::size_t>(group % window_)] = t.outputName;
-    if (kept_ && !t.outputName.empty()) kept_->Written(t.outputName);
   }
 
  private:
@@ -473,7 +449,6 @@ class Ahead : public Turns {
   const ExportSettings settings_;
   StagedExporter& exporter_;
   DestinationGuard& guard_;
-  KeptSources* kept_;  // taken from by the run's thread alone
   const int window_;
   std::vector<AheadJob> slots_;
   // The output named by each of the last window_ entries written, by queue position.
@@ -512,23 +487,22 @@ RunSummary RunWith(ProgramState& state, const DofList& queued, RunHost& host, Ex
 }  // namespace
 
 RunSummary RunTranslation(ProgramState& state, const DofList& queued, RunHost& host,
-                          StagedExporter& exporter, MessageSink& sink, KeptSources* kept) {
+                          StagedExporter& exporter, MessageSink& sink) {
   return RunWith(state, queued, host, exporter, sink,
                  [&](const DofList& list, DestinationGuard& guard, ProblemSink& problems,
                      RunSummary& summary) {
-                   InTurn turns(state, list, host, exporter, guard, kept);
+                   InTurn turns(state, list, host, exporter, guard);
                    RunGroups(state, list, host, turns, problems, summary);
                  });
 }
 
 RunSummary RunTranslationAhead(ProgramState& state, const DofList& queued, RunHost& host,
-                               StagedExporter& exporter, MessageSink& sink, int jobs,
-                               KeptSources* kept) {
-  if (jobs < 2) return RunTranslation(state, queued, host, exporter, sink, kept);
+                               StagedExporter& exporter, MessageSink& sink, int jobs) {
+  if (jobs < 2) return RunTranslation(state, queued, host, exporter, sink);
   return RunWith(state, queued, host, exporter, sink,
                  [&](const DofList& list, DestinationGuard& guard, ProblemSink& problems,
                      RunSummary& summary) {
-                   Ahead turns(state, list, host, exporter, guard, jobs, kept);
+                   Ahead turns(state, list, host, exporter, guard, jobs);
                    RunGroups(state, list, host, turns, problems, summary);
                  });
 }

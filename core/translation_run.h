@@ -14,7 +14,6 @@
 
 namespace kt {
 
-class KeptSources;
 
 // The two writers behind one interface; export/ implements it, the caller hands it in, so the
 // core does not depend on the writers.
@@ -91,11 +90,8 @@ struct RunSummary {
 // The destination is guarded (DestinationGuard): from the first write into a folder to the
 // end of the run no other translation writes there (a run that cannot have it waits as the
 // host says, or ends); an output that would replace a queued source is refused and reported.
-// kept: the sources the check before the run kept open (CheckQueue), each read from there
-// when its turn comes instead of being looked up and opened again.
 RunSummary RunTranslation(ProgramState& state, const DofList& queued, RunHost& host,
-                          StagedExporter& exporter, MessageSink& sink,
-                          KeptSources* kept = nullptr);
+                          StagedExporter& exporter, MessageSink& sink);
 
 // The batch translator's run on several threads: the same run, but up to 4 x jobs
 // measurements are read, converted and built in memory ahead, by jobs threads (the run's own
@@ -107,7 +103,6 @@ RunSummary RunTranslation(ProgramState& state, const DofList& queued, RunHost& h
 // Abort, or an output failure that ends the run, drops the measurements built ahead; nothing
 // of them was written. jobs below 2 is RunTranslation itself.
 RunSummary RunTranslationAhead(ProgramState& state, const DofList& queued, RunHost& host,
-                               StagedExporter& exporter, MessageSink& sink, int jobs,
-                               KeptSources* kept = nullptr);
+                               StagedExporter& exporter, MessageSink& sink, int jobs);
 
 }  // namespace kt

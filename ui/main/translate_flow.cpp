@@ -43,7 +43,7 @@ RunCheck CheckOffTheWindow(const DofList& list, const ExportSettings& settings,
   check.singleFileName = settings.uffSingleFileName;
   try {
     // The destination list shows a directory that exists; one that is gone is a problem.
-    static_cast<QueueCheck&>(check) = CheckBeforeRun(list, settings, {}, false, nullptr, progress);
+    static_cast<QueueCheck&>(check) = CheckBeforeRun(list, settings, {}, false, progress);
   } catch (...) {
     check.failed = true;
   }
