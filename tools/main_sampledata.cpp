@@ -2,13 +2,28 @@
 // structure's geometry (nodes.csv, traces.csv).
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "tools/sample_data.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kt2710-sampledata DIR\n"
+    "Writes the sample set of analyser files and the structure's node and trace tables into\n"
+    "DIR, made when missing. A folder whose name starts with '-' is given as ./-NAME.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: kt2710-sampledata DIR\n");
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  // An option it does not know is refused, not taken for a folder to make.
+  if (argc != 2 || argv[1][0] == '-') {
+    std::fputs(kUsage, stderr);
     return 2;
   }
   try {

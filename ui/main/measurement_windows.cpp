@@ -70,7 +70,12 @@ void MeasurementWindows::beginRun() {
   clock_.start();
 }
 
-void MeasurementWindows::showMeasurement() { displayCreated().showMeasurement(); }
+void MeasurementWindows::showMeasurement() {
+  displayCreated().showMeasurement();
+  // The display comes to the front with each file; during a run the progress window stays
+  // above it, its Stop and Abort within reach.
+  if (running_ && progress_ && progress_->isVisible()) progress_->raise();
+}
 
 void MeasurementWindows::setSubject(const DisplaySubject& subject) {
   subject_ = subject;
