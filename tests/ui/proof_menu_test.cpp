@@ -196,6 +196,9 @@ void ProofMenuTest::anOpenedFileIsTitledWithItsOwnDofs() {
   const QString title = display->plotTitle();
   QVERIFY2(title.contains(QStringLiteral("Chan.A: 6X  Chan.B: 1X")) && !title.contains("9Z"),
            qPrintable(title));
+#if !KT_HAVE_SVG
+  QSKIP("the saved plot's title is read back from an SVG file, and this build has no Qt SVG");
+#endif
   const QString svg = file(QStringLiteral("plot.svg"));
   QVERIFY(display->savePlot(svg));
   QFile saved(svg);

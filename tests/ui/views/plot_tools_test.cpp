@@ -623,7 +623,10 @@ void PlotToolsTest::decibelsAndDegreesTakeNoPrefix() {
     if (view == MeasurementDisplay::LogMag)
       QVERIFY2(yTexts.contains("-0.2") || yTexts.contains("-0.1"), qPrintable(yTexts.join(' ')));
     const QPointF point = display_->trace().front()[50];
+    // A move beside it first: the pointer may already stand there from the view before.
+    QTest::mouseMove(plot_, plot_->toPixels(point).toPoint() + QPoint(1, 0));
     QTest::mouseMove(plot_, plot_->toPixels(point).toPoint());
+    QTRY_VERIFY(!plot_->readoutText().isEmpty());
     const QString readout = plot_->readoutText();
     const QString value = readout.section(' ', -2, -2);
     bool number = false;
