@@ -91,7 +91,7 @@ package: build
 # windows platform, under Xvfb); then the Windows and Linux translators' outputs compared, the
 # zip and the MSI, and the MSI installed and removed under Wine. Qt for MinGW comes from
 # scripts/qt-windows: the cache, else the packed build in ../shared/qt-windows/, else a build
-# from Debian's source package (about an hour, once).
+# from Debian's source package (about half an hour, once).
 WIN_BUILD_DIR ?= build-windows
 windows: build
 	@scripts/install-deps windows
