@@ -12,6 +12,7 @@ endfunction()
 # One helper registers every test.
 #   kt_add_gtest(NAME SOURCES ... LIBS ...)   GoogleTest, each case its own CTest test
 #   kt_add_qttest(NAME SOURCES ... LIBS ...)  QtTest on the offscreen platform
+#   kt_add_script_test(NAME COMMAND ...)      a script; passes when it exits 0
 function(kt_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -61,4 +62,10 @@ function(kt_wine_environment out)
     list(APPEND environment "WINE${setting}")
   endforeach()
   set(${out} "${environment}" PARENT_SCOPE)
+endfunction()
+
+function(kt_add_script_test name)
+  cmake_parse_arguments(ARG "" "" "COMMAND" ${ARGN})
+  add_test(NAME ${name} COMMAND ${ARG_COMMAND} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 120)
 endfunction()
