@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -62,7 +63,7 @@ class StderrSink : public MessageSink {
     else if (!m.subject.empty() && line.find(ShownName(m.subject)) == std::string::npos)
       line += " (" + ShownName(m.subject) + ")";
     // No byte of a name reaches the terminal as a control code, nor cuts the line.
-    line = ShownText(line);
+    line = TerminalText(line);
     // On a terminal the message replaces the progress line, which the next file redraws.
     std::fprintf(stderr, terminal_ ? "\r\033[K%s\n" : "%s\n", line.c_str());
   }
@@ -75,7 +76,7 @@ class StderrSink : public MessageSink {
 
 // Warnings never go through the sink: they leave the exit status as it is.
 void PrintWarning(const std::string& text) {
-  std::fprintf(stderr, "%s%s\n", texts::kWarningPrefix, ShownText(text).c_str());
+  std::fprintf(stderr, "%s%s\n", texts::kWarningPrefix, TerminalText(text).c_str());
 }
 
 // The signal's name for the line that tells how a run ended.
@@ -95,8 +96,8 @@ class CliHost : public RunHost {
     if (g_stopSignal != 0) return RunStep::Abort;
     if (progress_) {
       std::fprintf(stderr, "\r[%d/%d] %s -> %s\033[K", p.groupIndex / 4 + 1, p.groupCount,
-                   ShownName(p.sourceName).c_str(),
-                   p.exported ? ShownName(p.outputName).c_str() : "(skipped)");
+                   TerminalText(ShownName(p.sourceName)).c_str(),
+                   p.exported ? TerminalText(ShownName(p.outputName)).c_str() : "(skipped)");
       std::fflush(stderr);
       shown_ = true;
     }
@@ -108,7 +109,7 @@ class CliHost : public RunHost {
     if (noWait_ || g_stopSignal != 0) return BusyStep::GiveUp;
     if (!toldWaiting_ && !quiet_) {
       std::fprintf(stderr, "%s\n",
-                   ShownText(FillText(texts::kWaitingForDestination, {directory})).c_str());
+                   TerminalText(FillText(texts::kWaitingForDestination, {directory})).c_str());
       std::fflush(stderr);
     }
     toldWaiting_ = true;
@@ -169,14 +170,14 @@ int ListFolders(const CliOptions& o) {
         [&](const ListNote& note) {
           // Named by the folder given and the path below it, as the entries are.
           std::fprintf(stderr, "kt2710-translate: %s: %s\n",
-                       ShownName(AddBackslash(dir) + note.folder).c_str(),
-                       ShownText(note.reason).c_str());
+                       TerminalText(ShownName(AddBackslash(dir) + note.folder)).c_str(),
+                       TerminalText(note.reason).c_str());
         });
     if (!ok) {
       // A folder below the one given has been named already.
       if (!why.empty())
-        std::fprintf(stderr, "kt2710-translate: %s: %s\n", ShownName(dir).c_str(),
-                     ShownText(why).c_str());
+        std::fprintf(stderr, "kt2710-translate: %s: %s\n", TerminalText(ShownName(dir)).c_str(),
+                     TerminalText(why).c_str());
       status = 1;
     }
   }
@@ -188,7 +189,7 @@ int ListFolders(const CliOptions& o) {
 int Main(const std::vector<std::string>& args) {
   CliParse parse = ParseCommandLine(args);
   if (!parse.options) {
-    std::fprintf(stderr, "kt2710-translate: %s\n%s", ShownText(parse.error).c_str(), UsageText());
+    std::fprintf(stderr, "kt2710-translate: %s\n%s", TerminalText(parse.error).c_str(), UsageText());
     return 2;
   }
   const CliOptions& o = *parse.options;
@@ -206,7 +207,7 @@ int Main(const std::vector<std::string>& args) {
       std::fprintf(stderr,
                    "kt2710-translate: '%s': give file names only, and their folder with "
                    "--source DIR\n%s",
-                   ShownName(f).c_str(), UsageText());
+                   TerminalText(ShownName(f)).c_str(), UsageText());
       return 2;
     }
   }
@@ -216,7 +217,7 @@ int Main(const std::vector<std::string>& args) {
     GeometryLoad load = LoadGeometry(o.settings.nodesFile, o.settings.tracesFile);
     if (load.problem) {
       std::fprintf(stderr, "kt2710-translate: %s\n",
-                   ShownText(TableProblemText(*load.problem)).c_str());
+                   TerminalText(TableProblemText(*load.problem)).c_str());
       return 1;
     }
     parse.options->settings.geometry = std::move(load.geometry);
@@ -247,6 +248,16 @@ int Main(const std::vector<std::string>& args) {
     return o.check ? 1 : 2;
   }
   if (o.verifyOnly) {
+    // A file given as the destination holds no outputs: said once, not per output.
+    std::error_code ec;
+    const auto where = std::filesystem::status(PathFromUtf8(o.settings.DestinationPath), ec);
+    if (std::filesystem::exists(where) && !std::filesystem::is_directory(where)) {
+      std::fprintf(stderr, "kt2710-translate: %s\n",
+                   TerminalText(FillText(texts::kVerifyDestinationNotAFolder,
+                                         {ShownName(o.settings.DestinationPath)}))
+                       .c_str());
+      return 1;
+    }
     // Nothing is written: the outputs already in the destination are read back.
     const VerifyOnlySummary verified = VerifyOutputsInPlace(list, o.settings, sink);
     if (!o.quiet && IsTerminal(stderr))
@@ -254,17 +265,30 @@ int Main(const std::vector<std::string>& args) {
     return verified.failed == 0 && sink.count() == 0 ? 0 : 1;
   }
   if (o.check) {
+    // The saved setup file first: it is written before the run starts.
+    std::vector<QueueProblem> problems;
+    if (!o.saveSetup.empty())
+      if (auto saved = SavedSetupProblem(o.saveSetup, list, o.settings))
+        problems.push_back({{}, std::move(*saved)});
     // A destination named on the command line would be made, so a missing one is no problem.
-    const QueueCheck found = CheckBeforeRun(list, o.settings, setupFiles, true);
-    for (const auto& problem : found.problems)
-      std::fprintf(stderr, "%s\n", ShownText(QueueProblemText(problem)).c_str());
-    return found.problems.empty() ? 0 : 1;
+    QueueCheck found = CheckBeforeRun(list, o.settings, setupFiles, true);
+    problems.insert(problems.end(), found.problems.begin(), found.problems.end());
+    for (const auto& problem : problems)
+      std::fprintf(stderr, "%s\n", TerminalText(QueueProblemText(problem)).c_str());
+    return problems.empty() ? 0 : 1;
   }
-  if (!o.saveSetup.empty() && !SaveSetupFile(PathFromUtf8(o.saveSetup), list, sink)) return 1;
+  if (!o.saveSetup.empty()) {
+    // Guarded as the run's outputs are: a refused setup file is one refused output, and the
+    // run goes on; any other failure to save ends it before it starts.
+    auto inputs = std::make_shared<RunInputs>(list);
+    inputs->Use(o.settings);
+    const auto failure = WriteSetupFile(PathFromUtf8(o.saveSetup), list, sink, inputs);
+    if (failure && *failure != Failure::ReplacesInput) return 1;
+  }
   if (o.dryRun) {
     // Shown as every message shows names: no byte of a setup file acts on the terminal.
-    for (const auto& line : list) std::printf("%s\n", ShownText(line).c_str());
-    return 0;
+    for (const auto& line : list) std::printf("%s\n", TerminalText(line).c_str());
+    return sink.count() == 0 ? 0 : 1;
   }
 
   // A destination folder named on the command line is made when it is missing.

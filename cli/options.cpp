@@ -7,8 +7,10 @@
 #include <map>
 #include <thread>
 
+#include "core/dof_code.h"
 #include "core/path.h"
 #include "core/tables.h"
+#include "core/texts.h"
 
 namespace kt {
 
@@ -76,7 +78,8 @@ const char* UsageText() {
          "  --unit-a U, --unit-b U       unit index 1 to 14 or unit name (defaults N and m/s2)\n"
          "  --cal-a X, --cal-b X         calibration factors (default 1)\n"
          "  --coupling-a AC|DC, --coupling-b AC|DC   (default AC)\n"
-         "  --fixed-dof LABEL   the fixed DOF (default 1X)\n"
+         "  --fixed-dof LABEL   the fixed DOF (default 1X); a label is an optional -, a\n"
+         "                      point 1 to 3276 and one direction letter of XYZRTP\n"
          "  --point-inc N       point increment (default 1)\n"
          "  --directions TEXT   direction list (default XYZ)\n"
          "  --dof-a LABEL, --dof-b LABEL current DOFs before the first file (default 1X)\n"
@@ -105,6 +108,13 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
   o.settings.DestinationPath = ".";
   auto fail = [](std::string why) { return CliParse{std::nullopt, std::move(why)}; };
 
+  // A label option takes a label as written, never the window's lenient reading of a typo.
+  std::string badValueWhy;
+  const auto Label = [&badValueWhy](const std::string& v, std::optional<std::string>& into) {
+    into = StrictDofLabel(v);
+    if (!into) badValueWhy = texts::kStrictLabelRule;
+    return into.has_value();
+  };
   using Setter = std::function<bool(const std::string&)>;
   const std::map<std::string, Setter> valued = {
       {"--setup", [&](const std::string& v) { o.setupFile = v; return !v.empty(); }},
@@ -180,11 +190,11 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
          if (c) o.settings.channels[kChannelB].Coupling = *c;
          return c.has_value();
        }},
-      {"--fixed-dof", [&](const std::string& v) { o.fixedDof = v; return true; }},
+      {"--fixed-dof", [&](const std::string& v) { return Label(v, o.fixedDof); }},
       {"--point-inc", [&](const std::string& v) { o.pointIncrement = v; return true; }},
       {"--directions", [&](const std::string& v) { o.directions = v; return true; }},
-      {"--dof-a", [&](const std::string& v) { o.dofA = v; return true; }},
-      {"--dof-b", [&](const std::string& v) { o.dofB = v; return true; }},
+      {"--dof-a", [&](const std::string& v) { return Label(v, o.dofA); }},
+      {"--dof-b", [&](const std::string& v) { return Label(v, o.dofB); }},
       {"--save-setup", [&](const std::string& v) { o.saveSetup = v; return !v.empty(); }},
       {"--jobs",
        [&](const std::string& v) {
@@ -244,7 +254,8 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
         if (i + 1 >= args.size()) return fail("option " + name + " needs a value");
         value = args[++i];
       }
-      if (!it->second(value)) return fail("bad value for " + name + ": '" + value + "'");
+      if (!it->second(value))
+        return fail("bad value for " + name + ": '" + value + "'" + (badValueWhy.empty() ? "" : ": " + badValueWhy));
     }
   }
   if (o.help || o.version) return {o, {}};

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/failure.h"
@@ -47,6 +48,9 @@ class ProtectedFiles {
  public:
   virtual ~ProtectedFiles() = default;
   virtual bool Protects(const FileIdentity& file) = 0;
+  // What a protected file is to its reader ("the node table nodes.csv"), for the refusal's
+  // words; nothing when it is not protected or has no words.
+  virtual std::optional<std::string> What(const FileIdentity& /*file*/) { return std::nullopt; }
 };
 
 class AtomicFile {

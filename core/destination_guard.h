@@ -62,6 +62,10 @@ class DestinationGuard {
   static void ReportReplacedSource(const std::string& output, const std::string& source,
                                    MessageSink& sink);
 
+  // What the last output the guard refused for replacing a file the run reads would have
+  // replaced ("the node table nodes.csv").
+  const std::optional<std::string>& LastRefusedInput() const { return inputs_->LastRefused(); }
+
   // A per-file output written for the entry at position (1 = first).
   void Written(int position, const ExportSettings& settings, const std::string& output);
   // Those written more than once, in the order of their first writing.

@@ -52,6 +52,21 @@ std::optional<std::int16_t> EncodeDofLabel(std::string_view label) {
   return code;
 }
 
+std::optional<std::string> StrictDofLabel(std::string_view text) {
+  const std::string label = ToUpper(TrimView(text, " \t"));
+  std::size_t at = label.starts_with('-') ? 1 : 0;
+  const std::size_t digits = at;
+  int point = 0;
+  for (; at < label.size() && label[at] >= '0' && label[at] <= '9'; ++at) {
+    point = point * 10 + (label[at] - '0');
+    if (point > kMaxCodedPoint) return std::nullopt;
+  }
+  if (at == digits || point < 1 || at + 1 != label.size() ||
+      DirectionLetters.find(label[at]) == std::string_view::npos)
+    return std::nullopt;
+  return label;
+}
+
 std::vector<FileProblem> LabelProblems(std::string_view lineA, std::string_view lineB) {
   std::vector<FileProblem> problems;
   const std::string_view lines[] = {lineA, lineB};

@@ -34,6 +34,16 @@ std::string DirectionLetterOf(std::int16_t code);
 // "1.5X" (16, which would read back as P).
 std::optional<std::int16_t> EncodeDofLabel(std::string_view label);
 
+// The highest point a DOF code holds: 3276 x 10 + 6 is the largest code that fits 16 bits.
+inline constexpr int kMaxCodedPoint = 3276;
+
+// A label as written, for labels given as batch options and in DOF tables: blanks (spaces,
+// tabs) around it trimmed and case ignored, then an optional "-", a whole point number from 1
+// to kMaxCodedPoint in digits and one direction letter of XYZRTP, nothing else. The label
+// trimmed and upper-cased; nothing for "1,5X", "1-2X", "1XY", "1 5X", "1e1X", "X1", "3277X".
+// Setup files and labels typed in the window keep the lenient reading (DofLabelToCode).
+std::optional<std::string> StrictDofLabel(std::string_view text);
+
 // One problem per channel whose label line ("Chan.A:1X") gives no DOF code.
 std::vector<FileProblem> LabelProblems(std::string_view lineA, std::string_view lineB);
 

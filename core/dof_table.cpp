@@ -24,7 +24,12 @@ constexpr const char* kChannelColumn[2] = {"channel A", "channel B"};
 
 std::string NotALabel(std::size_t row, int channel, std::string_view label) {
   return "row " + std::to_string(row) + ", " + kChannelColumn[channel] + ": " +
-         ShownField(label) + " is not a DOF label";
+         ShownField(label) + " is not a DOF label (" + texts::kStrictLabelRule + ")";
+}
+
+// An entry of the queue that a saved table could not give back, named by its place and file.
+std::string NotForATable(std::size_t entry, std::string_view name, std::string_view what) {
+  return "entry " + std::to_string(entry) + " (" + ShownField(name) + "), " + std::string(what);
 }
 
 // The header row a saved table starts with, as a person may retype it: case and blanks aside.
@@ -43,11 +48,6 @@ bool IsDofTableHeader(const std::vector<std::string>& fields) {
 }  // namespace
 
 std::string TypedLabel(std::string_view text) { return ToUpper(Trim(text)); }
-
-bool IsEncodableDofLabel(std::string_view label) {
-  const auto code = EncodeDofLabel(label);
-  return code && SplitDofCode(*code).point >= 1;
-}
 
 DofTableRead ParseDofTable(std::string_view bytes) {
   const std::vector<TableRow> rows = ReadTableRows(bytes);
@@ -69,8 +69,10 @@ DofTableRead ParseDofTable(std::string_view bytes) {
                                               : ShownField(name) + " is not a file name")};
     std::string labels[2];
     for (int c = 0; c < 2; ++c) {
-      labels[c] = TypedLabel(row[static_cast<std::size_t>(c) + 1]);
-      if (!IsEncodableDofLabel(labels[c])) return {std::nullopt, NotALabel(number, c, labels[c])};
+      const std::string& field = row[static_cast<std::size_t>(c) + 1];
+      auto label = StrictDofLabel(field);
+      if (!label) return {std::nullopt, NotALabel(number, c, TypedLabel(field))};
+      labels[c] = std::move(*label);
     }
     list.insert(list.end(), {name, "Chan.A:" + labels[0], "Chan.B:" + labels[1], ""});
   }
@@ -78,12 +80,19 @@ DofTableRead ParseDofTable(std::string_view bytes) {
 }
 
 std::optional<std::string> DofTableProblem(const DofList& list2) {
+  // Judged as ParseDofTable judges the rows DofTableBytes writes, so a saved table loads.
+  if (GroupCount(list2) == 0) return std::string(texts::kTableEmpty);
   for (int g = 0; g < GroupCount(list2); ++g) {
     const auto i = static_cast<std::size_t>(g) * 4;
+    const auto entry = static_cast<std::size_t>(g) + 1;
+    const std::string name = Trim(list2[i]);
+    if (!IsPlainFileName(name)) return NotForATable(entry, name, "file: not a file name");
     for (int c = 0; c < 2; ++c) {
       const std::string label = LabelOfLine(list2[i + 1 + static_cast<std::size_t>(c)]);
-      if (!IsEncodableDofLabel(label))
-        return NotALabel(static_cast<std::size_t>(g) + 1, c, label);
+      if (!StrictDofLabel(label))
+        return NotForATable(entry, name,
+                            std::string(kChannelColumn[c]) + ": " + ShownField(label) +
+                                " is not a DOF label (" + texts::kStrictLabelRule + ")");
     }
   }
   return std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
 // DOF tables: a queue as CSV rows of file, channel A DOF and channel B DOF, read into and
-// written from the DOF list. Labels are taken as a typed label is (trimmed, upper-cased) and
-// must be encodable, so that a table never queues a file the writers would refuse.
+// written from the DOF list. Labels must be labels as written (StrictDofLabel), so that a
+// table never queues a typo read leniently, nor a file the writers would refuse.
 
 #include <filesystem>
 #include <optional>
@@ -21,10 +21,6 @@ inline constexpr std::string_view kDofTableHeader = "file,channel A DOF,channel 
 // The label as the labelling rules take a typed one: blanks trimmed, upper-cased.
 std::string TypedLabel(std::string_view text);
 
-// True when label (as typed) is a DOF label the writers can encode: a direction letter, a
-// point of at least 1, a code that fits and reads back as the label says.
-bool IsEncodableDofLabel(std::string_view label);
-
 struct DofTableRead {
   std::optional<DofList> list2;  // nothing: the table queues nothing
   std::string problem;           // "row 3, channel A: 1Q is not a DOF label"
@@ -35,8 +31,9 @@ struct DofTableRead {
 // count from the first data row; a table without data rows is refused.
 DofTableRead ParseDofTable(std::string_view bytes);
 
-// The first row of list2 that a table cannot hold, in the words ParseDofTable uses; nothing
-// when every group's labels are encodable.
+// The first entry of list2 that a saved table could not give back (a name that is not a
+// file name, a label StrictDofLabel refuses), named by its place and file; an empty list too.
+// Nothing when ParseDofTable reads DofTableBytes(list2) back.
 std::optional<std::string> DofTableProblem(const DofList& list2);
 
 // The table's bytes for list2: the header row, then one row per group, CR LF line ends.

@@ -36,7 +36,7 @@ Failure FailureFromError(std::error_code ec) {
   if (generic.category() != std::generic_category()) return Failure::DeviceIo;
   switch (generic.value()) {
     case ENOENT: return Failure::FileNotFound;
-    case ENOTDIR: return Failure::PathNotFound;
+    case ENOTDIR: return Failure::NotAFolder;  // a part of the path is a file
     case EACCES:
     case EPERM: return Failure::AccessDenied;
     case EISDIR: return Failure::IsFolder;

@@ -29,9 +29,11 @@ std::string Because(const FileProblem& p) {
     case FileProblemKind::Folder: return texts::kFailureIsFolder;
     case FileProblemKind::CaseVariants: return texts::kCaseVariants + p.detail;
     case FileProblemKind::ScaledOutOfRange:
-      return FillText(texts::kScaledOutOfRange, {std::to_string(p.number)});
     case FileProblemKind::SiValueOutOfRange:
-      return FillText(texts::kSiValueOutOfRange, {std::to_string(p.number)});
+      return FillText(p.kind == FileProblemKind::ScaledOutOfRange ? texts::kScaledOutOfRange
+                                                                  : texts::kSiValueOutOfRange,
+                      {std::to_string(p.number),
+                       p.detail == kImaginaryPart ? texts::kOfImaginaryPart : ""});
     case FileProblemKind::SiScaleOutOfRange:
       return FillText(texts::kSiScaleOutOfRange, {p.detail});
     case FileProblemKind::UnknownKind:

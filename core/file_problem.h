@@ -22,8 +22,8 @@ enum class FileProblemKind {
   BadDataLength,     // number: DataLength
   ZeroDivisor,       // channel: the calibration factor that is 0
   Truncated,         // number: the bytes it has, needed: the bytes its header asks for
-  ScaledOutOfRange,  // number: the value's index in the data block
-  SiValueOutOfRange,  // number: the value's index; its value in SI units is past the float range
+  ScaledOutOfRange,  // number: the value's point; detail: kImaginaryPart for its imaginary part
+  SiValueOutOfRange,  // the same; its value in SI units is past the float range
   SiScaleOutOfRange,  // detail: the calibration factors whose scale to SI units is 0 or infinite
   UnencodableLabel,  // channel, detail: the label
   RepeatedOutput,    // file: the output name, detail: the queued files that write it
@@ -34,6 +34,9 @@ enum class FileProblemKind {
   OutputBlocked,     // file: the output name, failure: why it cannot be replaced
   NodeNotInTable,    // number: a queued DOF's node the geometry's node table lacks
 };
+
+// The detail of a value out of range that is a point's imaginary part.
+inline constexpr std::string_view kImaginaryPart = "imaginary";
 
 struct FileProblem {
   FileProblemKind kind = FileProblemKind::NotFound;

@@ -47,8 +47,11 @@ std::optional<FileProblem> DestinationProblem(const std::string& directory,
     existing = existing.parent_path();
   if (existing.empty()) existing = fs::current_path(ec);
   if (!fs::is_directory(existing, ec)) {
+    // A file where a folder of the path should be: named, as the user must move it.
+    const auto u8 = existing.u8string();
     problem.detail = missing ? texts::kDestinationNotMade +
-                                   std::string(FailureDescription(Failure::PathNotFound))
+                                   ShownName(std::string(u8.begin(), u8.end())) + " " +
+                                   FailureDescription(Failure::NotAFolder)
                              : FailureDescription(Failure::NotAFolder);
     return problem;
   }
@@ -269,6 +272,25 @@ QueueCheck CheckBeforeRun(const DofList& list, const ExportSettings& settings,
   if (!check.singleFileProblem)
     check.problems = CheckQueue(list, settings, makesDestination, progress);
   return check;
+}
+
+std::optional<FileProblem> SavedSetupProblem(const std::string& file, const DofList& list,
+                                             const ExportSettings& settings) {
+  const FileLook look = LookAt(PathFromUtf8(file));
+  if (auto failure = ReplaceProblem(look.status)) {
+    FileProblem problem{.kind = FileProblemKind::OutputBlocked, .file = file};
+    problem.failure = *failure;
+    return problem;
+  }
+  if (!look.identity) return std::nullopt;
+  RunInputs inputs(list);
+  inputs.Use(settings);
+  if (auto what = inputs.What(*look.identity)) {
+    FileProblem problem{.kind = FileProblemKind::ReplacesInput, .file = file};
+    problem.detail = std::move(*what);
+    return problem;
+  }
+  return std::nullopt;
 }
 
 std::string QueueProblemText(const QueueProblem& problem) {

@@ -59,6 +59,12 @@ QueueCheck CheckBeforeRun(const DofList& list, const ExportSettings& settings,
                           bool makesDestination,
                           const std::function<bool(int, int)>& progress = {});
 
+// Why a setup file saved at file (a path) by a run over list under settings would not be
+// written: a folder or a write-protected file there, or a file the run reads (a queued source,
+// the setup file or DOF table read, the node or trace table), named. Nothing when it can be.
+std::optional<FileProblem> SavedSetupProblem(const std::string& file, const DofList& list,
+                                             const ExportSettings& settings);
+
 // "#3 H01X.DAT: DataLength 32767 is outside 0 to 32766".
 std::string QueueProblemText(const QueueProblem& problem);
 

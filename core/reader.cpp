@@ -146,6 +146,15 @@ ReadOutcome BeginRead(Measurement& m, const char* header, const ExportSettings& 
 
 // A finite value the scale pushes outside the float range (or makes NaN) is a read failure;
 // one already infinite or NaN in the file is kept as it is.
+// A value out of range, named by its point: value v of the data block is the real part of
+// point v, or past the real parts the imaginary part of point v - points.
+FileProblem ValueProblem(FileProblemKind kind, std::size_t value, std::size_t points) {
+  FileProblem problem{.kind = kind};
+  problem.number = static_cast<std::int64_t>(value % points);
+  if (value >= points) problem.detail = kImaginaryPart;
+  return problem;
+}
+
 bool ScaledOutOfRange(float raw, float scaled) { return !std::isfinite(scaled) && std::isfinite(raw); }
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -223,9 +232,7 @@ std::optional<FileProblem> ReadData(Measurement& m, std::string_view block) {
   for (; k < reals; ++k) out[k] = {value(k), 0.0f};
   for (; k < points; ++k) out[k] = DataPoint{};
   if (outOfRange == SIZE_MAX) return std::nullopt;
-  FileProblem problem{.kind = FileProblemKind::ScaledOutOfRange};
-  problem.number = static_cast<std::int64_t>(outOfRange);
-  return problem;
+  return ValueProblem(FileProblemKind::ScaledOutOfRange, outOfRange, points);
 }
 
 // The values unscaled, for the complete UFF profile; laid out as ReadData lays out the scaled.
@@ -263,9 +270,7 @@ std::optional<FileProblem> KeepRawData(Measurement& m, std::string_view block,
       outOfRange = std::min(outOfRange, points + k);
   }
   if (outOfRange == SIZE_MAX) return std::nullopt;
-  FileProblem problem{.kind = FileProblemKind::SiValueOutOfRange};
-  problem.number = static_cast<std::int64_t>(outOfRange);
-  return problem;
+  return ValueProblem(FileProblemKind::SiValueOutOfRange, outOfRange, points);
 }
 
 std::string ShownNumber(double v) {

@@ -65,7 +65,7 @@ std::optional<FileProblem> SizeProblem(const MeasurementHeader& header, std::uin
 //    ends before its data block does, fails with the data unchanged;
 //  - MeasurementData gets DataLength + 1 points, each value scaled in double precision and
 //    rounded to float; a finite value that the scale takes outside the float range fails the
-//    read (ScaledOutOfRange, naming the first such value by its index in the data block),
+//    read (ScaledOutOfRange, naming the first such value in the data block by its point),
 //    while values already infinite or NaN in the file are kept.
 ReadOutcome ReadMeasurementBytes(Measurement& m, std::string_view fileBytes,
                                  const ExportSettings& settings, FileProblem* why = nullptr);

@@ -48,6 +48,13 @@ void RunInputs::Use(const ExportSettings& settings) {
   }
 }
 
+bool RunInputs::Protects(const FileIdentity& file) {
+  auto what = What(file);
+  if (!what) return false;
+  lastRefused_ = std::move(what);
+  return true;
+}
+
 std::optional<std::string> RunInputs::What(const FileIdentity& file) {
   if (!namedKnown_) {
     namedIdentities_.clear();
@@ -73,6 +80,20 @@ std::optional<std::string> RunInputs::What(const FileIdentity& file) {
   const auto source = sources_.find(file);
   if (source != sources_.end()) return source->second;
   return std::nullopt;
+}
+
+std::string ReplacedInputReason(std::string_view file, const std::filesystem::path& target,
+                                ProtectedFiles* protectedFiles) {
+  if (protectedFiles) {
+    if (const auto identity = IdentityOf(target)) {
+      if (auto what = protectedFiles->What(*identity)) {
+        FileProblem problem{.kind = FileProblemKind::ReplacesInput, .file = std::string(file)};
+        problem.detail = std::move(*what);
+        return ReasonText(problem);
+      }
+    }
+  }
+  return FailureReason(file, Failure::ReplacesInput);
 }
 
 }  // namespace kt

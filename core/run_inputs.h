@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -35,10 +36,12 @@ class RunInputs : public ProtectedFiles {
   // The settings in force: the source folder and the files they name.
   void Use(const ExportSettings& settings);
 
-  bool Protects(const FileIdentity& file) override { return What(file).has_value(); }
+  bool Protects(const FileIdentity& file) override;
   // What the file is to the run ("queued source H1.DAT", "the node table nodes.csv"); nothing
   // when the run does not read it.
-  std::optional<std::string> What(const FileIdentity& file);
+  std::optional<std::string> What(const FileIdentity& file) override;
+  // What the last file Protects refused is to the run: the words of the writer's refusal.
+  const std::optional<std::string>& LastRefused() const { return lastRefused_; }
 
  private:
   std::vector<std::string> names_;  // the queued names, each once
@@ -48,6 +51,13 @@ class RunInputs : public ProtectedFiles {
   std::vector<std::pair<FileIdentity, std::string>> namedIdentities_;
   bool sourcesKnown_ = false;
   std::unordered_map<FileIdentity, std::string, FileIdentityHash> sources_;
+  std::optional<std::string> lastRefused_;
 };
+
+// The reason an output at target (shown as file) is refused for replacing a file protected
+// holds: "h01x.dat: would replace queued source H01X.DAT, which the run reads", naming it
+// where protected has words for it.
+std::string ReplacedInputReason(std::string_view file, const std::filesystem::path& target,
+                                ProtectedFiles* protectedFiles);
 
 }  // namespace kt

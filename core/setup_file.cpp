@@ -8,6 +8,7 @@
 #include "core/atomic_file.h"
 #include "core/failure.h"
 #include "core/file_problem.h"
+#include "core/run_inputs.h"
 #include "core/shown_text.h"
 #include "core/texts.h"
 
@@ -72,6 +73,12 @@ std::optional<Failure> ReadWholeFile(const std::filesystem::path& file, std::str
 }
 
 }  // namespace
+
+bool IsUtf16Text(std::string_view bytes) {
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return true;
+  const auto firstLine = bytes.substr(0, bytes.find_first_of("\r\n"));
+  return firstLine.find('\0') != std::string_view::npos;
+}
 
 std::vector<std::string> SplitSetupLines(std::string_view bytes) {
   // Counted first, so that the list is allocated once at its exact size.
@@ -183,6 +190,17 @@ std::optional<SetupLists> LoadLists(const std::filesystem::path& file, bool with
     Report(sink, texts::kFileOpenError, *failure, file);
     return std::nullopt;
   }
+  // A mark of UTF-8 (a text editor's) is no part of the first name; UTF-16 text would be read
+  // as names of single bytes between NULs.
+  if (bytes.starts_with(kUtf8Mark)) {
+    bytes.erase(0, kUtf8Mark.size());
+  } else if (IsUtf16Text(bytes)) {
+    const std::string name = Utf8(file);
+    sink.Show({texts::kFileOpenError + std::to_string(FailureNumber(Failure::InvalidArgument)),
+               texts::kErrorTitle, MessageIcon::Exclamation, name,
+               ShownName(name) + ": " + texts::kSetupUtf16});
+    return std::nullopt;
+  }
   // Built in place, the bytes let go before the second list: no line is held twice over.
   SetupLists lists;
   lists.list2 = SplitSetupLines(bytes);
@@ -212,17 +230,27 @@ bool LoadSetupFile(const std::filesystem::path& file, DofList& list2, MessageSin
   return true;
 }
 
-bool SaveSetupFile(const std::filesystem::path& file, const DofList& list2, MessageSink& sink) {
+std::optional<Failure> WriteSetupFile(const std::filesystem::path& file, const DofList& list2,
+                                      MessageSink& sink,
+                                      const std::shared_ptr<ProtectedFiles>& protectedFiles) {
   std::optional<Failure> failure;
   if (HasWildCard(file))
     failure = Failure::BadFileName;
   else
-    failure = WriteFileAtomically(file, SetupFileBytes(list2));
-  if (failure) {
+    failure = WriteFileAtomically(file, SetupFileBytes(list2), protectedFiles);
+  if (failure == Failure::ReplacesInput) {
+    sink.Show({texts::kFileCloseError + std::to_string(FailureNumber(*failure)),
+               texts::kErrorTitle, MessageIcon::Exclamation, Utf8(file),
+               ReplacedInputReason(Utf8(file), file, protectedFiles.get())});
+  } else if (failure) {
     Report(sink, texts::kFileCloseError, *failure, file);
-    return false;
   }
-  return true;
+  return failure;
+}
+
+bool SaveSetupFile(const std::filesystem::path& file, const DofList& list2, MessageSink& sink,
+                   const std::shared_ptr<ProtectedFiles>& protectedFiles) {
+  return !WriteSetupFile(file, list2, sink, protectedFiles);
 }
 
 }  // namespace kt

@@ -3,10 +3,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/atomic_file.h"
 #include "core/dof_list.h"
 #include "core/message_sink.h"
 
@@ -15,6 +18,13 @@ namespace kt {
 // Files larger than this are refused instead of read: no DOF list comes near it (16 MiB hold
 // some 400,000 queued files), and a file of empty lines costs a list entry per byte or two.
 inline constexpr std::uintmax_t kMaxSetupFileBytes = 16u * 1024u * 1024u;
+
+// The byte order mark a text editor may put before UTF-8 text: skipped when a file is loaded.
+inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// True for UTF-16 text: a byte order mark of either order (FF FE, FE FF) first, or a NUL
+// byte in the first line. Such a setup file is refused in one message saying so.
+bool IsUtf16Text(std::string_view bytes);
 
 // The lines of a file's bytes. A line ends at CR LF, at CR or at LF; the last line needs no
 // end; no bytes give no lines. Every other byte stays as it is.
@@ -47,9 +57,10 @@ std::vector<std::string> TidySetupGroups(SetupLists& lists, std::string_view fil
 // The bytes of a setup file for list2.
 std::string SetupFileBytes(const DofList& list2);
 
-// Replaces both lists with the file's content, tidied by TidySetupGroups, and returns true;
-// notes, when given, receives its findings. On failure shows "File Open error." and the
-// failure number once and leaves both lists as they were.
+// Replaces both lists with the file's content (after a UTF-8 mark), tidied by TidySetupGroups,
+// and returns true; notes, when given, receives its findings. On failure (UTF-16 text
+// included) shows "File Open error." and the failure number once and leaves both lists as
+// they were.
 bool LoadSetupFile(const std::filesystem::path& file, DofList& list1, DofList& list2,
                    MessageSink& sink, std::vector<std::string>* notes = nullptr);
 
@@ -59,7 +70,14 @@ bool LoadSetupFile(const std::filesystem::path& file, DofList& list2, MessageSin
                    std::vector<std::string>* notes = nullptr);
 
 // Writes list2 whole or not at all. On failure shows "File Close erorr." and the failure
-// number once; an earlier file of that name stays intact.
-bool SaveSetupFile(const std::filesystem::path& file, const DofList& list2, MessageSink& sink);
+// number once and returns the failure; an earlier file of that name stays intact. A file
+// protectedFiles holds (a file the run reads) is never replaced: ReplacesInput, the message
+// naming what the file is.
+std::optional<Failure> WriteSetupFile(const std::filesystem::path& file, const DofList& list2,
+                                      MessageSink& sink,
+                                      const std::shared_ptr<ProtectedFiles>& protectedFiles = nullptr);
+// The same, true when written.
+bool SaveSetupFile(const std::filesystem::path& file, const DofList& list2, MessageSink& sink,
+                   const std::shared_ptr<ProtectedFiles>& protectedFiles = nullptr);
 
 }  // namespace kt

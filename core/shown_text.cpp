@@ -22,8 +22,40 @@ std::string Shortened(std::string_view text, std::size_t limit) {
 
 }  // namespace
 
-std::string ShownText(std::string_view text, bool keepLineBreaks) {
+namespace {
+
+// The length of the valid UTF-8 sequence that starts at text[at], 0 when none does.
+std::size_t Utf8Length(std::string_view text, std::size_t at) {
+  const auto byte = [&text](std::size_t i) {
+    return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
+  };
+  const unsigned lead = byte(at);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned low = 0x80, high = 0xBF;  // the second byte's range
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
+  else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+  else return 0;
+  if (lead == 0xE0) low = 0xA0;          // overlong
+  else if (lead == 0xED) high = 0x9F;    // surrogates
+  else if (lead == 0xF0) low = 0x90;     // overlong
+  else if (lead == 0xF4) high = 0x8F;    // past U+10FFFF
+  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i)
+    if ((byte(at + i) & 0xC0u) != 0x80u) return 0;
+  return length;
+}
+
+enum class Escapes { Controls, Utf8, Utf8AndBackslash };
+
+std::string Escaped(std::string_view text, bool keepLineBreaks, Escapes escapes) {
   static constexpr char kHex[] = "0123456789abcdef";
+  const auto hex = [](std::string& out, unsigned char byte) {
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0x0Fu];
+  };
   std::string shown;
   shown.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -32,13 +64,23 @@ std::string ShownText(std::string_view text, bool keepLineBreaks) {
     // U+0080 to U+009F in UTF-8: C1 control codes, which a terminal acts on as it does on C0.
     if (byte == 0xC2 && i + 1 < text.size() &&
         (static_cast<unsigned char>(text[i + 1]) & 0xE0u) == 0x80u) {
-      const auto next = static_cast<unsigned char>(text[++i]);
-      shown += "\\xc2\\x";
-      shown += kHex[next >> 4];
-      shown += kHex[next & 0x0Fu];
+      hex(shown, byte);
+      hex(shown, static_cast<unsigned char>(text[++i]));
       continue;
     }
-    if ((byte >= 32 && byte != 127) || (keepLineBreaks && (c == '\r' || c == '\n'))) {
+    if (byte >= 0x80 && escapes != Escapes::Controls) {
+      const std::size_t length = Utf8Length(text, i);
+      if (length == 0) {
+        hex(shown, byte);
+      } else {
+        shown += text.substr(i, length);
+        i += length - 1;
+      }
+      continue;
+    }
+    if (c == '\\' && escapes == Escapes::Utf8AndBackslash) {
+      shown += "\\\\";
+    } else if ((byte >= 32 && byte != 127) || (keepLineBreaks && (c == '\r' || c == '\n'))) {
       shown += c;
     } else if (c == '\n') {
       shown += "\\n";
@@ -47,12 +89,24 @@ std::string ShownText(std::string_view text, bool keepLineBreaks) {
     } else if (c == '\t') {
       shown += "\\t";
     } else {
-      shown += "\\x";
-      shown += kHex[byte >> 4];
-      shown += kHex[byte & 0x0Fu];
+      hex(shown, byte);
     }
   }
   return shown;
+}
+
+}  // namespace
+
+std::string ShownText(std::string_view text, bool keepLineBreaks) {
+  return Escaped(text, keepLineBreaks, Escapes::Controls);
+}
+
+std::string TerminalText(std::string_view text, bool keepLineBreaks) {
+  return Escaped(text, keepLineBreaks, Escapes::Utf8);
+}
+
+std::string EscapedName(std::string_view name) {
+  return Escaped(name, false, Escapes::Utf8AndBackslash);
 }
 
 std::string ShownName(std::string_view name) {

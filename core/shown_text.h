@@ -19,6 +19,16 @@ inline constexpr std::size_t kShownPathMax = 4096;
 // With keepLineBreaks, CR and LF stay as they are (the program's own texts break lines so).
 std::string ShownText(std::string_view text, bool keepLineBreaks = false);
 
+// text as ShownText shows it, and besides every byte that is not part of valid UTF-8 (a raw
+// C1 byte such as 0x9b, which an 8-bit terminal takes as CSI; a stray continuation byte; an
+// overlong or cut sequence) as "\x9b": what a terminal receives is printable UTF-8 only.
+std::string TerminalText(std::string_view text, bool keepLineBreaks = false);
+
+// A file name as TerminalText shows it, with a backslash in it as "\\", so that the shown name
+// reads back to exactly that name ("\x1b" is ESC, "\\x1b" the four bytes). Never shortened:
+// for a listing, where "/" alone separates folders.
+std::string EscapedName(std::string_view name);
+
 // A file name or path as ShownText shows it, after shortening in the middle each part between
 // separators ("/" or "\") longer than kShownNameMax bytes and the whole when it is longer than
 // kShownPathMax; a cut never splits a UTF-8 character. Names of good input show unchanged.

@@ -24,6 +24,10 @@ inline constexpr const char* kRefusedLabel =
     "The DOF label \"%1\" of channel %2 (%3) cannot be encoded: a label is a whole point "
     "number up to 3276 and one of the direction letters %4.";
 inline constexpr const char* kRefusedFile = " The file is not translated.";
+// How a label given as a batch option or in a DOF table is written.
+inline constexpr const char* kStrictLabelRule =
+    "a DOF label is an optional \"-\", a whole point number from 1 to 3276 and one direction "
+    "letter of XYZRTP";
 
 // Failures in plain words, after the file they concern ("001X001X.FRF: disk full").
 inline constexpr const char* kFailureInvalidArgument = "invalid argument";
@@ -63,12 +67,13 @@ inline constexpr const char* kNameIsDot = "is \".\", the folder itself";
 inline constexpr const char* kNameHoldsColon = "holds a drive colon";
 inline constexpr const char* kCaseVariants = "more than one file matches ignoring case: ";
 inline constexpr const char* kScaledOutOfRange =
-    "value %1 is too large after scaling by the calibration factor";
+    "the value at point %1%2 is too large after scaling by the calibration factor";
+inline constexpr const char* kOfImaginaryPart = " (its imaginary part)";
 // What the writers put in every output for the program itself: the ORVA creator and UFF ID
 // line 4, and the program that dataset 151 names.
 inline constexpr const char* kCreatorText = "KT2710 DISK TRANSLATOR";
 inline constexpr const char* kUffProgramName = "KT2710 Disk Translator";
-inline constexpr const char* kSiValueOutOfRange = "value %1 is too large in SI units";
+inline constexpr const char* kSiValueOutOfRange = "the value at point %1%2 is too large in SI units";
 inline constexpr const char* kSiScaleOutOfRange =
     "the calibration factors (%1) give a scale to SI units that is 0 or not finite";
 inline constexpr const char* kUnknownKind = "type code %1 is of no known kind";
@@ -112,6 +117,8 @@ inline constexpr const char* kFourthLineNotBlank =
 inline constexpr const char* kMoreLinesNotBlank =
     " (and %1 more groups out of step, the last ending at line %2)";
 inline constexpr const char* kSetupTitle = "Setup File";
+inline constexpr const char* kSetupUtf16 =
+    "the file is UTF-16 text, which a setup file is not; save it as ANSI or UTF-8 text";
 
 // The check before a run.
 inline constexpr const char* kCheckTitle = "Before translating";
@@ -151,6 +158,8 @@ inline constexpr const char* kListNotRegular = "not a regular file";
 inline constexpr const char* kVerifyTitle = "Verify";
 inline constexpr const char* kVerifyMismatch = "The written file does not read back as its measurement.";
 inline constexpr const char* kVerifyMissing = "The output file is missing.";
+inline constexpr const char* kVerifyDestinationNotAFolder =
+    "the destination %1 is a file, not a folder: it holds no outputs to verify";
 inline constexpr const char* kOpenTranslatedTitle = "Open Translated File";
 inline constexpr const char* kOpenTranslatedFailed = "The file cannot be shown.";
 

@@ -61,13 +61,22 @@ void ReportCurrentException(const std::string& file, MessageSink& sink) {
 // with the queued file it concerns.
 class ProblemSink : public MessageSink {
  public:
-  ProblemSink(MessageSink& sink, RunHost& host, ProblemList& problems)
-      : sink_(sink), host_(host), problems_(problems) {}
+  ProblemSink(MessageSink& sink, RunHost& host, ProblemList& problems,
+              const DestinationGuard& guard)
+      : sink_(sink), host_(host), problems_(problems), guard_(guard) {}
   void SetFile(int position, std::string file) {
     position_ = position;
     file_ = std::move(file);
   }
-  void Show(const Message& message) override {
+  void Show(const Message& shown) override {
+    Message message = shown;
+    // A writer knows only that the guard refused its output: the guard knows which input.
+    const auto& input = guard_.LastRefusedInput();
+    if (input && message.reason == FailureReason(message.subject, Failure::ReplacesInput)) {
+      FileProblem named{.kind = FileProblemKind::ReplacesInput, .file = message.subject};
+      named.detail = *input;
+      message.reason = ReasonText(named);
+    }
     RunProblem problem{position_, position_ > 0 ? file_ : message.subject, message.text,
                        message.reason};
     problems_.Add(problem);
@@ -79,6 +88,7 @@ class ProblemSink : public MessageSink {
   MessageSink& sink_;
   RunHost& host_;
   ProblemList& problems_;
+  const DestinationGuard& guard_;
   int position_ = 0;
   std::string file_;
 };
@@ -471,7 +481,7 @@ RunSummary RunWith(ProgramState& state, const DofList& queued, RunHost& host, Ex
   state.runState = RunState::Running;
   RunSummary summary;
   DestinationGuard guard(list);
-  ProblemSink problems(sink, host, summary.problems);
+  ProblemSink problems(sink, host, summary.problems, guard);
   try {
     groups(list, guard, problems, summary);
   } catch (...) {

@@ -299,10 +299,10 @@ std::string SpreadsheetText(std::string_view text) {
 
 std::string ListEntryCsv(const ListEntry& e) {
   const std::string fields[] = {
-      SpreadsheetText(e.file), e.format, e.dataset ? Number(e.dataset) : "",
+      SpreadsheetText(EscapedName(e.file)), e.format, e.dataset ? Number(e.dataset) : "",
       e.datasets ? Number(e.datasets) : "", e.kind, e.dataLength, e.points, e.xStart, e.xEnd,
       e.xUnit, e.dofA, e.dofB, SpreadsheetText(e.headerText1), SpreadsheetText(e.headerText2),
-      Number(e.size), SpreadsheetText(e.problem)};
+      Number(e.size), SpreadsheetText(TerminalText(e.problem))};
   std::string line;
   for (const auto& f : fields) {
     if (&f != fields) line += ',';
@@ -312,7 +312,7 @@ std::string ListEntryCsv(const ListEntry& e) {
 }
 
 std::string ListEntryText(const ListEntry& e) {
-  std::string line = e.file;
+  std::string line = EscapedName(e.file);
   if (e.datasets) line += " [" + Number(e.dataset) + "/" + Number(e.datasets) + "]";
   if (e.format == "ORVA" || e.format == "UFF") line += "  " + e.format;
   if (!e.kind.empty()) line += (e.format == "analyser" ? "  " : " ") + e.kind;
@@ -326,7 +326,7 @@ std::string ListEntryText(const ListEntry& e) {
     line += "  \"" + e.headerText1 + "\"";
   line += "  " + Number(e.size) + " bytes";
   if (!e.problem.empty()) line += "  " + e.problem;
-  return ShownText(line) + "\n";
+  return TerminalText(line) + "\n";
 }
 
 void KindCounter::Add(const ListEntry& e) {

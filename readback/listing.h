@@ -61,10 +61,11 @@ bool ListFolder(const std::filesystem::path& dir, bool recursive,
 // tab or a carriage return (which a spreadsheet reads as a formula) gets a leading "'".
 std::string SpreadsheetText(std::string_view text);
 
-// A CSV row: the file name, header texts and problem as SpreadsheetText gives them, every
-// other cell as it is.
+// A CSV row: the file name (escaped as EscapedName escapes it), header texts and problem as
+// SpreadsheetText gives them, every other cell as it is.
 std::string ListEntryCsv(const ListEntry& e);
-// A text line: control characters (names may hold any byte) escaped as ShownText escapes them.
+// A text line: the file name escaped as EscapedName escapes it (names may hold any byte), the
+// rest as TerminalText shows it.
 std::string ListEntryText(const ListEntry& e);
 
 // The counts that follow the text form: one line per kind, then the problems.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace kt {
 namespace {
@@ -98,6 +100,27 @@ TEST(CommandLine, BadCommandLinesAreRefusedWithAReason) {
   }
   EXPECT_TRUE(Parse({"--help"}).options);
   EXPECT_TRUE(Parse({"--version"}).options);
+}
+
+// Labels on the command line are taken as written; the message says how one is written.
+TEST(CommandLine, LabelOptionsTakeALabelAsWritten) {
+  for (const char* option : {"--dof-a", "--dof-b", "--fixed-dof"}) {
+    for (const char* bad : {"1,5X", "1-2X", "1XY", "1 5X", "1e1X", "X1", "3277X", "0X", ""}) {
+      const auto p = Parse({option, bad, "a.dat"});
+      EXPECT_FALSE(p.options) << option << " " << bad;
+      EXPECT_EQ(p.error, std::string("bad value for ") + option + ": '" + bad +
+                             "': a DOF label is an optional \"-\", a whole point number from 1 "
+                             "to 3276 and one direction letter of XYZRTP");
+    }
+    for (const auto& [given, taken] : {std::pair{"-12Y", "-12Y"}, std::pair{" 3276z ", "3276Z"}}) {
+      const auto p = Parse({option, given, "a.dat"});
+      ASSERT_TRUE(p.options) << option << " " << given << ": " << p.error;
+      const std::optional<std::string>& label = std::string(option) == "--dof-a"   ? p.options->dofA
+                                                : std::string(option) == "--dof-b" ? p.options->dofB
+                                                                                   : p.options->fixedDof;
+      EXPECT_EQ(label, taken);
+    }
+  }
 }
 
 // One thread per core unless told, never none.

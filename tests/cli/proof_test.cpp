@@ -675,6 +675,15 @@ TEST_F(ProofTest, ADofTableQueuesItsRowsAndABadRowQueuesNothing) {
   EXPECT_TRUE(Outputs().empty());
 }
 
+TEST_F(ProofTest, VerifyOnlyIntoAFileSaysItIsNoFolder) {
+  const fs::path file = root_ / "afile";
+  WriteFileBytes(file, "not a folder");
+  const Outcome o = Run(Queue({"--dest", file.string(), "--verify-only"}));
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "kt2710-translate: the destination " + file.string() +
+                       " is a file, not a folder: it holds no outputs to verify\n");
+}
+
 TEST_F(ProofTest, ListingAFolderOfOutputsAndSources) {
   ASSERT_EQ(Run(Queue({"--format", "uff", "--uff-single", "all.asc"})).status, 0);
   const Outcome csv = Run({"--list", "--csv", out_.string()});

@@ -371,8 +371,8 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"AValueTooLargeAfterScaling",
                    {"--setup", "huge.txt", "--source", "SRC", "--cal-a", "100"},
                    1,
-                   {"File I/O Error.Please check the path. HUGE.DAT: value 2 is too large after "
-                    "scaling by the calibration factor"},
+                   {"File I/O Error.Please check the path. HUGE.DAT: the value at point 2 is too large "
+                    "after scaling by the calibration factor"},
                    {"001Y009Z.FRF", "003X.APS"}},
         StatusCase{"AnEmptySetupFile",
                    {"--setup", "empty.txt", "--source", "SRC"},
@@ -382,7 +382,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"DestinationCannotBeCreated",
                    {"--setup", "run.txt", "--source", "SRC", "--dest", "SRC/H1.DAT/out"},
                    1,
-                   {"Cannot create the destination folder. SRCDIR/H1.DAT/out: path not found"},
+                   {"Cannot create the destination folder. SRCDIR/H1.DAT/out: is not a folder"},
                    {}},
         StatusCase{"UnreadableSetupFile",
                    {"--setup", "absent.txt", "--source", "SRC"},
@@ -922,6 +922,22 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--format", "uff", "--uff-single", "all.uff"}, false, "all.uff", true}),
     [](const auto& testInfo) { return std::string(testInfo.param.what); });
 
+// Stored setup files rely on the window's lenient reading of a label; only options and
+// tables take labels as written.
+TEST_F(TranslateTest, SetupFilesKeepTheLenientReadingOfLabels) {
+  WriteFileBytes(root_ / "lenient.txt",
+                 "H1.DAT\r\nChan.A:1,5X\r\nChan.B:1 5Y\r\n\r\n"
+                 "C2.DAT\r\nChan.A:1e1X\r\nChan.B:1XY\r\n\r\n");
+  const Outcome o = Translate({"--setup", (root_ / "lenient.txt").string(), "--source",
+                               src_.string(), "-q"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(Outputs(), (Files{{"001X015Y.FRF", OrvaSize(8)}, {"010X001X.COH", OrvaSize(4)}}));
+  const Outcome refused = Translate({"--source", src_.string(), "--dof-a", "1,5X", "h1.dat"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("bad value for --dof-a: '1,5X': a DOF label is"), std::string::npos)
+      << refused.err;
+}
+
 TEST_F(TranslateTest, DryRunPrintsTheDofListAndWritesNothing) {
   const Outcome o = Translate({"--source", src_.string(), "--dry-run", "h1.dat", "C2.DAT"});
   EXPECT_EQ(o.status, 0);
@@ -1228,7 +1244,9 @@ TEST_F(TranslateTest, NoOutputReplacesAFileTheRunReads) {
         "uff", "--nodes", nodes},
        src_ / "geometry.asc",
        "geometry.asc: would replace queued source geometry.asc, which the run reads", 1,
-       "File I/O Error.75 geometry.asc: would replace a file this run reads", 0},
+       "File I/O Error.75 geometry.asc: would replace queued source geometry.asc, which the run "
+       "reads",
+       0},
       {"the geometry file over the node table",
        [&] { WriteFileBytes(out_ / "geometry.asc", ReadFileBytes(nodes)); },
        {"--setup", setup, "--source", src, "--dest", out, "--format", "uff", "--nodes",
@@ -1236,14 +1254,20 @@ TEST_F(TranslateTest, NoOutputReplacesAFileTheRunReads) {
        out_ / "geometry.asc",
        "geometry.asc: would replace the node table " + (out_ / "geometry.asc").string() +
            ", which the run reads",
-       1, "File I/O Error.75 geometry.asc: would replace a file this run reads", 4},
+       1,
+       "File I/O Error.75 geometry.asc: would replace the node table " +
+           (out_ / "geometry.asc").string() + ", which the run reads",
+       4},
       {"an output over the setup file",
        [&] { WriteFileBytes(out_ / "001Y009Z.FRF", ReadFileBytes(setup)); },
        {"--setup", (out_ / "001Y009Z.FRF").string(), "--source", src, "--dest", out},
        out_ / "001Y009Z.FRF",
        "#1 001Y009Z.FRF: would replace the setup file " + (out_ / "001Y009Z.FRF").string() +
            ", which the run reads",
-       1, "File I/O Error.75 001Y009Z.FRF: would replace a file this run reads", 3},
+       1,
+       "File I/O Error.75 001Y009Z.FRF: would replace the setup file " +
+           (out_ / "001Y009Z.FRF").string() + ", which the run reads",
+       3},
       {"an output over a hard link to a source",
        [&] {
          std::error_code ec;
@@ -1253,7 +1277,8 @@ TEST_F(TranslateTest, NoOutputReplacesAFileTheRunReads) {
        {"--setup", setup, "--source", src, "--dest", out},
        out_ / "001Y009Z.FRF",
        "#1 001Y009Z.FRF: would replace queued source H1.DAT, which the run reads", 1,
-       "File I/O Error.75 001Y009Z.FRF: would replace a file this run reads", 3},
+       "File I/O Error.75 001Y009Z.FRF: would replace queued source H1.DAT, which the run reads",
+       3},
       {"the single file over the DOF table",
        [&] { WriteFileBytes(out_ / "dofs.csv", "H1.DAT,1X,9Z\r\n"); },
        {"--dof-table", (out_ / "dofs.csv").string(), "--source", src, "--dest", out, "--format",
@@ -1270,6 +1295,58 @@ TEST_F(TranslateTest, NoOutputReplacesAFileTheRunReads) {
        "kt2710-translate: the single UFF file's name 't.csv' names the trace table " +
            (out_ / "t.csv").string() + ", which the run reads; give another name",
        2, "", 1},
+      // The saved setup file is guarded as every output is; the run goes on without it.
+      {"the saved setup file over a queued source given in lower case",
+       [] {},
+       {"--source", src, "--dest", out, "--save-setup", (src_ / "H1.DAT").string(), "h1.dat",
+        "c2.dat"},
+       src_ / "H1.DAT",
+       (src_ / "H1.DAT").string() + ": would replace queued source H1.DAT, which the run reads",
+       1,
+       "File Close erorr.75 " + (src_ / "H1.DAT").string() +
+           ": would replace queued source H1.DAT, which the run reads",
+       2},
+      {"the saved setup file over the setup file read",
+       [] {},
+       {"--setup", setup, "--source", src, "--dest", out, "--save-setup", setup},
+       setup,
+       setup + ": would replace the setup file " + setup + ", which the run reads",
+       1,
+       "File Close erorr.75 " + setup + ": would replace the setup file " + setup +
+           ", which the run reads",
+       3},
+      {"the saved setup file over the DOF table",
+       [&] { WriteFileBytes(root_ / "dofs.csv", "H1.DAT,1X,9Z\r\n"); },
+       {"--dof-table", (root_ / "dofs.csv").string(), "--source", src, "--dest", out,
+        "--save-setup", (root_ / "dofs.csv").string()},
+       root_ / "dofs.csv",
+       (root_ / "dofs.csv").string() + ": would replace the DOF table " +
+           (root_ / "dofs.csv").string() + ", which the run reads",
+       1,
+       "File Close erorr.75 " + (root_ / "dofs.csv").string() + ": would replace the DOF table " +
+           (root_ / "dofs.csv").string() + ", which the run reads",
+       1},
+      {"the saved setup file over the node table",
+       [] {},
+       {"--setup", setup, "--source", src, "--dest", out, "--format", "uff", "--nodes", nodes,
+        "--save-setup", nodes},
+       nodes,
+       nodes + ": would replace the node table " + nodes + ", which the run reads",
+       1,
+       "File Close erorr.75 " + nodes + ": would replace the node table " + nodes +
+           ", which the run reads",
+       4},
+      {"the saved setup file over the trace table",
+       [&] { WriteFileBytes(root_ / "t.csv", "1,8,1,2\n"); },
+       {"--setup", setup, "--source", src, "--dest", out, "--format", "uff", "--nodes", nodes,
+        "--traces", (root_ / "t.csv").string(), "--save-setup", (root_ / "t.csv").string()},
+       root_ / "t.csv",
+       (root_ / "t.csv").string() + ": would replace the trace table " +
+           (root_ / "t.csv").string() + ", which the run reads",
+       1,
+       "File Close erorr.75 " + (root_ / "t.csv").string() + ": would replace the trace table " +
+           (root_ / "t.csv").string() + ", which the run reads",
+       4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -107,6 +107,8 @@ TEST(FailureTable, EachCauseIsSaidOneWayAndShownWithItsNumber) {
   EXPECT_EQ(from(std::errc::too_many_symbolic_link_levels), Failure::TooManyLinks);
   EXPECT_EQ(from(std::errc::no_space_on_device), Failure::DiskFull);
   EXPECT_EQ(from(std::errc::read_only_file_system), Failure::ReadOnlyFileSystem);
+  // A part of the path is a file: said so, not "path not found".
+  EXPECT_EQ(from(std::errc::not_a_directory), Failure::NotAFolder);
 }
 
 #ifndef _WIN32

@@ -44,6 +44,47 @@ TEST(DofLabel, CodesAndWhatCanBeEncoded) {
   }
 }
 
+// Labels given as batch options or in a DOF table: taken as written, or refused.
+TEST(DofLabel, AsWrittenOrNotAtAll) {
+  const struct {
+    const char* text;
+    std::optional<std::string> label;
+  } cases[] = {
+      {"1X", "1X"},
+      {"-12Y", "-12Y"},
+      {" 3276z ", "3276Z"},
+      {"\t-3276p\t", "-3276P"},
+      {"007T", "007T"},
+      // Each of these the lenient reading takes as another DOF, or as none.
+      {"1,5X", std::nullopt},   // 1X
+      {"1-2X", std::nullopt},   // 1X
+      {"1XY", std::nullopt},    // 1X
+      {"1 5X", std::nullopt},   // 15X
+      {"1e1X", std::nullopt},   // 10X
+      {"X1", std::nullopt},     // 0X
+      {"1.0X", std::nullopt},
+      {"+1X", std::nullopt},
+      {"--1X", std::nullopt},
+      {"- 1X", std::nullopt},
+      {"3277X", std::nullopt},  // its code leaves 16 bits
+      {"99999999999999999999X", std::nullopt},
+      {"0X", std::nullopt},
+      {"-0Y", std::nullopt},
+      {"1A", std::nullopt},
+      {"12", std::nullopt},
+      {"X", std::nullopt},
+      {"", std::nullopt},
+      {"1X\n", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StrictDofLabel(c.text), c.label) << c.text;
+    // Whatever is taken encodes as it reads.
+    if (c.label) {
+      EXPECT_TRUE(EncodeDofLabel(*c.label)) << c.text;
+    }
+  }
+}
+
 TEST(DofCode, ReadsBackPointDirectionAndLetter) {
   struct Case {
     std::int16_t code;

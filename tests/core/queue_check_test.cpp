@@ -164,12 +164,12 @@ TEST_F(QueueCheckTest, TheDestinationMustBeWritableOrBeMadeByTheRun) {
   settings_.DestinationPath = (root_ / "plain").string();
   EXPECT_EQ(Texts(true), std::vector<std::string>{settings_.DestinationPath +
                                                   ": is not a folder"});
+  // A part of the path that is a file is named, not "path not found".
   settings_.DestinationPath = (root_ / "plain" / "out").string();
-  ASSERT_EQ(Texts(true).size(), 1u);
-  EXPECT_EQ(Texts(true)[0].rfind(settings_.DestinationPath +
-                                     ": the destination folder cannot be made: ",
-                                 0),
-            0u);
+  EXPECT_EQ(Texts(true), std::vector<std::string>{settings_.DestinationPath +
+                                                  ": the destination folder cannot be made: " +
+                                                  (root_ / "plain").string() +
+                                                  " is not a folder"});
 
   settings_.DestinationPath.clear();
   EXPECT_EQ(Texts(true), std::vector<std::string>{"no destination folder is set"});

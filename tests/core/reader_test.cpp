@@ -420,18 +420,19 @@ TEST(ReadMeasurementBytes, AFiniteValueScaledOutOfRangeFailsTheRead) {
   constexpr float kMax = std::numeric_limits<float>::max();
   const Case cases[] = {
       {"FRF 3e38 times 100", 131, {1, 3.0e38f, 2}, {0, 0, 0}, Calibrated(100, 1, false),
-       "H.DAT: value 1 is too large after scaling by the calibration factor"},
+       "H.DAT: the value at point 1 is too large after scaling by the calibration factor"},
       {"negative, in the imaginary part: numbered after the real parts", 131, {1, 2, 3},
        {0, 0, -3.0e38f}, Calibrated(100, 1, false),
-       "H.DAT: value 5 is too large after scaling by the calibration factor"},
+       "H.DAT: the value at point 2 (its imaginary part) is too large after scaling by the "
+       "calibration factor"},
       {"the first of several", 131, {1, 2e38f, 3e38f}, {3e38f, 0, 0}, Calibrated(10, 1, false),
-       "H.DAT: value 1 is too large after scaling by the calibration factor"},
+       "H.DAT: the value at point 1 is too large after scaling by the calibration factor"},
       {"CPS with a factor of 1e-300", 125, {1e-6f, 0, 0}, {0, 0, 0}, Calibrated(1e-300, 1, false),
-       "H.DAT: value 0 is too large after scaling by the calibration factor"},
+       "H.DAT: the value at point 0 is too large after scaling by the calibration factor"},
       {"zero times an infinite scale", 125, {0, 0, 0}, {0, 0, 0}, Calibrated(1e-320, 1, false),
-       "H.DAT: value 0 is too large after scaling by the calibration factor"},
+       "H.DAT: the value at point 0 is too large after scaling by the calibration factor"},
       {"APS by the roving channel", 121, {3.0e38f, 0, 0}, {}, Calibrated(1, 0.1, true),
-       "H.DAT: value 0 is too large after scaling by the calibration factor"},
+       "H.DAT: the value at point 0 is too large after scaling by the calibration factor"},
       {"the largest float times 1 stays", 131, {kMax, -kMax, 0}, {kMax, 0, 0},
        Calibrated(1, 1, false), nullptr},
       {"scaled down stays", 131, {kMax, 0, 0}, {0, 0, 0}, Calibrated(1, 100, false), nullptr},
@@ -476,11 +477,11 @@ TEST(ReadMeasurementBytes, TheCompleteProfileRefusesWhatItsScaleToSiCannotTake) 
   const auto complete = UffProfile::Complete, classic = UffProfile::Classic;
   const Case cases[] = {
       {"TIME 3e38 in g", 101, {1, 3.0e38f, 2}, {}, 1, 1, kG, complete,
-       "H.DAT: value 1 is too large in SI units"},
+       "H.DAT: the value at point 1 is too large in SI units"},
       {"APS 1e10 over a factor of 1e-20 squared", 121, {0, 1e10f, 0}, {}, 1e-20, 1, kN, complete,
-       "H.DAT: value 1 is too large in SI units"},
+       "H.DAT: the value at point 1 is too large in SI units"},
       {"CPS imaginary part, numbered after the real parts", 125, {1, 2, 3}, {0, 0, 4e36f}, 0.1,
-       0.1, kN, complete, "H.DAT: value 5 is too large in SI units"},
+       0.1, kN, complete, "H.DAT: the value at point 2 (its imaginary part) is too large in SI units"},
       {"CPS factors 1e-200: their product underflows, 0 would become NaN", 125, {0, 0, 0},
        {0, 0, 0}, 1e-200, 1e-200, kN, complete,
        "H.DAT: the calibration factors (A 1e-200, B 1e-200) give a scale to SI units that is 0 "
@@ -571,7 +572,10 @@ TEST(ReadMeasurementBytes, EveryValueIsScaledAsOneScalingOfItGivesIt) {
                                           << " points, run " << run);
           if (outOfRange) {
             ASSERT_EQ(outcome, ReadOutcome::Failed);
-            EXPECT_EQ(why.number, static_cast<std::int64_t>(*outOfRange));
+            // Named by its point, and as the imaginary part past the real parts.
+            const std::size_t points = f.re.size();
+            EXPECT_EQ(why.number, static_cast<std::int64_t>(*outOfRange % points));
+            EXPECT_EQ(why.detail, *outOfRange >= points ? std::string(kImaginaryPart) : "");
             continue;
           }
           ASSERT_EQ(outcome, ReadOutcome::Read);

@@ -116,6 +116,48 @@ TEST_F(SetupFileTest, FileWithLfEndsLoadsAsItLooks) {
   EXPECT_EQ(list2, twoFiles_);
 }
 
+// What a text editor may save: UTF-8 with its mark loads; UTF-16 is refused saying so, never
+// read as names of single bytes between NULs.
+TEST_F(SetupFileTest, AUtf8MarkIsSkippedAndUtf16TextIsRefusedSayingSo) {
+  const std::string text =
+      "A001.DAT\r\nChan.A:1X\r\nChan.B:12Y\r\n\r\nA002.DAT\r\nChan.A:2X\r\nChan.B:12Y\r\n\r\n";
+  const auto utf16 = [&text](bool littleEndian) {
+    std::string bytes;
+    for (const char c : text) bytes += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool loads;
+  } cases[] = {
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + text, true},
+      {"UTF-16 little-endian with its mark", "\xFF\xFE" + utf16(true), false},
+      {"UTF-16 big-endian with its mark", "\xFE\xFF" + utf16(false), false},
+      {"UTF-16 little-endian without a mark", utf16(true), false},
+      {"a mark alone", "\xFF\xFE", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto file = dir_ / "editor.txt";
+    Write(file, c.bytes);
+    DofList list1{"OLD.DAT"}, list2{"OLD.DAT", "Chan.A:1X", "Chan.B:1X", ""};
+    EXPECT_EQ(LoadSetupFile(file, list1, list2, sink_), c.loads);
+    if (c.loads) {
+      EXPECT_EQ(list2, twoFiles_);
+      EXPECT_EQ(list1, (DofList{"A001.DAT", "A002.DAT"}));
+      EXPECT_TRUE(sink_.messages.empty());
+    } else {
+      EXPECT_EQ(list2, (DofList{"OLD.DAT", "Chan.A:1X", "Chan.B:1X", ""}));
+      ASSERT_EQ(sink_.messages.size(), 1u);
+      EXPECT_EQ(sink_.messages[0].reason,
+                file.string() + ": the file is UTF-16 text, which a setup file is not; save it "
+                                "as ANSI or UTF-8 text");
+      ExpectOneMessage("File Open error.5", file);
+    }
+  }
+}
+
 TEST_F(SetupFileTest, EmptyListAndEmptyFile) {
   const auto file = dir_ / "empty.txt";
   Write(file, "an older and longer file\r\n");

@@ -52,5 +52,36 @@ TEST(ShownText, LineBreaksStayOnlyWhenAsked) {
   EXPECT_EQ(ShownText(ShownText("\x1b")), "\\x1b");  // shown twice, shown the same
 }
 
+// What reaches a terminal: printable UTF-8 only. A name escaped for a listing reads back to
+// one name: its backslashes are escaped too.
+TEST(TerminalText, OnlyPrintableUtf8ReachesATerminal) {
+  const struct {
+    const char* what;
+    std::string text;
+    std::string terminal;  // TerminalText
+    std::string name;      // EscapedName
+  } cases[] = {
+      {"plain", "H01X.DAT", "H01X.DAT", "H01X.DAT"},
+      {"UTF-8 of two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+       "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+      {"a raw C1 byte", "a\x9b" "31m", "a\\x9b31m", "a\\x9b31m"},
+      {"C1 as a character", "a\xC2\x9b", "a\\xc2\\x9b", "a\\xc2\\x9b"},
+      {"8-bit text", "\xE9t\xE9", "\\xe9t\\xe9", "\\xe9t\\xe9"},
+      {"a cut sequence, then ASCII", "\xE2\x82" "A", "\\xe2\\x82A", "\\xe2\\x82A"},
+      {"overlong and surrogate", "\xC0\xAF\xED\xA0\x80", "\\xc0\\xaf\\xed\\xa0\\x80",
+       "\\xc0\\xaf\\xed\\xa0\\x80"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", "\\xf4\\x90\\x80\\x80", "\\xf4\\x90\\x80\\x80"},
+      {"C0 and DEL", "\x1b\x07\x7f\t", "\\x1b\\x07\\x7f\\t", "\\x1b\\x07\\x7f\\t"},
+      {"a backslash", "a\\x1b", "a\\x1b", "a\\\\x1b"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TerminalText(c.text), c.terminal) << c.what;
+    EXPECT_EQ(EscapedName(c.text), c.name) << c.what;
+  }
+  // Two names that differ are shown differently.
+  EXPECT_NE(EscapedName("a\x1b"), EscapedName("a\\x1b"));
+  EXPECT_EQ(TerminalText(TerminalText("\x9b")), "\\x9b");
+}
+
 }  // namespace
 }  // namespace kt

@@ -164,9 +164,11 @@ TEST(ListingCsv, TextCellsThatAreFormulasToASpreadsheetAreMadeText) {
     e.problem = lead + "x";
     const std::string row = ListEntryCsv(e);
     const auto cell = [](const std::string& text) { return CsvField("'" + text); };
-    EXPECT_EQ(row, cell(lead + "SUM(A1).dat") + ",ORVA,,,FRF,,,-5,,,-1X,+2Y," +
+    // A tab or CR in a name or problem is escaped, which leaves nothing to guard.
+    const std::string escaped = lead == "\t" ? "\\t" : lead == "\r" ? "\\r" : "'" + lead;
+    EXPECT_EQ(row, CsvField(escaped + "SUM(A1).dat") + ",ORVA,,,FRF,,,-5,,,-1X,+2Y," +
                        cell(lead + "cmd|' /C calc'!A0") + "," + cell(lead + "2") + ",0," +
-                       cell(lead + "x") + "\r\n")
+                       CsvField(escaped + "x") + "\r\n")
         << lead;
   }
   ListEntry plain;
@@ -191,6 +193,44 @@ TEST_F(Listing, TheTextFormEscapesControlCharactersInNames) {
   EXPECT_NE(text.find("\\x1b]0;title\\x07.dat  FRF"), std::string::npos) << text;
   EXPECT_NE(text.find("two\\nlines.dat  FRF"), std::string::npos) << text;
   EXPECT_NE(text.find("c1\\xc2\\x9b31m.dat  FRF"), std::string::npos) << text;
+}
+
+// Every byte a terminal could act on, or that is not UTF-8, is escaped in both forms, and a
+// backslash too, so that each shown name reads back to exactly one name.
+TEST_F(Listing, NamesAreEscapedSoThatEachReadsBackToOneName) {
+  const std::string h = MakeAnalyserFile(Analyser("x", 131, 2, 50));
+  const struct {
+    std::string name;
+    std::string shown;
+  } names[] = {
+      {"a\x9b" "31m.dat", "a\\x9b31m.dat"},             // the 8-bit CSI, raw
+      {"c1\xC2\x9B.dat", "c1\\xc2\\x9b.dat"},          // the same as a character
+      {"\x1b[2J.dat", "\\x1b[2J.dat"},
+      {"bel\x07.dat", "bel\\x07.dat"},
+      {"del\x7f.dat", "del\\x7f.dat"},
+      {"bad\xC3(.dat", "bad\\xc3(.dat"},                // a cut sequence
+      {"latin\xE9.dat", "latin\\xe9.dat"},
+      {"back\x1b.dat", "back\\x1b.dat"},                // ESC
+      {"back\\x1b.dat", "back\\\\x1b.dat"},            // a backslash, "x1b"
+      {"caf\xC3\xA9.dat", "caf\xC3\xA9.dat"},           // UTF-8 shows as it is
+  };
+  for (const auto& n : names) WriteBytes(dir_ / "sub" / n.name, h);
+  std::string text = "\n", csv = "\n";  // so that every line follows a line end
+  ASSERT_TRUE(ListFolder(dir_ / "sub", false, [&](const ListEntry& e) {
+    text += ListEntryText(e);
+    csv += ListEntryCsv(e);
+  }, nullptr));
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.shown);
+    EXPECT_NE(text.find("\n" + n.shown + "  FRF  DataLength 2"), std::string::npos) << text;
+    EXPECT_NE(csv.find("\n" + n.shown + ",analyser,"), std::string::npos) << csv;
+  }
+  for (const std::string* out : {&text, &csv}) {
+    EXPECT_EQ(out->find('\x1b'), std::string::npos);
+    EXPECT_EQ(out->find('\x9b'), std::string::npos);
+    EXPECT_EQ(out->find('\x07'), std::string::npos);
+    EXPECT_EQ(out->find('\x7f'), std::string::npos);
+  }
 }
 
 // Links back up the tree are not followed: each folder is listed once, and the link is named.

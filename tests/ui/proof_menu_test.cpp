@@ -23,6 +23,7 @@
 #include "ui/main/measurement_windows.h"
 #include "ui/main/open_save_dialog.h"
 #include "core/tables.h"
+#include "core/texts.h"
 #include "ui/main/translate_flow.h"
 #include "ui/views/measurement_display.h"
 
@@ -44,6 +45,7 @@ class ProofMenuTest : public QObject, private kt::test::WindowFixture {
   void savedTableLoadsBackAsTheSameQueue();
   void aBadRowIsNamedAndTheQueueStays();
   void aLabelThatCannotBeEncodedIsNotSaved();
+  void aLenientlyTypedLabelIsNotSavedAsATable();
   void verifiedRunOfTheSampleSetHasNoProblems();
   void translatedFilesShowInTheDisplay();
   void anOpenedFileIsTitledWithItsOwnDofs();
@@ -111,7 +113,8 @@ void ProofMenuTest::aBadRowIsNamedAndTheQueueStays() {
   finish(open(window_->loadDofTableAction()), QStringLiteral("bad.csv"));
   QCOMPARE(queue().list2(), before);
   QCOMPARE(sink_.count(), 1);
-  QCOMPARE(sink_.messages[0].text, std::string("row 2, channel B: X3 is not a DOF label"));
+  QCOMPARE(sink_.messages[0].text, std::string("row 2, channel B: X3 is not a DOF label (") +
+                                        kt::texts::kStrictLabelRule + ")");
 }
 
 void ProofMenuTest::aLabelThatCannotBeEncodedIsNotSaved() {
@@ -121,7 +124,21 @@ void ProofMenuTest::aLabelThatCannotBeEncodedIsNotSaved() {
   finish(open(window_->saveDofTableAction()), QStringLiteral("dofs.csv"));
   QCOMPARE(read(QStringLiteral("dofs.csv")), QByteArray("(missing)"));
   QCOMPARE(sink_.count(), 1);
-  QCOMPARE(sink_.messages[0].text, std::string("row 2, channel A: 4000X is not a DOF label"));
+  QCOMPARE(sink_.messages[0].text,
+           std::string("entry 2 (A002.DAT), channel A: 4000X is not a DOF label (") +
+               kt::texts::kStrictLabelRule + ")");
+}
+
+void ProofMenuTest::aLenientlyTypedLabelIsNotSavedAsATable() {
+  // The window reads "1 5X" as 15X; a table would refuse it, so it is not saved as one.
+  queue().setText(kt::DofBox::ChannelA, "1 5X");
+  queue().addAll(std::vector<std::string>{"A001.DAT"});
+  finish(open(window_->saveDofTableAction()), QStringLiteral("dofs.csv"));
+  QCOMPARE(read(QStringLiteral("dofs.csv")), QByteArray("(missing)"));
+  QCOMPARE(sink_.count(), 1);
+  QCOMPARE(sink_.messages[0].text,
+           std::string("entry 1 (A001.DAT), channel A: 1 5X is not a DOF label (") +
+               kt::texts::kStrictLabelRule + ")");
 }
 
 void ProofMenuTest::verifiedRunOfTheSampleSetHasNoProblems() {

@@ -62,6 +62,7 @@ class SetupMenuTest : public QObject, private kt::test::WindowFixture {
   void saveAsProposesASetupName();
   void replacingAFileAsksFirst_data();
   void replacingAFileAsksFirst();
+  void aQueuedFileIsNeverSavedOver();
   void typedPathIsTakenAsThatPath_data();
   void typedPathIsTakenAsThatPath();
   void cancelLeavesEverythingAsItWas();
@@ -355,6 +356,27 @@ void SetupMenuTest::replacingAFileAsksFirst() {
     QCOMPARE(read(QStringLiteral("new.txt")), Joined(queue().list2(), "\r\n"));
   }
   QCOMPARE(sink_.count(), 0);
+}
+
+void SetupMenuTest::aQueuedFileIsNeverSavedOver() {
+  queueTwoFiles();
+  write(QStringLiteral("A002.DAT"), "analyser bytes");
+  OpenSaveDialog* save = open(kSaveSetupAs);
+  QVERIFY(QTest::qWaitForWindowExposed(save));
+  // The question about replacing a file comes first, as for any file.
+  answerNextQuestion(QMessageBox::Yes);
+  finish(save, QStringLiteral("A002.DAT"));
+
+  QCOMPARE(questions_, 1);
+  QCOMPARE(sink_.count(), 1);
+  QCOMPARE(sink_.messages[0].text, std::string("File Close erorr.75"));
+  QVERIFY2(QString::fromStdString(sink_.messages[0].reason)
+               .endsWith(QStringLiteral("would replace queued source A002.DAT, which the run reads")),
+           sink_.messages[0].reason.c_str());
+  QCOMPARE(read(QStringLiteral("A002.DAT")), QByteArray("analyser bytes"));
+  QCOMPARE(window_->findChildren<OpenSaveDialog*>().size(), 1);
+  QTest::mouseClick(save->cmdOpenSave(kt::OpenSaveButton::Cancel), Qt::LeftButton);
+  flush();
 }
 
 void SetupMenuTest::typedPathIsTakenAsThatPath_data() {

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QMessageBox>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "core/dof_labelling.h"
 #include "core/message_sink.h"
 #include "core/program_state.h"
+#include "core/run_inputs.h"
 #include "core/setup_file.h"
 #include "core/texts.h"
 #include "core/dof_table.h"
@@ -65,7 +67,11 @@ bool DofListFiles::loadSetup(const std::filesystem::path& file) {
 }
 
 bool DofListFiles::saveSetup(const std::filesystem::path& file) {
-  if (!SaveSetupFile(file, labelling_.list2(), sink_)) return false;
+  // A file of the queue (or a table the settings name) is never written over, as no output
+  // of a run is.
+  auto inputs = std::make_shared<RunInputs>(labelling_.list2());
+  inputs->Use(state_.settings);
+  if (!SaveSetupFile(file, labelling_.list2(), sink_, inputs)) return false;
   lastSetupName_ = QString::fromStdU16String(file.filename().u16string());
   return true;
 }
