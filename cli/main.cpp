@@ -295,8 +295,9 @@ int Main(const std::vector<std::string>& args) {
 
   // The problems the run does not report itself, told before it starts; warnings only. Only
   // outputs of their own can be written twice: a run into the single UFF file has none, and
-  // without geometry its files are then read by the run alone.
-  if (o.settings.exportOrva || !o.settings.uffSingleFile || o.settings.WritesGeometry()) {
+  // without geometry its files are then read by the run alone; nor has a run into the MATLAB file.
+  if (!o.settings.exportMat &&
+      (o.settings.exportOrva || !o.settings.uffSingleFile || o.settings.WritesGeometry())) {
     for (const auto& problem : CheckBeforeRun(list, o.settings, setupFiles, true).problems)
       if (problem.problem.kind == FileProblemKind::RepeatedOutput ||
           problem.problem.kind == FileProblemKind::NodeNotInTable)

@@ -674,6 +674,7 @@ ExportResult VerifyingExporter::Check(const Pending& p, const ExportSettings& se
                                       ExportResult result, MessageSink& sink,
                                       const PreparedExport* prepared) {
   if (!result.written) return result;
+  if (settings.exportMat) return result;  // the MATLAB file is read back whole, when it is in place
   if (!settings.exportOrva && settings.uffSingleFile) {
     if (single_.empty()) {
       singleSettings_ = settings;
@@ -736,7 +737,7 @@ void VerifyingExporter::Prepare(const Measurement& m, const DofList& list, int g
   // the building thread, by the same readers and comparisons.
   const bool uffSingle = !settings.exportOrva && settings.uffSingleFile;
   const bool complete = !settings.exportOrva && settings.uffProfile == UffProfile::Complete;
-  if (out.ready && !uffSingle && !complete) {
+  if (out.ready && !uffSingle && !complete && !settings.exportMat) {
     p.built = true;
     p.builtSettings = settings;
     p.builtReason = VerifyOutputBytes(out.bytes, out.fileName,
