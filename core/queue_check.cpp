@@ -159,15 +159,12 @@ std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& 
   if (auto problem = DestinationProblem(settings.DestinationPath, makesDestination))
     problems.push_back({{}, std::move(*problem)});
 
-  // The MATLAB file, like the single UFF file, is the run's one output.
-  const bool perFile = !settings.exportMat && (settings.exportOrva || !settings.uffSingleFile);
+  const bool perFile = settings.exportOrva || !settings.uffSingleFile;
   // The files the run reads, which no output may replace.
   RunInputs inputs(list);
   inputs.Use(settings);
   if (!perFile) {
-    const std::string& single =
-        settings.exportMat ? settings.matFileName : settings.uffSingleFileName;
-    if (auto blocked = BlockedOutput(settings.DestinationPath, single, inputs))
+    if (auto blocked = BlockedOutput(settings.DestinationPath, settings.uffSingleFileName, inputs))
       problems.push_back({{}, std::move(*blocked)});
   } else if (settings.WritesGeometry()) {
     const std::string geometry = GeometryFileName(settings.UffExtension);
