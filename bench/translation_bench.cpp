@@ -327,6 +327,61 @@ Figures TranslateAndCopy(const Set& set, const fs::path& out, const fs::path& co
   return fig;
 }
 
+// The whole set as one MATLAB file, then a plain copy of the same volume: every input read
+// whole and the file's bytes written as one file.
+struct MatFigures {
+  double seconds = 1e300;
+  double copy = 1e300;
+  double peakMB = 0;
+  double fileMB = 0;
+};
+
+MatFigures MatAndCopy(const fs::path& root, int reps) {
+  const Set set = MakeSet(root, 2000, 800);
+  const fs::path out = root / "mat-out", copy = root / "mat-copy";
+  fs::create_directories(out);
+  fs::create_directories(copy);
+  ExportSettings settings;
+  settings.sourceDirectory = set.src.string();
+  settings.DestinationPath = out.string();
+  settings.exportMat = true;
+  settings.matFileName = "set.mat";
+  MatFigures fig;
+  std::vector<char> buffer, output;
+  for (int r = 0; r < reps; ++r) {
+    EmptyFolder(out);
+    int failures = 0;
+    RestartPeakMemory();
+    fig.seconds = std::min(fig.seconds, Seconds([&] {
+      ProgramState state;
+      BenchHost host(settings);
+      FileExporter exporter;
+      CountingSink sink;
+      const RunSummary s = RunTranslationAhead(state, set.list, host, exporter, sink, 1);
+      failures += sink.count + s.skipped;
+    }));
+    fig.peakMB = std::max(fig.peakMB, PeakSinceRestartMegabytes());
+    std::error_code ec;
+    const auto bytes = fs::file_size(out / "set.mat", ec);
+    if (failures != 0 || ec) {
+      std::fprintf(stderr, "kt2710-bench: the MATLAB file was not written\n");
+      std::exit(1);
+    }
+    fig.fileMB = static_cast<double>(bytes) / kMB;
+    output.assign(static_cast<std::size_t>(bytes), ' ');
+    EmptyFolder(copy);
+    fig.copy = std::min(fig.copy, Seconds([&] {
+      std::size_t size = 0;
+      for (const auto& name : set.names)
+        if (!ReadWhole(set.src / name, buffer, size)) std::exit(1);
+      if (!WriteWhole(copy / "set.mat", output.data(), output.size())) std::exit(1);
+    }));
+  }
+  fs::remove_all(out);
+  fs::remove_all(copy);
+  return fig;
+}
+
 double ReaderAlone(const Set& set, int reps) {
   ExportSettings settings;
   settings.sourceDirectory = set.src.string();
@@ -1103,6 +1158,12 @@ int Main(int argc, char** argv) {
                 perFileCalls.perFile, perFileCalls.detail.c_str());
   else
     std::printf("  %-52s %8s    (%s)\n", perFileRow, "-", perFileCalls.detail.c_str());
+  const MatFigures mat = MatAndCopy(root, std::min(reps, 3));
+  std::printf("  %-52s %8.2fx   aim at most 1.2 %s; peak %.1f MB for a %.1f MB file, aim under "
+              "twice %s\n",
+              "MATLAB file / plain copy, 2000 FRFs of DL 800", mat.seconds / mat.copy,
+              verdict(mat.seconds <= 1.2 * mat.copy), mat.peakMB, mat.fileMB,
+              verdict(mat.peakMB < 2 * mat.fileMB));
   std::printf("  %-52s %8.1f MB\n", "peak memory (ru_maxrss)", PeakMegabytes());
   fs::remove_all(root);
   return 0;

@@ -32,6 +32,7 @@
 #include "core/translation_run.h"
 #include "core/dof_table.h"
 #include "export/exporter.h"
+#include "export/mat_export.h"
 #include "readback/listing.h"
 #include "readback/verifier.h"
 #include "kt2710/version.h"
@@ -50,6 +51,67 @@ extern "C" void OnStopSignal(int number) {
 }
 
 // One line per message on stderr: the program's own text, then the file it concerns.
+class QuietSink : public MessageSink {
+ public:
+  void Show(const Message&) override {}
+};
+
+// What the MATLAB file of the queue would leave out of its FRF matrix or cannot hold: each
+// queued file converted as the run would, the matrix worked out as the writer does.
+std::vector<std::string> MatFileProblems(const DofList& list, const ExportSettings& settings) {
+  QuietSink quiet;  // unreadable files are the check's own problems already
+  std::vector<MatMeasurement> queue;
+  for (int g = 0; g < GroupCount(list); ++g) {
+    Measurement m;
+    if (ReadMeasurement(m, list, 4 * g, settings, quiet) != ReadOutcome::Read) continue;
+    PreparedExport prepared;
+    PrepareMatMeasurement(m, LineOf(list, 4 * g, 1), LineOf(list, 4 * g, 2), settings, prepared,
+                          quiet);
+    if (prepared.ready) queue.push_back(std::move(prepared.matMeasurement));
+  }
+  std::vector<std::string> problems;
+  const std::string name = settings.matFileName;
+  const MatNotes notes = MatNotesOf(queue);
+  auto joined = [](const std::vector<std::string>& names) {
+    std::string text;
+    for (const auto& n : names) text += (text.empty() ? "" : ", ") + n;
+    return text;
+  };
+  if (!notes.otherAxis.empty())
+    problems.push_back(name + ": " + FillText(texts::kMatOtherAxis, {joined(notes.otherAxis)}));
+  if (!notes.otherUnits.empty())
+    problems.push_back(name + ": " + FillText(texts::kMatOtherUnits,
+                                              {notes.frfUnit, joined(notes.otherUnits)}));
+  for (const auto& r : notes.repeated)
+    problems.push_back(name + ": " + FillText(texts::kMatRepeatedPair,
+                                              {r.kind, r.response, r.reference, joined(r.sources)}));
+  // The sizes: the matrix of the first axis, every measurement's values.
+  std::uint64_t nf = 0, points = 0, complexPoints = 0;
+  std::vector<std::int16_t> responses, references;
+  const MatMeasurement* axis = nullptr;
+  auto add = [](std::vector<std::int16_t>& codes, std::int16_t code) {
+    if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
+  };
+  for (const MatMeasurement& m : queue) {
+    points += m.points;
+    if (m.complex) complexPoints += m.points;
+    if (m.kind != MeasurementKind::Frf && m.kind != MeasurementKind::Coh) continue;
+    if (!axis) {
+      axis = &m;
+      nf = m.points;
+    }
+    if (m.xStart != axis->xStart || m.xIncrement != axis->xIncrement || m.points != axis->points)
+      continue;
+    add(responses, m.dofCodeB);
+    add(references, m.dofCodeA);
+  }
+  if (auto past = MatVariablePastLimit(nf, responses.size(), references.size(), points,
+                                       complexPoints))
+    problems.push_back(FillText(texts::kMatTooLarge,
+                                {name, past->variable, std::to_string(past->bytes)}));
+  return problems;
+}
+
 class StderrSink : public MessageSink {
  public:
   explicit StderrSink(bool terminal) : terminal_(terminal) {}
@@ -275,7 +337,11 @@ int Main(const std::vector<std::string>& args) {
     problems.insert(problems.end(), found.problems.begin(), found.problems.end());
     for (const auto& problem : problems)
       std::fprintf(stderr, "%s\n", TerminalText(QueueProblemText(problem)).c_str());
-    return problems.empty() ? 0 : 1;
+    const std::vector<std::string> matProblems =
+        o.settings.exportMat ? MatFileProblems(list, o.settings) : std::vector<std::string>{};
+    for (const auto& problem : matProblems)
+      std::fprintf(stderr, "%s\n", TerminalText(problem).c_str());
+    return problems.empty() && matProblems.empty() ? 0 : 1;
   }
   if (!o.saveSetup.empty()) {
     // Guarded as the run's outputs are: a refused setup file is one refused output, and the
@@ -319,8 +385,9 @@ int Main(const std::vector<std::string>& args) {
 
   // The problems the run does not report itself, told before it starts; warnings only. Only
   // outputs of their own can be written twice: a run into the single UFF file has none, and
-  // without geometry its files are then read by the run alone.
-  if (o.settings.exportOrva || !o.settings.uffSingleFile || o.settings.WritesGeometry()) {
+  // without geometry its files are then read by the run alone; nor has a run into the MATLAB file.
+  if (!o.settings.exportMat &&
+      (o.settings.exportOrva || !o.settings.uffSingleFile || o.settings.WritesGeometry())) {
     for (const auto& problem : CheckBeforeRun(list, o.settings, setupFiles, true).problems)
       if (problem.problem.kind == FileProblemKind::RepeatedOutput ||
           problem.problem.kind == FileProblemKind::NodeNotInTable)

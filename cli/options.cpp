@@ -63,7 +63,9 @@ const char* UsageText() {
          "  --source DIR        folder of the analyser files (default: the current folder)\n"
          "  --dest DIR          destination folder, made when missing (default: the current\n"
          "                      folder)\n"
-         "  --format orva|uff   export format (default orva)\n"
+         "  --format orva|uff|mat  export format (default orva); mat: the whole queue\n"
+         "                      as one MATLAB file (MAT-file Level 5)\n"
+         "  --mat-file NAME.mat the MATLAB file's name (default file.mat)\n"
          "  --uff-ext EXT       asc, unv or uff (default asc)\n"
          "  --uff-single NAME   all UFF datasets of the run into the one file NAME\n"
          "  --uff-profile classic|complete\n"
@@ -123,10 +125,12 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
       {"--dest", [&](const std::string& v) { o.settings.DestinationPath = v; return !v.empty(); }},
       {"--format",
        [&](const std::string& v) {
-         if (v != "orva" && v != "uff") return false;
-         o.settings.exportOrva = v == "orva";
+         if (v != "orva" && v != "uff" && v != "mat") return false;
+         o.settings.exportMat = v == "mat";
+         if (v != "mat") o.settings.exportOrva = v == "orva";
          return true;
        }},
+      {"--mat-file", [&](const std::string& v) { o.settings.matFileName = v; return !v.empty(); }},
       {"--uff-ext",
        [&](const std::string& v) {
          if (v != "asc" && v != "unv" && v != "uff") return false;

@@ -64,8 +64,15 @@ function(kt_wine_environment out)
   set(${out} "${environment}" PARENT_SCOPE)
 endfunction()
 
+# A test that is a script run by a program (the documentation check, the SciPy reading of the
+# MATLAB file):
+#   kt_add_script_test(NAME COMMAND program args... [DEPENDS targets...])
+# Not registered when cross-compiling: the script runs on the build machine's programs.
 function(kt_add_script_test name)
-  cmake_parse_arguments(ARG "" "" "COMMAND" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "COMMAND;DEPENDS" ${ARGN})
+  if(CMAKE_CROSSCOMPILING)
+    return()
+  endif()
   add_test(NAME ${name} COMMAND ${ARG_COMMAND} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set_tests_properties(${name} PROPERTIES TIMEOUT 120)
 endfunction()

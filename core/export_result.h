@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "core/mat_measurement.h"
+
 namespace kt {
 
 struct ExportResult {
@@ -20,6 +22,8 @@ struct PreparedExport {
   std::string fileName;  // the output file's name in per-file mode
   std::string bytes;     // the whole ORVA file, or the UFF dataset's text
   std::string uffDescription;  // the complete UFF profile's file description (dataset 151)
+  bool mat = false;  // a measurement for the run's MATLAB file, in matMeasurement
+  MatMeasurement matMeasurement;
 
   // Ready for the next measurement; the buffer keeps its memory.
   void Clear() {
@@ -28,6 +32,8 @@ struct PreparedExport {
     fileName.clear();
     bytes.clear();
     uffDescription.clear();
+    mat = false;
+    matMeasurement = {};
   }
 };
 

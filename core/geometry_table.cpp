@@ -76,7 +76,7 @@ std::optional<TableProblem> ForEachRow(std::string_view text, std::string_view f
 }  // namespace
 
 bool ExportSettings::WritesGeometry() const {
-  return !exportOrva && geometry && !geometry->empty();
+  return !exportMat && !exportOrva && geometry && !geometry->empty();
 }
 
 bool Geometry::HasNode(int label) const {

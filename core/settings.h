@@ -37,6 +37,10 @@ struct ExportSettings {
   std::string UffExtension = "asc";            // Combo1's choice
   UffProfile uffProfile = UffProfile::Classic;  // "Complete UFF (units, header)" checked
   bool uffBinary = false;                       // "Binary UFF (58b)" checked
+  // "MATLAB file" checked: the run writes the whole queue into one .mat file, in place of
+  // ORVA or UFF files.
+  bool exportMat = false;
+  std::string matFileName = "file.mat";
   // "Geometry...": the two tables as chosen, and what was read from them (null or empty:
   // no geometry is written).
   std::string nodesFile;
@@ -49,9 +53,11 @@ struct ExportSettings {
   // Set by a run for its writers: the files it reads, never replaced by an output.
   std::shared_ptr<ProtectedFiles> protectedFiles;
 
-  // The complete profile scales from the values as the file holds them, so the reader keeps
-  // those too.
-  bool KeepsRawData() const { return !exportOrva && uffProfile == UffProfile::Complete; }
+  // The complete profile (and the MATLAB file, which takes its values) scales from the values
+  // as the file holds them, so the reader keeps those too.
+  bool KeepsRawData() const {
+    return exportMat || (!exportOrva && uffProfile == UffProfile::Complete);
+  }
 
   // UFF output with a node or trace table: the geometry datasets are written.
   bool WritesGeometry() const;

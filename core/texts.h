@@ -163,4 +163,14 @@ inline constexpr const char* kVerifyDestinationNotAFolder =
 inline constexpr const char* kOpenTranslatedTitle = "Open Translated File";
 inline constexpr const char* kOpenTranslatedFailed = "The file cannot be shown.";
 
+// The MATLAB file of a run.
+inline constexpr const char* kMatTitle = "MATLAB file";
+inline constexpr const char* kMatOtherAxis = "not in the FRF matrix: other frequency axis: %1";
+inline constexpr const char* kMatOtherUnits = "not in the FRF matrix: other units than %1: %2";
+inline constexpr const char* kMatRepeatedPair =
+    "%1 for response %2 over reference %3 more than once: %4; the matrix holds the last";
+inline constexpr const char* kMatTooLarge =
+    "%1 is not written: its variable %2 would take %3 bytes, past the 2 GiB a MAT-file "
+    "variable holds; write UFF files instead";
+
 }  // namespace kt::texts

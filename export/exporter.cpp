@@ -1,6 +1,7 @@
 #include "export/exporter.h"
 
 #include "core/dof_list.h"
+#include "export/mat_export.h"
 #include "export/orva_writer.h"
 
 namespace kt {
@@ -10,7 +11,9 @@ void FileExporter::Prepare(const Measurement& m, const DofList& list, int groupI
                            MessageSink& sink) const {
   const std::string_view lineA = LineOf(list, groupIndex, 1);
   const std::string_view lineB = LineOf(list, groupIndex, 2);
-  if (settings.exportOrva)
+  if (settings.exportMat)
+    PrepareMatMeasurement(m, lineA, lineB, settings, out, sink);
+  else if (settings.exportOrva)
     PrepareOrvaFile(m, lineA, lineB, settings, out, sink);
   else
     PrepareUffDataset(m, lineA, lineB, settings, out, sink);
@@ -18,10 +21,17 @@ void FileExporter::Prepare(const Measurement& m, const DofList& list, int groupI
 
 ExportResult FileExporter::Commit(const PreparedExport& prepared, const ExportSettings& settings,
                                   bool lastGroup, MessageSink& sink) {
-  if (prepared.orva) return CommitOrvaFile(prepared, settings, sink);
-  return uff_.CommitDataset(prepared, settings, lastGroup, sink);
+  if (prepared.mat) return mat_.Commit(prepared, settings, lastGroup, sink);
+  ExportResult result = prepared.orva ? CommitOrvaFile(prepared, settings, sink)
+                                      : uff_.CommitDataset(prepared, settings, lastGroup, sink);
+  if (lastGroup) mat_.Close(sink);
+  if (!prepared.ready && settings.exportMat) result.currentFileName = settings.matFileName;
+  return result;
 }
 
-void FileExporter::EndRun(MessageSink& sink) { uff_.CloseSingleFile(sink); }
+void FileExporter::EndRun(MessageSink& sink) {
+  uff_.CloseSingleFile(sink);
+  mat_.Close(sink);
+}
 
 }  // namespace kt

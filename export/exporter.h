@@ -1,8 +1,9 @@
 #pragma once
-// The two writers behind the run's exporter interface: ORVA or UFF by the settings in force
-// for each measurement, and the single UFF file kept across the run.
+// The writers behind the run's exporter interface: ORVA, UFF or the MATLAB file by the settings
+// in force for each measurement, and the single UFF file and the MATLAB file kept across the run.
 
 #include "core/translation_run.h"
+#include "export/mat_export.h"
 #include "export/uff_writer.h"
 
 namespace kt {
@@ -18,9 +19,11 @@ class FileExporter : public StagedExporter {
                       bool lastGroup, MessageSink& sink) override;
 
   bool SingleFileOpen() const { return uff_.SingleFileOpen(); }
+  bool MatFileOpen() const { return mat_.Open(); }
 
  private:
   UffWriter uff_;
+  MatWriter mat_;
 };
 
 }  // namespace kt

@@ -158,11 +158,22 @@ void AppendDataLines(const FilledRecords& filled, const Measurement& measurement
 }
 
 
+}  // namespace
+
+UffOptions UffOptionsOf(const ExportSettings& settings) {
+  return {settings.uffProfile, settings.uffBinary, settings.channels, settings.RovingChannel()};
+}
+
+bool UffWritesRealData(const UffOptions& options, MeasurementKind kind) {
+  return options.profile == UffProfile::Complete && !IsTwoPart(kind);
+}
+
 // The values the data section holds, complex ones as Re, Im pairs: classic takes the points
 // as the reader scaled them, complete the raw points through SiValue. Points beyond those
 // stored are 0.
-std::vector<float> OrdinateValues(const FilledRecords& filled, const Measurement& measurement,
-                                  const UffOptions& options, bool real) {
+std::vector<float> UffOrdinateValues(const FilledRecords& filled, const Measurement& measurement,
+                                     const UffOptions& options) {
+  const bool real = UffWritesRealData(options, filled.kind);
   const std::size_t count = PointCount(filled);
   std::vector<float> values(real ? count : 2 * count, 0.0f);
   const bool complete = options.profile == UffProfile::Complete;
@@ -182,15 +193,15 @@ std::vector<float> OrdinateValues(const FilledRecords& filled, const Measurement
   return values;
 }
 
-}  // namespace
-
-UffOptions UffOptionsOf(const ExportSettings& settings) {
-  return {settings.uffProfile, settings.uffBinary, settings.channels, settings.RovingChannel()};
+float UffAbscissaIncrement(const FilledRecords& filled) {
+  const FunctionRecordSet& r = filled.records;
+  const double span =
+      static_cast<double>(r.abscissa.XEnd) - static_cast<double>(r.abscissa.XStart);
+  return r.header.NumPoints == 1 ? 0.0f : static_cast<float>(span / (r.header.NumPoints - 1.0));
 }
 
-bool UffWritesRealData(const UffOptions& options, MeasurementKind kind) {
-  return options.profile == UffProfile::Complete && !IsTwoPart(kind);
-}
+std::size_t UffPointCount(const FilledRecords& filled) { return PointCount(filled); }
+
 
 void AppendUffDataset(const FilledRecords& filled, const Measurement& measurement,
                       std::string& out) {
@@ -204,7 +215,7 @@ void AppendUffDataset(const FilledRecords& filled, const Measurement& measuremen
   const bool complete = options.profile == UffProfile::Complete;
   const bool real = UffWritesRealData(options, filled.kind);
   std::vector<float> values;
-  if (options.binary || complete) values = OrdinateValues(filled, measurement, options, real);
+  if (options.binary || complete) values = UffOrdinateValues(filled, measurement, options);
 
   AppendShortLine("    -1", out);
   if (options.binary) {
@@ -268,10 +279,7 @@ void AppendUffDataset(const FilledRecords& filled, const Measurement& measuremen
   dof.AppendTo(out);
 
   const int numPoints = h.NumPoints;
-  const double span =
-      static_cast<double>(r.abscissa.XEnd) - static_cast<double>(r.abscissa.XStart);
-  const float increment =
-      numPoints == 1 ? 0.0f : static_cast<float>(span / (numPoints - 1.0));
+  const float increment = UffAbscissaIncrement(filled);
   Line form;
   form.PutRight(1, 10, real ? 2 : 5);
   form.PutRight(11, 10, numPoints);

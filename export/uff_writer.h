@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/atomic_file.h"
 #include "core/export_result.h"
@@ -35,6 +36,16 @@ UffOptions UffOptionsOf(const ExportSettings& settings);
 // The complete profile writes TIME, APS and COH as real data (ordinate data type 2); every
 // other dataset is complex (5).
 bool UffWritesRealData(const UffOptions& options, MeasurementKind kind);
+
+// The values a dataset's data section holds, complex ones as Re, Im pairs: classic takes the
+// points as the reader scaled them, complete the raw points through SiValue. Points beyond
+// those stored are 0.
+std::vector<float> UffOrdinateValues(const FilledRecords& filled, const Measurement& measurement,
+                                     const UffOptions& options);
+// The abscissa increment record 7 writes: the span over NumPoints - 1, as float32.
+float UffAbscissaIncrement(const FilledRecords& filled);
+// The points a dataset writes: NumPoints, at least one.
+std::size_t UffPointCount(const FilledRecords& filled);
 
 // The dataset as the options ask:
 //  - complete: records 6 to 10 with the kind's DOFs, data type and units, values in SI from

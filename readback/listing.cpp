@@ -1,5 +1,7 @@
 #include "readback/listing.h"
 
+#include "readback/mat_file_reader.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -136,6 +138,37 @@ void ListOrva(ListEntry& e, const std::string& head) {
   e.headerText1 = ListedText(c->Title);
 }
 
+// A MATLAB file: one entry per variable, its class and size.
+void ListMat(ListEntry base, RegularFileReader& f, std::string bytes,
+             const std::function<void(const ListEntry&)>& out) {
+  base.format = "MAT";
+  if (base.size > kMaxUffListBytes) {
+    base.problem = "too large to list its variables";
+    out(base);
+    return;
+  }
+  if (!ReadRest(f, bytes, base.size)) {
+    base.problem = "cannot be read";
+    out(base);
+    return;
+  }
+  const MatReadResult read = ReadMatFile(bytes);
+  if (!read.content) {
+    base.problem = read.problem;
+    out(base);
+    return;
+  }
+  const auto& variables = read.content->variables;
+  for (std::size_t k = 0; k < variables.size(); ++k) {
+    ListEntry e = base;
+    e.dataset = static_cast<int>(k + 1);
+    e.datasets = static_cast<int>(variables.size());
+    e.kind = "variable " + variables[k].name + " " + MatValueSummary(variables[k].value);
+    e.size = variables[k].bytes;
+    out(e);
+  }
+}
+
 void ListUff(ListEntry base, RegularFileReader& f, std::string bytes,
              const std::function<void(const ListEntry&)>& out) {
   base.format = "UFF";
@@ -220,7 +253,10 @@ void ListFile(const fs::path& file, const std::string& shownName,
     out(e);
     return;
   }
-  if (LooksLikeOrva(head)) {
+  if (head.starts_with("MATLAB 5.0 MAT-file")) {
+    ListMat(e, f, std::move(head), out);
+    return;
+  } else if (LooksLikeOrva(head)) {
     ListOrva(e, head);
   } else if (LooksLikeUff(head)) {
     ListUff(e, f, std::move(head), out);
@@ -314,13 +350,14 @@ std::string ListEntryCsv(const ListEntry& e) {
 std::string ListEntryText(const ListEntry& e) {
   std::string line = EscapedName(e.file);
   if (e.datasets) line += " [" + Number(e.dataset) + "/" + Number(e.datasets) + "]";
-  if (e.format == "ORVA" || e.format == "UFF") line += "  " + e.format;
+  if (e.format == "ORVA" || e.format == "UFF" || e.format == "MAT") line += "  " + e.format;
   if (!e.kind.empty()) line += (e.format == "analyser" ? "  " : " ") + e.kind;
   if (!e.dataLength.empty()) line += "  DataLength " + e.dataLength;
   if (!e.xStart.empty()) line += "  " + e.xStart + " to " + e.xEnd + (e.xUnit.empty() ? "" : " ") + e.xUnit;
   if (!e.dofA.empty() || !e.dofB.empty())
     line += "  A " + (e.dofA.empty() ? "-" : e.dofA) + " B " + (e.dofB.empty() ? "-" : e.dofB);
-  if (!e.format.empty() && e.format != "ORVA" && !e.kind.starts_with("dataset"))
+  if (!e.format.empty() && e.format != "ORVA" && e.format != "MAT" &&
+      !e.kind.starts_with("dataset"))
     line += "  \"" + e.headerText1 + "\" \"" + e.headerText2 + "\"";
   else if (e.format == "ORVA")
     line += "  \"" + e.headerText1 + "\"";
@@ -332,7 +369,8 @@ std::string ListEntryText(const ListEntry& e) {
 void KindCounter::Add(const ListEntry& e) {
   ++entries_;
   if (!e.problem.empty()) ++problems_;
-  if (!e.kind.empty() && !e.kind.starts_with("dataset")) ++kinds_[e.kind];
+  if (!e.kind.empty() && !e.kind.starts_with("dataset") && !e.kind.starts_with("variable"))
+    ++kinds_[e.kind];
 }
 
 std::string KindCounter::Text() const {

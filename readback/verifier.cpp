@@ -1,5 +1,7 @@
 #include "readback/verifier.h"
 
+#include "readback/mat_file_verifier.h"
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -574,7 +576,8 @@ VerifyOnlySummary VerifyOutputsInPlace(const DofList& list, const ExportSettings
                                        MessageSink& sink) {
   VerifyOnlySummary summary;
   summary.groups = GroupCount(list);
-  const bool single = !settings.exportOrva && settings.uffSingleFile;
+  const bool matFile = settings.exportMat;
+  const bool single = !matFile && !settings.exportOrva && settings.uffSingleFile;
   std::vector<Measurement> kept;  // the single file's measurements, in queue order
   std::vector<Expectation> expected;
   std::vector<std::pair<std::string, std::string>> keptLines;
@@ -606,7 +609,7 @@ VerifyOnlySummary VerifyOutputsInPlace(const DofList& list, const ExportSettings
       continue;
     }
     if (!firstText1) firstText1 = m.header.HeaderText1;
-    if (single) {
+    if (single || matFile) {
       kept.push_back(std::move(m));
       keptLines.emplace_back(lineA, lineB);
       continue;
@@ -622,7 +625,19 @@ VerifyOnlySummary VerifyOutputsInPlace(const DofList& list, const ExportSettings
       ++summary.verified;
     }
   }
-  if (!single && settings.WritesGeometry() && summary.groups > 0) {
+  if (matFile && !kept.empty()) {
+    for (std::size_t i = 0; i < kept.size(); ++i)
+      expected.push_back({&kept[i], keptLines[i].first, keptLines[i].second, settings});
+    const auto path = OutputPath(settings.DestinationPath, settings.matFileName);
+    auto reason = path ? VerifyMatFile(*path, expected) : std::optional<std::string>("no destination");
+    if (reason) {
+      ReportMismatch(settings.matFileName, *reason, sink);
+      summary.failed += static_cast<int>(kept.size());
+    } else {
+      summary.verified += static_cast<int>(kept.size());
+    }
+  }
+  if (!single && !matFile && settings.WritesGeometry() && summary.groups > 0) {
     const std::string name = GeometryFileName(settings.UffExtension);
     const auto path = OutputPath(settings.DestinationPath, name);
     auto reason = path ? VerifyGeometryFile(*path, settings, firstText1.value_or(""))
@@ -674,6 +689,15 @@ ExportResult VerifyingExporter::Check(const Pending& p, const ExportSettings& se
                                       ExportResult result, MessageSink& sink,
                                       const PreparedExport* prepared) {
   if (!result.written) return result;
+  if (settings.exportMat) {
+    // The MATLAB file is read back whole, once it is in place.
+    if (mat_.empty()) {
+      matSettings_ = settings;
+      matName_ = result.currentFileName;
+    }
+    mat_.push_back(p);
+    return result;
+  }
   if (!settings.exportOrva && settings.uffSingleFile) {
     if (single_.empty()) {
       singleSettings_ = settings;
@@ -722,9 +746,24 @@ void VerifyingExporter::CheckSingleFile(MessageSink& sink) {
   single_.clear();
 }
 
+void VerifyingExporter::CheckMatFile(MessageSink& sink) {
+  if (mat_.empty()) return;
+  std::vector<Expectation> expected;
+  expected.reserve(mat_.size());
+  for (const auto& p : mat_) expected.push_back({&p.measurement, p.lineA, p.lineB, matSettings_});
+  if (const auto path = OutputPath(matSettings_.DestinationPath, matName_)) {
+    if (auto reason = VerifyMatFile(*path, expected)) {
+      ++mismatches_;
+      ReportMismatch(matName_, *reason, sink);
+    }
+  }
+  mat_.clear();
+}
+
 void VerifyingExporter::EndRun(MessageSink& sink) {
   inner_.EndRun(sink);
   CheckSingleFile(sink);
+  CheckMatFile(sink);
 }
 
 void VerifyingExporter::Prepare(const Measurement& m, const DofList& list, int groupIndex,
@@ -736,7 +775,7 @@ void VerifyingExporter::Prepare(const Measurement& m, const DofList& list, int g
   // the building thread, by the same readers and comparisons.
   const bool uffSingle = !settings.exportOrva && settings.uffSingleFile;
   const bool complete = !settings.exportOrva && settings.uffProfile == UffProfile::Complete;
-  if (out.ready && !uffSingle && !complete) {
+  if (out.ready && !uffSingle && !complete && !settings.exportMat) {
     p.built = true;
     p.builtSettings = settings;
     p.builtReason = VerifyOutputBytes(out.bytes, out.fileName,

@@ -119,6 +119,11 @@ class VerifyingExporter : public StagedExporter {
   std::vector<Pending> single_;
   ExportSettings singleSettings_;
   std::string singleName_;
+  // The same for the MATLAB file, read back once the run has put it in place.
+  std::vector<Pending> mat_;
+  ExportSettings matSettings_;
+  std::string matName_;
+  void CheckMatFile(MessageSink& sink);
   int mismatches_ = 0;
   bool geometryChecked_ = false;  // the geometry file beside per-file outputs, once a run
 };

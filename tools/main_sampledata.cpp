@@ -1,5 +1,6 @@
 // kt2710-sampledata DIR: writes the sample set of analyser files into DIR, and beside them the
-// structure's geometry (nodes.csv, traces.csv).
+// structure's geometry (nodes.csv, traces.csv), a DOF table queuing the set (dof-table.csv)
+// and the structure's modes (modes.csv).
 
 #include <cstdio>
 #include <cstring>
@@ -11,8 +12,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: kt2710-sampledata DIR\n"
-    "Writes the sample set of analyser files and the structure's node and trace tables into\n"
-    "DIR, made when missing. A folder whose name starts with '-' is given as ./-NAME.\n";
+    "Writes the sample set of analyser files, the structure's node and trace tables, a DOF\n"
+    "table queuing the set and the structure's modes into DIR, made when missing.\n"
+    "A folder whose name starts with '-' is given as ./-NAME.\n";
 
 }  // namespace
 
@@ -30,6 +32,8 @@ int main(int argc, char** argv) {
     for (const auto& path : kt::WriteSampleSet(argv[1]))
       std::printf("%s\n", path.string().c_str());
     for (const auto& path : kt::WriteSampleGeometry(argv[1]))
+      std::printf("%s\n", path.string().c_str());
+    for (const auto& path : kt::WriteSampleTables(argv[1]))
       std::printf("%s\n", path.string().c_str());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kt2710-sampledata: %s\n", e.what());

@@ -1,8 +1,10 @@
 #include "tools/sample_data.h"
 
+#include <cstdio>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <complex>
 #include <numbers>
 #include <stdexcept>
@@ -327,6 +329,51 @@ std::vector<std::filesystem::path> WriteSampleGeometry(const std::filesystem::pa
   std::vector<std::filesystem::path> written;
   const std::pair<const char*, std::string> tables[] = {{"nodes.csv", SampleNodesCsv()},
                                                         {"traces.csv", SampleTracesCsv()}};
+  for (const auto& [name, text] : tables) {
+    const std::filesystem::path target = dir / name;
+    if (auto failure = WriteFileAtomically(target, text))
+      throw std::runtime_error("cannot write " + target.string() + ": " +
+                               FailureDescription(*failure));
+    written.push_back(target);
+  }
+  return written;
+}
+
+std::string SampleDofTableCsv() {
+  // Each hammer point's FRF and coherence alike: hammer (A) at the point, accelerometer (B) at
+  // 1Z; the time record and spectra of the blow at 1Z.
+  std::string table = "file,channel A DOF,channel B DOF\n";
+  const std::string fixed = DofText(kResponsePoint, kResponseDirection);
+  for (int point = 0; point < 4; ++point)
+    for (int direction = 0; direction < 3; ++direction)
+      for (const char* prefix : {"h", "c"})
+        table += prefix + PointName(point, direction) + ".dat," + DofText(point, direction) +
+                 "," + fixed + "\n";
+  for (const char* name : {"time01z.dat", "aps01z.dat", "cps01z.dat"})
+    table += std::string(name) + "," + fixed + "," + fixed + "\n";
+  return table;
+}
+
+std::string SampleModesCsv() {
+  const Bracket bracket;
+  std::string table = "mode,hz,dof,shape\n";
+  for (std::size_t r = 0; r < 3; ++r)
+    for (int point = 0; point < 4; ++point)
+      for (int direction = 0; direction < 3; ++direction) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%zu,%.6f,%s,%.6f\n", r + 1, bracket.NaturalHz(r),
+                      DofText(point, direction).c_str(), Participation(point, direction)[r]);
+        table += line;
+      }
+  return table;
+}
+
+std::vector<std::filesystem::path> WriteSampleTables(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  std::vector<std::filesystem::path> written;
+  const std::pair<const char*, std::string> tables[] = {{"dof-table.csv", SampleDofTableCsv()},
+                                                        {"modes.csv", SampleModesCsv()}};
   for (const auto& [name, text] : tables) {
     const std::filesystem::path target = dir / name;
     if (auto failure = WriteFileAtomically(target, text))

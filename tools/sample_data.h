@@ -56,4 +56,16 @@ std::string SampleTracesCsv();
 // Writes "nodes.csv" and "traces.csv" into dir (created if missing); returns their paths.
 std::vector<std::filesystem::path> WriteSampleGeometry(const std::filesystem::path& dir);
 
+// The sample set queued as a DOF table ("file,channel A DOF,channel B DOF"): each hammer
+// point's FRF and coherence with the hammer's DOF on A and 1Z on B, and the blow's TIME, APS
+// and CPS at 1Z on both.
+std::string SampleDofTableCsv();
+
+// The bracket's modes as the FRFs were computed from them: "mode,hz,dof,shape" rows, the
+// natural frequency and each point and direction's part in the mode (1/sqrt(kg)).
+std::string SampleModesCsv();
+
+// Writes "dof-table.csv" and "modes.csv" into dir (created if missing); returns their paths.
+std::vector<std::filesystem::path> WriteSampleTables(const std::filesystem::path& dir);
+
 }  // namespace kt

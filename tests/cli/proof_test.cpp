@@ -107,6 +107,10 @@ const std::vector<FormatCase>& Formats() {
         "--nodes", "../geometry/nodes.csv", "--traces", "../geometry/traces.csv", "--jobs", "2"}},
       {"complete_geometry",
        {"--format", "uff", "--uff-profile", "complete", "--nodes", "../geometry/nodes.csv"}},
+      {"mat", {"--format", "mat", "--mat-file", "all.mat"}},
+      {"mat_fixed_a_cal_units_jobs2",
+       {"--format", "mat", "--mat-file", "all.mat", "--fixed", "A", "--cal-a", "2.5", "--cal-b",
+        "0.1", "--unit-a", "lbf", "--unit-b", "g", "--jobs", "2"}},
       {"complete_binary_fixed_b_cal_units",
        {"--format", "uff", "--uff-profile", "complete", "--uff-binary", "--cal-a", "0.3",
         "--cal-b", "7", "--unit-b", "in/sec"}},
@@ -722,6 +726,116 @@ TEST_F(ProofTest, ListingAFolderOfOutputsAndSources) {
                           "kt2710-translate: " + AddBackslash(src_.string()) +
                           "y: a link to a folder already listed, not followed\n");
 #endif
+}
+
+}  // namespace
+}  // namespace kt
+
+namespace kt {
+namespace {
+
+const std::vector<std::string> kMat = {"--format", "mat", "--mat-file", "all.mat"};
+
+// Where a variable's name lies in the MATLAB file: its name element's first byte.
+std::size_t MatNameAt(const std::string& b, const std::string& name) {
+  std::string element;
+  if (name.size() <= 4) {
+    element = {1, 0, static_cast<char>(name.size()), 0};  // miINT8, then the size
+    element += name;
+    element.resize(8, '\0');
+  } else {
+    element = {1, 0, 0, 0, static_cast<char>(name.size()), 0, 0, 0};
+    element += name;
+  }
+  return b.find(element);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mat, ProofCorruptions,
+    ::testing::Values(
+        Corruption{"mat_changed_frf_value", kMat,
+                   [](const auto& files) {
+                     EditFile(Named(files, "all.mat"), [](std::string& b) {
+                       // The tenth real value, after the name and the real part's tag.
+                       b[MatNameAt(b, "frf") + 8 + 8 + 8 * 9 + 3] ^= 0x10;
+                     });
+                   },
+                   "variable 'frf', (10, 1, 1) real part: file "},
+        Corruption{"mat_changed_direction", kMat,
+                   [](const auto& files) {
+                     EditFile(Named(files, "all.mat"), [](std::string& b) {
+                       b[MatNameAt(b, "reference_dir") + 8 + 16 + 8] ^= 0x04;
+                     });
+                   },
+                   "variable 'reference_dir', (1)"},
+        Corruption{"mat_changed_class", kMat,
+                   [](const auto& files) {
+                     EditFile(Named(files, "all.mat"), [](std::string& b) {
+                       // f's array flags: before its dimensions (16 bytes) and the flags' tag.
+                       b[MatNameAt(b, "f") - 16 - 8] = 7;
+                     });
+                   },
+                   "variable 'f' (3rd), array flags: class 7"},
+        Corruption{"mat_truncated", kMat,
+                   [](const auto& files) {
+                     EditFile(Named(files, "all.mat"),
+                              [](std::string& b) { b.resize(b.size() - 100); });
+                   },
+                   "variable 'measurements' (16th)"},
+        Corruption{"mat_byte_order", kMat,
+                   [](const auto& files) {
+                     EditFile(Named(files, "all.mat"), [](std::string& b) { b[126] = 'M'; });
+                   },
+                   "not a little-endian MAT-file"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.what); });
+
+// What the FRF matrix leaves out or holds once of two: named by --check, warned by the run,
+// whose file still holds every measurement and verifies.
+TEST_F(ProofTest, MatlabFileNamesOtherAxesAndRepeatedPairs) {
+  SampleFile other;
+  other.typeCode = 131;
+  other.dataLength = 100;
+  other.abscissaEnd = 200;
+  other.re.assign(101, 0.5f);
+  other.im.assign(101, -0.25f);
+  const std::string bytes = MakeAnalyserFile(other);
+  WriteFileBytes(src_ / "other.dat", bytes);
+  WriteFileBytes(root_ / "t.csv", "h01x.dat,1X,1Z\nh01y.dat,1X,1Z\nother.dat,2X,1Z\n");
+  const std::vector<std::string> args = {"--dof-table", (root_ / "t.csv").string(), "--source",
+                                         src_.string(), "-q", "--format", "mat", "--mat-file",
+                                         "m.mat"};
+  auto with = [&](const std::string& option) {
+    std::vector<std::string> a = args;
+    a.push_back(option);
+    return a;
+  };
+  const char* otherAxis = "not in the FRF matrix: other frequency axis: other.dat";
+  const char* repeated = "FRF for response 1Z over reference 1X more than once: h01x.dat, h01y.dat";
+  const Outcome checked = Run(with("--check"));
+  EXPECT_EQ(checked.status, 1);
+  EXPECT_NE(checked.err.find(otherAxis), std::string::npos) << checked.err;
+  EXPECT_NE(checked.err.find(repeated), std::string::npos) << checked.err;
+  EXPECT_TRUE(Outputs().empty());
+
+  const Outcome run = Run(with("--verify"));
+  EXPECT_NE(run.err.find(otherAxis), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(repeated), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("does not read back"), std::string::npos) << run.err;
+  ASSERT_EQ(Outputs().size(), 1u);
+  const Outcome listed = Run({"--list", out_.string()});
+  EXPECT_NE(listed.out.find("frf double 401x1x1 complex"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("measurements struct 1x3"), std::string::npos) << listed.out;
+}
+
+TEST_F(ProofTest, ListShowsAMatlabFilesVariablesAndSizes) {
+  ASSERT_EQ(Run(Queue(kMat)).status, 0);
+  const Outcome listed = Run({"--list", out_.string()});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_NE(listed.out.find("all.mat [3/16]  MAT variable f double 401x1  3"), std::string::npos)
+      << listed.out;
+  EXPECT_NE(listed.out.find("all.mat [16/16]  MAT variable measurements struct 1x27"),
+            std::string::npos)
+      << listed.out;
 }
 
 }  // namespace

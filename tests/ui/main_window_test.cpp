@@ -23,6 +23,7 @@
 #include "ui/controls/dir_list.h"
 #include "ui/controls/drive_list.h"
 #include "ui/controls/file_list.h"
+#include "ui/main/uff_options_binding.h"
 #include "ui/controls/twips.h"
 
 using kt::DirList;
@@ -61,6 +62,7 @@ class MainWindowTest : public QObject, private kt::test::WindowFixture {
   void exportFormatAndUffOptions_data();
   void exportFormatAndUffOptions();
   void typedExtensionWaitsForCheckBoxOrFormat();
+  void matlabFileIsAThirdFormatNamedInTheNameBox();
 
   void filterChangesTheSourceFiles();
   void filterBoxSelectsAllOnFocus();
@@ -363,6 +365,49 @@ void MainWindowTest::exportFormatAndUffOptions() {
     const QPoint centre = window_->text1()->geometry().center();
     QCOMPARE(window_->centralWidget()->childAt(centre), window_->text1());
   }
+}
+
+void MainWindowTest::matlabFileIsAThirdFormatNamedInTheNameBox() {
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  QAction* mat = window_->m2item(OptionsMenuItem::MatlabFile);
+  QCOMPARE(mat->objectName(), QStringLiteral("MatlabFile"));
+  QVERIFY(mat->isCheckable());
+  QVERIFY(!mat->isChecked());
+  QVERIFY(!window_->currentSettings().exportMat);  // ORVA stays the default
+
+  mat->trigger();
+  QVERIFY(mat->isChecked());
+  QVERIFY(!window_->m2item(OptionsMenuItem::ExportOrva)->isChecked());
+  QVERIFY(!window_->m2item(OptionsMenuItem::ExportUff)->isChecked());
+  QVERIFY(window_->currentSettings().exportMat);
+  QCOMPARE(window_->currentSettings().matFileName, std::string("file.mat"));
+  QVERIFY(!shown("Check1"));
+  QVERIFY(!shown("Combo1"));
+  QVERIFY(shown("Text1"));
+  QCOMPARE(window_->label2()->text(), QStringLiteral("File Name:"));
+
+  QTest::keyClicks(window_->text1(), QStringLiteral("x"));
+  QCOMPARE(window_->currentSettings().matFileName,
+           kt::MatFileNameOf(window_->text1()->text().toStdString()));
+  window_->text1()->setText(QStringLiteral("run.unv"));
+  QCOMPARE(window_->currentSettings().matFileName, std::string("run.mat"));
+  window_->updateStatusLine();
+  QVERIFY2(window_->statusLine()->text().contains(QStringLiteral("MATLAB file run.mat")),
+           qPrintable(window_->statusLine()->text()));
+
+  // Another format takes its place again; the MATLAB file is no longer written.
+  window_->m2item(OptionsMenuItem::ExportUff)->trigger();
+  QVERIFY(!mat->isChecked());
+  QVERIFY(!window_->currentSettings().exportMat);
+  QVERIFY(!window_->currentSettings().exportOrva);
+  QCOMPARE(window_->label2()->text(), QStringLiteral("File Extention:"));
+  mat->trigger();
+  window_->m2item(OptionsMenuItem::ExportOrva)->trigger();
+  QVERIFY(!mat->isChecked());
+  QVERIFY(window_->currentSettings().exportOrva);
+  QVERIFY(!window_->currentSettings().exportMat);
+  QVERIFY(!shown("Text1"));
 }
 
 void MainWindowTest::typedExtensionWaitsForCheckBoxOrFormat() {

@@ -269,6 +269,7 @@ void MainWindow::connectControls() {
   connect(m2item(ExportOrva), &QAction::triggered, this,
           [this] { chooseExportFormat(ExportOrva); });
   connect(m2item(ExportUff), &QAction::triggered, this, [this] { chooseExportFormat(ExportUff); });
+  connect(m2item(MatlabFile), &QAction::triggered, this, [this] { chooseExportFormat(MatlabFile); });
   connect(m2item(Version), &QAction::triggered, dialogs_, &OptionDialogs::showVersion);
   connect(m2item(Geometry), &QAction::triggered, dialogs_, &OptionDialogs::showGeometryDialog);
   connect(m2item(VerifyWritten), &QAction::toggled, flow_.get(), &TranslateFlow::setVerifyWritten);
@@ -478,6 +479,7 @@ void MainWindow::chooseExportFormat(OptionsMenuItem item) {
   // The clicked item is the one checked, also when it was checked already.
   m2item(OptionsMenuItem::ExportOrva)->setChecked(item == OptionsMenuItem::ExportOrva);
   m2item(OptionsMenuItem::ExportUff)->setChecked(item == OptionsMenuItem::ExportUff);
+  m2item(OptionsMenuItem::MatlabFile)->setChecked(item == OptionsMenuItem::MatlabFile);
   uffOptions_->formatChosen();
 }
 

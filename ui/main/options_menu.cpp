@@ -1,5 +1,7 @@
 #include "ui/main/options_menu.h"
 
+#include "ui/main/uff_options_binding.h"
+
 #include <QAction>
 #include <QMenu>
 #include <iterator>
@@ -32,6 +34,13 @@ constexpr OptionRow kOptionRows[] = {
     {BinaryUff, "m2item(10)", "Binary UFF (58b)", true, NotWhileSingleUffOpen,
      Choice<&ExportSettings::uffBinary, true, false>(), ", 58b"},
     {Geometry, "m2item(11)", "Geometry...", false, Always, {}, nullptr},
+    {MatlabFile, "MatlabFile", "&MATLAB File", true, Always,
+     {[](const ExportSettings& s) { return s.exportMat; },
+      [](ExportSettings& s, bool on) {
+        s.exportMat = on;
+        s.matFileName = MatFileNameOf(s.uffSingleFileName);
+      }},
+     nullptr},
     {VerifyWritten, "VerifyWritten", "Verify written files", true, Always, {}, nullptr},
 };
 

@@ -16,8 +16,8 @@ class QMenu;
 
 namespace kt {
 
-// The items of "&Options" in menu order, named m2item(i) by their position but for the last,
-// VerifyWritten (a new output option goes in before it).
+// The items of "&Options" in menu order, named m2item(i) by their position but for the ones
+// added since, MatlabFile and VerifyWritten (a new output option goes in before the last).
 enum class OptionsMenuItem {
   Factor,
   Display,
@@ -31,9 +31,10 @@ enum class OptionsMenuItem {
   CompleteUff,
   BinaryUff,
   Geometry,
+  MatlabFile,
   VerifyWritten
 };
-inline constexpr std::size_t kOptionsMenuItemCount = 13;
+inline constexpr std::size_t kOptionsMenuItemCount = 14;
 
 // What a run in progress does to an item.
 enum class RunRule {

@@ -60,6 +60,8 @@ StatusLine::StatusLine(QMainWindow& window, const ExportSettings& settings,
 }
 
 QString StatusLine::formatText(const ExportSettings& settings) {
+  if (settings.exportMat)
+    return tr("MATLAB file %1").arg(QString::fromStdString(settings.matFileName));
   if (settings.exportOrva) return tr("ORVA files");
   QString format = settings.uffSingleFile
                        ? tr("UFF into %1").arg(QString::fromStdString(settings.uffSingleFileName))

@@ -7,6 +7,11 @@
 
 namespace kt {
 
+std::string MatFileNameOf(const std::string& name) {
+  const auto dot = name.rfind('.');
+  return (dot == std::string::npos || dot == 0 ? name : name.substr(0, dot)) + ".mat";
+}
+
 UffOptionsBinding::UffOptionsBinding(QCheckBox* check1, QLabel* label2, QComboBox* combo1,
                                      QLineEdit* text1, ExportSettings& settings, QObject* parent)
     : QObject(parent), check1_(check1), label2_(label2), combo1_(combo1), text1_(text1),
@@ -24,6 +29,7 @@ UffOptionsBinding::UffOptionsBinding(QCheckBox* check1, QLabel* label2, QComboBo
   });
   connect(text1_, &QLineEdit::textChanged, this, [this](const QString& name) {
     settings_.uffSingleFileName = name.toStdString();
+    if (settings_.exportMat) settings_.matFileName = MatFileNameOf(settings_.uffSingleFileName);
     emit settingChanged();
   });
   connect(combo1_, &QComboBox::activated, this, [this] {
@@ -33,7 +39,17 @@ UffOptionsBinding::UffOptionsBinding(QCheckBox* check1, QLabel* label2, QComboBo
 }
 
 void UffOptionsBinding::formatChosen() {
-  if (!settings_.exportOrva) {
+  if (settings_.exportMat) {
+    // The MATLAB file takes its name from the single file's box.
+    settings_.matFileName = MatFileNameOf(settings_.uffSingleFileName);
+    check1_->hide();
+    combo1_->hide();
+    label2_->setText(QStringLiteral("File Name:"));
+    label2_->show();
+    text1_->show();
+    text1_->raise();
+    emit settingChanged();
+  } else if (!settings_.exportOrva) {
     check1_->show();
     label2_->show();
     applySingleFileChoice();
@@ -47,7 +63,9 @@ void UffOptionsBinding::formatChosen() {
 }
 
 void UffOptionsBinding::applySingleFileChoice() {
-  // Set from code while ORVA is chosen, the box changes the texts but shows no UFF option.
+  // Set from code while ORVA or MATLAB is chosen, the box changes the texts but shows no UFF
+  // option.
+  if (settings_.exportMat) return;
   const bool uff = !settings_.exportOrva;
   const bool single = check1_->isChecked();
   label2_->setText(single ? QStringLiteral("File Name:") : QStringLiteral("File Extention:"));

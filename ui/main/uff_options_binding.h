@@ -4,6 +4,7 @@
 // is chosen and kept in step with the settings.
 
 #include <QObject>
+#include <string>
 
 #include "core/settings.h"
 
@@ -13,6 +14,10 @@ class QLabel;
 class QLineEdit;
 
 namespace kt {
+
+// The MATLAB file's name from the single UFF file's name box: its name with .mat
+// ("file.asc" gives "file.mat").
+std::string MatFileNameOf(const std::string& name);
 
 class UffOptionsBinding : public QObject {
   Q_OBJECT
