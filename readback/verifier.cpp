@@ -540,29 +540,101 @@ std::optional<std::string> VerifyOutputBytes(std::string_view bytes, const std::
   return std::nullopt;
 }
 
+SingleFileProof::SingleFileProof(const std::filesystem::path& path,
+                                 const ExportSettings& settings)
+    : settings_(settings), fileName_(NameOf(path)) {
+  // The first bytes tell the format before any dataset is read.
+  std::string head(8, '\0');
+  std::size_t got = 0;
+  {
+    RegularFileReader first;
+    const int e = first.Open(path);
+    if (e != 0 || !first.Read(head.data(), head.size(), got)) {
+      failure_ = e == ENOENT ? "missing" : "cannot be read";
+      return;
+    }
+  }
+  head.resize(got);
+  if (!LooksLikeUff(head)) {
+    failure_ = LooksLikeOrva(head) ? "an ORVA file where UFF was asked" : "not a UFF file";
+    return;
+  }
+  if (file_.Open(path) != 0) {
+    failure_ = "cannot be read";
+    return;
+  }
+  stream_.emplace(file_, UffValueReading::Decimals);
+}
+
+bool SingleFileProof::NextFunction() {
+  while (stream_->Next(dataset_)) {
+    others_.order.emplace_back(dataset_.number, dataset_.line);
+    switch (dataset_.number) {
+      case 58: return true;
+      case 151: others_.headers.push_back(dataset_.d151); break;
+      case 164: others_.units.push_back(dataset_.d164); break;
+      case 2411:
+        others_.nodes.insert(others_.nodes.end(), dataset_.nodes.begin(), dataset_.nodes.end());
+        break;
+      case 82: others_.traces.push_back(dataset_.d82); break;
+      default: break;
+    }
+  }
+  if (stream_->Refused()) failure_ = stream_->Refusal();
+  return false;
+}
+
+std::optional<std::string> SingleFileProof::Layout() {
+  if (auto layout = CompareUffLayout(others_, settings_, fileName_, firstText1_)) return layout;
+  if (settings_.WritesGeometry())
+    if (auto geometry = CompareGeometry(others_, *settings_.geometry)) return geometry;
+  return std::nullopt;
+}
+
+std::optional<std::string> SingleFileProof::Next(const Expectation& e) {
+  if (failure_) return failure_;
+  if (compared_ == 0) firstText1_ = e.measurement->header.HeaderText1;
+  if (!NextFunction()) {
+    if (!failure_) {
+      // The layout first, as a file of another profile is more telling than its count.
+      failure_ = Layout();
+      if (!failure_)
+        failure_ = "holds " + std::to_string(compared_) + " datasets 58, more were written";
+    }
+    return failure_;
+  }
+  // What lies before the first dataset 58 (151, 164, the geometry) is all there is of it.
+  if (!laidOut_) {
+    laidOut_ = true;
+    if ((failure_ = Layout())) return failure_;
+  }
+  ++compared_;
+  if (auto d = CompareUff58(dataset_.d58, e))
+    failure_ = "dataset " + std::to_string(compared_) + " (" + e.measurement->SourceFileName +
+               "): " + *d;
+  return failure_;
+}
+
+std::optional<std::string> SingleFileProof::Finish() {
+  if (failure_) return failure_;
+  if (NextFunction()) {
+    std::size_t more = 1;
+    while (NextFunction()) ++more;
+    if (failure_) return failure_;
+    return "holds " + std::to_string(compared_ + more) + " datasets 58, " +
+           std::to_string(compared_) + " were written";
+  }
+  if (failure_) return failure_;
+  return Layout();
+}
+
 std::optional<std::string> VerifySingleFile(const std::filesystem::path& path,
                                             const std::vector<Expectation>& expected) {
-  std::string bytes, why;
-  if (!ReadFile(path, bytes, why)) return why;
-  if (!LooksLikeUff(bytes))
-    return std::string(LooksLikeOrva(bytes) ? "an ORVA file where UFF was asked" : "not a UFF file");
-  auto file = ReadUffText(bytes, UffValueReading::Decimals, &why);
-  if (!file) return why;
-  if (!expected.empty())
-    if (auto layout = CompareUffLayout(*file, expected[0].settings, NameOf(path),
-                                       expected[0].measurement->header.HeaderText1))
-      return layout;
-  if (!expected.empty() && expected[0].settings.WritesGeometry())
-    if (auto geometry = CompareGeometry(*file, *expected[0].settings.geometry)) return geometry;
-  const std::size_t n = std::min(file->datasets.size(), expected.size());
-  for (std::size_t i = 0; i < n; ++i)
-    if (auto d = CompareUff58(file->datasets[i], expected[i]))
-      return "dataset " + std::to_string(i + 1) + " (" + expected[i].measurement->SourceFileName +
-             "): " + *d;
-  if (file->datasets.size() != expected.size())
-    return "holds " + std::to_string(file->datasets.size()) + " datasets 58, " +
-           std::to_string(expected.size()) + " were written";
-  return std::nullopt;
+  if (expected.empty()) return std::nullopt;
+  SingleFileProof proof(path, expected[0].settings);
+  for (const Expectation& e : expected)
+    if (auto why = proof.Next(e)) return why;
+  return proof.Finish();
 }
 
 void ReportMismatch(const std::string& fileName, const std::string& reason, MessageSink& sink) {
@@ -575,9 +647,13 @@ VerifyOnlySummary VerifyOutputsInPlace(const DofList& list, const ExportSettings
   VerifyOnlySummary summary;
   summary.groups = GroupCount(list);
   const bool single = !settings.exportOrva && settings.uffSingleFile;
-  std::vector<Measurement> kept;  // the single file's measurements, in queue order
-  std::vector<Expectation> expected;
-  std::vector<std::pair<std::string, std::string>> keptLines;
+  // The single file is read along with the queue: one measurement and one dataset at a time.
+  std::optional<SingleFileProof> proof;
+  const auto singlePath = single ? OutputPath(settings.DestinationPath, settings.uffSingleFileName)
+                                 : std::nullopt;
+  if (singlePath) proof.emplace(*singlePath, settings);
+  int singleCount = 0;
+  std::optional<std::string> singleReason;
   SourceLookup lookup(SourceLookup::Order::ListingFirst);  // it writes nothing
   // The first measurement written: the geometry file's dataset 151 describes it.
   std::optional<std::string> firstText1;
@@ -607,8 +683,9 @@ VerifyOnlySummary VerifyOutputsInPlace(const DofList& list, const ExportSettings
     }
     if (!firstText1) firstText1 = m.header.HeaderText1;
     if (single) {
-      kept.push_back(std::move(m));
-      keptLines.emplace_back(lineA, lineB);
+      ++singleCount;
+      if (!proof) singleReason = "no destination";
+      else if (!singleReason) singleReason = proof->Next(Expectation{&m, lineA, lineB, settings});
       continue;
     }
     const std::string name = OutputFileName(m.header, lineA, lineB, settings);
@@ -632,16 +709,13 @@ VerifyOnlySummary VerifyOutputsInPlace(const DofList& list, const ExportSettings
       ++summary.failed;
     }
   }
-  if (single && !kept.empty()) {
-    for (std::size_t i = 0; i < kept.size(); ++i)
-      expected.push_back({&kept[i], keptLines[i].first, keptLines[i].second, settings});
-    const auto path = OutputPath(settings.DestinationPath, settings.uffSingleFileName);
-    auto reason = path ? VerifySingleFile(*path, expected) : std::optional<std::string>("no destination");
-    if (reason) {
-      ReportMismatch(settings.uffSingleFileName, *reason, sink);
-      summary.failed += static_cast<int>(kept.size());
+  if (single && singleCount > 0) {
+    if (!singleReason) singleReason = proof->Finish();
+    if (singleReason) {
+      ReportMismatch(settings.uffSingleFileName, *singleReason, sink);
+      summary.failed += singleCount;
     } else {
-      summary.verified += static_cast<int>(kept.size());
+      summary.verified += singleCount;
     }
   }
   return summary;
