@@ -182,9 +182,17 @@ bool ReadUff58(RecordReader& r, Uff58& d, UffValueReading reading, const Uff58bH
     }
     // Single precision lines are 80 columns, blank after their last field (double precision
     // lines are not the program's and are read as they come).
-    if (!dbl && (!r.Width(*l, kUffRecordWidth, "a data line") ||
-                 !r.Blank(*l, here * width + 1, kUffRecordWidth, "a data line")))
-      return false;
+    if (!dbl) {
+      if (!r.Width(*l, kUffRecordWidth, "a data line")) return false;
+      const std::size_t first = here * width + 1;
+      if (taken + here == count && l->find_first_not_of(' ', first - 1) != std::string_view::npos) {
+        const std::size_t at = l->find_first_not_of(' ', first - 1);
+        return r.RefuseAt(at + 1, "'" + std::string(1, (*l)[at]) + "' after the last of the " +
+                                      std::to_string(count) + " values its number of points " +
+                                      std::to_string(d.numPoints) + " announces");
+      }
+      if (!r.Blank(*l, first, kUffRecordWidth, "a data line")) return false;
+    }
     if (decimals) {
       if (d.fields.size() < taken + here) d.fields.resize(taken + here);
       DecimalField* out = d.fields.data() + taken;

@@ -114,7 +114,8 @@ std::optional<std::string_view> RecordReader::Line(const char* record) {
     return std::nullopt;
   }
   if (lines.LfAlone()) {
-    RefuseAt(l->size() + 1, std::string(record) + " ends with LF alone, where CR LF is written");
+    RefuseAt(l->size() + 1, "LF alone ends the line (" + std::string(record) +
+                                "), where the program writes CR LF");
     return std::nullopt;
   }
   return l;

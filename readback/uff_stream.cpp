@@ -108,8 +108,8 @@ bool UffStream::Next(UffDataset& out) {
           (place_ == 0 ? "expected a dataset's opening -1"
                        : "text after the last dataset, where the file ends");
     if (opening && *opening == kUffDelimiter && lines.LfAlone())
-      why = "line " + std::to_string(lines.Number()) + ", column 7: ends with LF alone, where "
-            "CR LF is written";
+      why = "line " + std::to_string(lines.Number()) +
+            ", column 7: LF alone ends the line (opening -1), where the program writes CR LF";
     return fail("");
   }
   auto numberLine = r.Line("dataset number");

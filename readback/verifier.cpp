@@ -106,6 +106,13 @@ Expected ExpectedOf(const Expectation& e) {
   return x;
 }
 
+// The first byte from `from` on that is not a blank, as a text field is filled.
+std::optional<std::size_t> PaddingByteSet(std::string_view field, std::size_t from) {
+  for (std::size_t k = from; k < field.size(); ++k)
+    if (field[k] != ' ') return k;
+  return std::nullopt;
+}
+
 std::string KindText(MeasurementKind k) {
   const char* name = KindNameOf(k);
   return *name ? name : "unknown";
@@ -162,6 +169,8 @@ std::optional<std::string> CompareOrva(const OrvaContent& file, const Expectatio
     if (TrimmedRight(ch.UnitName) != unit)
       return who + " unit name: file '" + ShownText(TrimmedRight(ch.UnitName)) +
              "', measurement '" + std::string(unit) + "'";
+    if (const auto blank = PaddingByteSet(ch.UnitName, unit.size()))
+      return who + " unit name byte " + std::to_string(*blank) + " is not the blank written there";
     const long long coupling = set.Coupling != 0 ? 1 : 0;
     if (ch.CouplingCode != coupling)
       return Differs(who + " coupling code", static_cast<long long>(ch.CouplingCode), coupling);
@@ -170,12 +179,17 @@ std::optional<std::string> CompareOrva(const OrvaContent& file, const Expectatio
   const Measurement& m = *e.measurement;
   const std::string title = TrimmedRight(std::string_view(m.header.HeaderText1).substr(
       0, std::min<std::size_t>(m.header.HeaderText1.size(), 80)));
+  // The texts are blank-filled: HeaderText1's 80 bytes then 48 blanks, the creator to 24.
+  if (const auto blank = PaddingByteSet(file.Title, std::min<std::size_t>(m.header.HeaderText1.size(), 80)))
+    return "title byte " + std::to_string(*blank) + " is not the blank written there";
   if (TrimmedRight(file.Title) != title)
     return "title: file '" + ShownText(TrimmedRight(file.Title)) + "', measurement '" +
            ShownText(title) + "'";
   if (TrimmedRight(file.Creator) != texts::kCreatorText)
     return "creator: file '" + ShownText(TrimmedRight(file.Creator)) + "', measurement '" +
            texts::kCreatorText + "'";
+  if (const auto blank = PaddingByteSet(file.Creator, std::string_view(texts::kCreatorText).size()))
+    return "creator byte " + std::to_string(*blank) + " is not the blank written there";
   const std::pair<const char*, std::pair<float, float>> extremes[] = {
       {"smallest real part", {file.MinReal, m.MinReal}},
       {"largest real part", {file.MaxReal, m.MaxReal}},
@@ -401,6 +415,21 @@ std::optional<std::string> Compare151(const Uff151& h, const std::string& fileNa
   if (!r[5].starts_with(program) || version.empty() ||
       version.find(' ') != std::string_view::npos)
     return differs(6, "program and version", r[5], program + "VERSION");
+  // Record 4's two numbers are the version's first two, as the writer takes them from it.
+  std::string leading[2];
+  std::string_view rest = version;
+  for (std::string& number : leading) {
+    const auto point = rest.find('.');
+    number = std::string(rest.substr(0, point));
+    rest = point == std::string_view::npos ? std::string_view() : rest.substr(point + 1);
+  }
+  for (std::size_t k = 0; k < 2; ++k) {
+    const std::string field(TrimView(std::string_view(created).substr(20 + 10 * k, 10)));
+    const std::string wanted = leading[k].empty() ? "0" : leading[k];
+    if (field != wanted)
+      return differs(4, k == 0 ? "version" : "subversion", field, wanted + " (of version " +
+                                                                       std::string(version) + ")");
+  }
   return std::nullopt;
 }
 
