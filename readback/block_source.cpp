@@ -4,13 +4,17 @@
 
 namespace kt {
 
-bool FileBlocks::Append(std::string& out, std::size_t max, std::size_t& got) {
+bool AppendRead(RegularFileReader& file, std::string& out, std::size_t max, std::size_t& got) {
   const std::size_t have = out.size();
   out.resize(have + max);
   got = 0;
-  const bool ok = file_.Read(out.data() + have, max, got);
+  const bool ok = file.Read(out.data() + have, max, got);
   out.resize(have + got);
   return ok;
+}
+
+bool FileBlocks::Append(std::string& out, std::size_t max, std::size_t& got) {
+  return AppendRead(file_, out, max, got);
 }
 
 bool MemoryBlocks::Append(std::string& out, std::size_t max, std::size_t& got) {

@@ -12,6 +12,9 @@
 
 namespace kt {
 
+// Appends up to max bytes read on from file to out; got says how many.
+bool AppendRead(RegularFileReader& file, std::string& out, std::size_t max, std::size_t& got);
+
 class BlockSource {
  public:
   virtual ~BlockSource() = default;

@@ -82,12 +82,7 @@ class HeadThenRest : public BlockSource {
       got = head_.size();
       if (got != 0) return true;
     }
-    const std::size_t have = out.size();
-    out.resize(have + max);
-    got = 0;
-    const bool ok = file_.Read(out.data() + have, max, got);
-    out.resize(have + got);
-    return ok;
+    return AppendRead(file_, out, max, got);
   }
   std::uint64_t Size() const override { return size_; }
 
