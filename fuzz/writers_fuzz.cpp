@@ -4,8 +4,8 @@
 //  - output names made only of digits and direction letters, then the extension;
 //  - an ORVA file of 652 + 8 (N + 1) bytes whose texts and points are the measurement's own;
 //  - a UFF dataset of CR LF lines of their fixed widths, none broken inside, that a strict
-//    dataset 58 reader takes whole when its numbers are finite;
-//  - the complete profile's dataset, as text and as 58b, taken whole by the same reader, the
+//    program's own UFF reader takes whole when its numbers are finite;
+//  - the complete profile's dataset, as text and as 58b, taken whole by that reader, the
 //    58b values bit for bit those SiValue makes of the raw values.
 
 #include <algorithm>
@@ -28,7 +28,7 @@
 #include "export/orva_writer.h"
 #include "export/uff_writer.h"
 #include "fuzz/fuzz_check.h"
-#include "tests/export/dataset58_reader.h"
+#include "readback/output_reader.h"
 
 namespace {
 
@@ -158,10 +158,9 @@ void CheckUff(const kt::FilledRecords& filled, const kt::Measurement& m,
   bool plain = readable(x.XStart) && readable(increment);
   for (const kt::DataPoint& p : m.MeasurementData) plain = plain && readable(p.Re) && readable(p.Im);
   if (!plain) return;
-  kt::test::Dataset58Reader reader(text);
-  const auto datasets = reader.ReadAll();
-  Require(datasets && datasets->size() == 1);
-  const kt::test::Dataset58& d = datasets->front();
+  const auto file = kt::ReadUffText(text, kt::UffValueReading::Numbers, nullptr);
+  Require(file && file->datasets.size() == 1 && file->order.size() == 1);
+  const kt::Uff58& d = file->datasets.front();
   const kt::DofCodeParts a = kt::SplitDofCode(filled.records.channels[0].DofCode);
   const kt::DofCodeParts b = kt::SplitDofCode(filled.records.channels[1].DofCode);
   Require(d.referenceNode == a.point && d.referenceDirection == a.direction);
@@ -193,19 +192,16 @@ void CheckComplete(const kt::FilledRecords& filled, const kt::Measurement& m,
     options.binary = binary;
     std::string text;
     kt::AppendUffDataset(filled, m, options, text);
-    kt::test::Dataset58Reader reader(text);
-    const auto datasets = reader.ReadAll();
-    Require(datasets && datasets->size() == 1);
-    const kt::test::Dataset58& d = datasets->front();
+    const auto file = kt::ReadUffText(text, kt::UffValueReading::Numbers, nullptr);
+    Require(file && file->datasets.size() == 1 && file->order.size() == 1);
+    const kt::Uff58& d = file->datasets.front();
     Require(d.binary == binary && d.ordinateType == (real ? 2 : 5));
     if (!binary) continue;
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::size_t re = real ? i : 2 * i;
-      Require(std::bit_cast<std::uint32_t>(d.re[i]) == std::bit_cast<std::uint32_t>(expected[re]));
-      if (!real)
-        Require(std::bit_cast<std::uint32_t>(d.im[i]) ==
-                std::bit_cast<std::uint32_t>(expected[re + 1]));
-    }
+    // The values in file order, as expected holds them: 58b's are the very floats.
+    Require(d.values.size() == expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k)
+      Require(std::bit_cast<std::uint32_t>(static_cast<float>(d.values[k])) ==
+              std::bit_cast<std::uint32_t>(expected[k]));
   }
 }
 

@@ -1,6 +1,5 @@
 #include "readback/listing.h"
 
-#include "readback/mat_file_reader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,7 +16,10 @@
 #include "core/tables.h"
 #include "core/texts.h"
 #include "core/dof_table.h"
+#include "readback/block_source.h"
+#include "readback/mat_file_reader.h"
 #include "readback/output_reader.h"
+#include "readback/uff_stream.h"
 
 namespace kt {
 
@@ -27,8 +29,6 @@ namespace {
 
 // The first bytes tell every format apart and hold an analyser header and ORVA records whole.
 constexpr std::size_t kHeadBytes = 1024;
-// A UFF file beyond this is listed without its datasets: no archive's output comes near it.
-constexpr std::uint64_t kMaxUffListBytes = 512ull * 1024 * 1024;
 
 template <typename T>
 std::string Number(T value) {
@@ -72,15 +72,28 @@ bool ReadHead(RegularFileReader& f, std::string& head, std::uint64_t& total) {
   return true;
 }
 
-// The rest of the file after its head, up to the size it had when opened.
-bool ReadRest(RegularFileReader& f, std::string& bytes, std::uint64_t total) {
-  const std::size_t have = bytes.size();
-  bytes.resize(static_cast<std::size_t>(std::max<std::uint64_t>(total, have)));
-  std::size_t n = 0;
-  if (!f.Read(bytes.data() + have, bytes.size() - have, n)) return false;
-  bytes.resize(have + n);
-  return true;
-}
+// The head already read, then the rest of the file in blocks.
+class HeadThenRest : public BlockSource {
+ public:
+  HeadThenRest(std::string head, RegularFileReader& f, std::uint64_t size)
+      : head_(std::move(head)), file_(f), size_(size) {}
+  bool Append(std::string& out, std::size_t max, std::size_t& got) override {
+    if (!headGiven_) {
+      headGiven_ = true;
+      out.append(head_);
+      got = head_.size();
+      if (got != 0) return true;
+    }
+    return AppendRead(file_, out, max, got);
+  }
+  std::uint64_t Size() const override { return size_; }
+
+ private:
+  std::string head_;
+  RegularFileReader& file_;
+  std::uint64_t size_;
+  bool headGiven_ = false;
+};
 
 void ListAnalyser(ListEntry& e, const std::string& head) {
   e.format = "analyser";
@@ -138,11 +151,23 @@ void ListOrva(ListEntry& e, const std::string& head) {
   e.headerText1 = ListedText(c->Title);
 }
 
+// A MATLAB file is read whole: its variables are not in an order that streams.
+constexpr std::uint64_t kMaxMatListBytes = std::uint64_t{512} << 20;
+
+bool ReadRest(RegularFileReader& f, std::string& bytes, std::uint64_t total) {
+  const std::size_t have = bytes.size();
+  bytes.resize(static_cast<std::size_t>(std::max<std::uint64_t>(total, have)));
+  std::size_t n = 0;
+  if (!f.Read(bytes.data() + have, bytes.size() - have, n)) return false;
+  bytes.resize(have + n);
+  return true;
+}
+
 // A MATLAB file: one entry per variable, its class and size.
 void ListMat(ListEntry base, RegularFileReader& f, std::string bytes,
              const std::function<void(const ListEntry&)>& out) {
   base.format = "MAT";
-  if (base.size > kMaxUffListBytes) {
+  if (base.size > kMaxMatListBytes) {
     base.problem = "too large to list its variables";
     out(base);
     return;
@@ -169,56 +194,76 @@ void ListMat(ListEntry base, RegularFileReader& f, std::string bytes,
   }
 }
 
-void ListUff(ListEntry base, RegularFileReader& f, std::string bytes,
+// What the listing shows of a dataset, kept until the file's count of datasets is known.
+struct ListedDataset {
+  int number = 0;
+  struct Function {
+    int functionType = 0, numPoints = 0;
+    double xStart = 0, xIncrement = 0;
+    int referenceNode = 0, referenceDirection = 0, responseNode = 0, responseDirection = 0;
+    std::string text1, text2;
+  } d;
+};
+
+void ListUff(ListEntry base, RegularFileReader& f, std::string head,
              const std::function<void(const ListEntry&)>& out) {
   base.format = "UFF";
-  std::string why;
-  if (base.size > kMaxUffListBytes) {
-    base.problem = "too large to list its datasets";
+  // Read one dataset at a time: a file of any size is listed in the memory of its largest
+  // dataset and a small record per dataset, kept as the count comes at the end.
+  HeadThenRest source(std::move(head), f, base.size);
+  UffStream stream(source, UffValueReading::Skip);
+  UffDataset d;
+  std::vector<ListedDataset> kept;
+  while (stream.Next(d)) {
+    ListedDataset& k = kept.emplace_back();
+    k.number = d.number;
+    if (d.number != 58) continue;
+    k.d.functionType = d.d58.functionType;
+    k.d.numPoints = d.d58.numPoints;
+    k.d.xStart = d.d58.xStart;
+    k.d.xIncrement = d.d58.xIncrement;
+    k.d.referenceNode = d.d58.referenceNode;
+    k.d.referenceDirection = d.d58.referenceDirection;
+    k.d.responseNode = d.d58.responseNode;
+    k.d.responseDirection = d.d58.responseDirection;
+    k.d.text1 = ListedText(d.d58.idLines[0]);
+    k.d.text2 = ListedText(d.d58.idLines[2]);
+  }
+  if (stream.Refused()) {
+    const std::string& why = stream.Refusal();
+    base.problem = why.find("ends inside") == std::string::npos
+                       ? why
+                       : std::string(texts::kEndsBeforeData);
     out(base);
     return;
   }
-  if (!ReadRest(f, bytes, base.size)) {
-    base.problem = "cannot be read";
-    out(base);
-    return;
-  }
-  auto content = ReadUffText(bytes, false, &why);
-  if (!content) {
-    base.problem = why.find("ends inside") != std::string::npos ? std::string(texts::kEndsBeforeData)
-                                                                 : why;
-    out(base);
-    return;
-  }
-  base.datasets = static_cast<int>(content->order.size());
-  std::size_t next58 = 0;
+  base.datasets = static_cast<int>(kept.size());
   int place = 0;
-  for (const auto& [number, line] : content->order) {
+  for (const ListedDataset& k : kept) {
     ListEntry e = base;
     e.dataset = ++place;
-    if (number != 58 || next58 >= content->datasets.size() ||
-        content->datasets[next58].line != line) {
-      e.kind = "dataset " + Number(number);
+    if (k.number != 58) {
+      e.kind = "dataset " + Number(k.number);
       out(e);
       continue;
     }
-    const Uff58& d = content->datasets[next58++];
-    const MeasurementKind kind = KindOfUffFunctionType(d.functionType);
+    const ListedDataset::Function& u = k.d;
+    const MeasurementKind kind = KindOfUffFunctionType(u.functionType);
     e.kind = kind == MeasurementKind::Unknown ? "" : KindNameOf(kind);
     if (kind == MeasurementKind::Unknown) e.problem = texts::kListUnknownKind;
-    e.points = Number(d.numPoints);
+    e.points = Number(u.numPoints);
     // The writers leave the last point of a TIME record out.
-    e.dataLength = Number(kind == MeasurementKind::Time ? d.numPoints : d.numPoints - 1);
-    e.xStart = Number(d.xStart);
-    e.xEnd = Number(d.xStart + d.xIncrement * (d.numPoints > 0 ? d.numPoints - 1 : 0));
+    e.dataLength = Number(kind == MeasurementKind::Time ? u.numPoints : u.numPoints - 1);
+    e.xStart = Number(u.xStart);
+    e.xEnd = Number(u.xStart + u.xIncrement * (u.numPoints > 0 ? u.numPoints - 1 : 0));
     e.xUnit = UnitOfKind(kind);
-    e.dofA = DofLabelOfNode(d.referenceNode, d.referenceDirection);
-    e.dofB = DofLabelOfNode(d.responseNode, d.responseDirection);
-    e.headerText1 = ListedText(d.idLines[0]);
-    e.headerText2 = ListedText(d.idLines[2]);
+    e.dofA = DofLabelOfNode(u.referenceNode, u.referenceDirection);
+    e.dofB = DofLabelOfNode(u.responseNode, u.responseDirection);
+    e.headerText1 = u.text1;
+    e.headerText2 = u.text2;
     out(e);
   }
-  if (content->order.empty()) {
+  if (kept.empty()) {
     base.problem = "holds no dataset";
     out(base);
   }

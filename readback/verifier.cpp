@@ -108,6 +108,13 @@ Expected ExpectedOf(const Expectation& e) {
   return x;
 }
 
+// The first byte from `from` on that is not a blank, as a text field is filled.
+std::optional<std::size_t> PaddingByteSet(std::string_view field, std::size_t from) {
+  for (std::size_t k = from; k < field.size(); ++k)
+    if (field[k] != ' ') return k;
+  return std::nullopt;
+}
+
 std::string KindText(MeasurementKind k) {
   const char* name = KindNameOf(k);
   return *name ? name : "unknown";
@@ -164,6 +171,8 @@ std::optional<std::string> CompareOrva(const OrvaContent& file, const Expectatio
     if (TrimmedRight(ch.UnitName) != unit)
       return who + " unit name: file '" + ShownText(TrimmedRight(ch.UnitName)) +
              "', measurement '" + std::string(unit) + "'";
+    if (const auto blank = PaddingByteSet(ch.UnitName, unit.size()))
+      return who + " unit name byte " + std::to_string(*blank) + " is not the blank written there";
     const long long coupling = set.Coupling != 0 ? 1 : 0;
     if (ch.CouplingCode != coupling)
       return Differs(who + " coupling code", static_cast<long long>(ch.CouplingCode), coupling);
@@ -172,12 +181,17 @@ std::optional<std::string> CompareOrva(const OrvaContent& file, const Expectatio
   const Measurement& m = *e.measurement;
   const std::string title = TrimmedRight(std::string_view(m.header.HeaderText1).substr(
       0, std::min<std::size_t>(m.header.HeaderText1.size(), 80)));
+  // The texts are blank-filled: HeaderText1's 80 bytes then 48 blanks, the creator to 24.
+  if (const auto blank = PaddingByteSet(file.Title, std::min<std::size_t>(m.header.HeaderText1.size(), 80)))
+    return "title byte " + std::to_string(*blank) + " is not the blank written there";
   if (TrimmedRight(file.Title) != title)
     return "title: file '" + ShownText(TrimmedRight(file.Title)) + "', measurement '" +
            ShownText(title) + "'";
   if (TrimmedRight(file.Creator) != texts::kCreatorText)
     return "creator: file '" + ShownText(TrimmedRight(file.Creator)) + "', measurement '" +
            texts::kCreatorText + "'";
+  if (const auto blank = PaddingByteSet(file.Creator, std::string_view(texts::kCreatorText).size()))
+    return "creator byte " + std::to_string(*blank) + " is not the blank written there";
   const std::pair<const char*, std::pair<float, float>> extremes[] = {
       {"smallest real part", {file.MinReal, m.MinReal}},
       {"largest real part", {file.MaxReal, m.MaxReal}},
@@ -403,6 +417,21 @@ std::optional<std::string> Compare151(const Uff151& h, const std::string& fileNa
   if (!r[5].starts_with(program) || version.empty() ||
       version.find(' ') != std::string_view::npos)
     return differs(6, "program and version", r[5], program + "VERSION");
+  // Record 4's two numbers are the version's first two, as the writer takes them from it.
+  std::string leading[2];
+  std::string_view rest = version;
+  for (std::string& number : leading) {
+    const auto point = rest.find('.');
+    number = std::string(rest.substr(0, point));
+    rest = point == std::string_view::npos ? std::string_view() : rest.substr(point + 1);
+  }
+  for (std::size_t k = 0; k < 2; ++k) {
+    const std::string field(TrimView(std::string_view(created).substr(20 + 10 * k, 10)));
+    const std::string wanted = leading[k].empty() ? "0" : leading[k];
+    if (field != wanted)
+      return differs(4, k == 0 ? "version" : "subversion", field, wanted + " (of version " +
+                                                                       std::string(version) + ")");
+  }
   return std::nullopt;
 }
 
@@ -542,29 +571,101 @@ std::optional<std::string> VerifyOutputBytes(std::string_view bytes, const std::
   return std::nullopt;
 }
 
+SingleFileProof::SingleFileProof(const std::filesystem::path& path,
+                                 const ExportSettings& settings)
+    : settings_(settings), fileName_(NameOf(path)) {
+  // The first bytes tell the format before any dataset is read.
+  std::string head(8, '\0');
+  std::size_t got = 0;
+  {
+    RegularFileReader first;
+    const int e = first.Open(path);
+    if (e != 0 || !first.Read(head.data(), head.size(), got)) {
+      failure_ = e == ENOENT ? "missing" : "cannot be read";
+      return;
+    }
+  }
+  head.resize(got);
+  if (!LooksLikeUff(head)) {
+    failure_ = LooksLikeOrva(head) ? "an ORVA file where UFF was asked" : "not a UFF file";
+    return;
+  }
+  if (file_.Open(path) != 0) {
+    failure_ = "cannot be read";
+    return;
+  }
+  stream_.emplace(file_, UffValueReading::Decimals);
+}
+
+bool SingleFileProof::NextFunction() {
+  while (stream_->Next(dataset_)) {
+    others_.order.emplace_back(dataset_.number, dataset_.line);
+    switch (dataset_.number) {
+      case 58: return true;
+      case 151: others_.headers.push_back(dataset_.d151); break;
+      case 164: others_.units.push_back(dataset_.d164); break;
+      case 2411:
+        others_.nodes.insert(others_.nodes.end(), dataset_.nodes.begin(), dataset_.nodes.end());
+        break;
+      case 82: others_.traces.push_back(dataset_.d82); break;
+      default: break;
+    }
+  }
+  if (stream_->Refused()) failure_ = stream_->Refusal();
+  return false;
+}
+
+std::optional<std::string> SingleFileProof::Layout() {
+  if (auto layout = CompareUffLayout(others_, settings_, fileName_, firstText1_)) return layout;
+  if (settings_.WritesGeometry())
+    if (auto geometry = CompareGeometry(others_, *settings_.geometry)) return geometry;
+  return std::nullopt;
+}
+
+std::optional<std::string> SingleFileProof::Next(const Expectation& e) {
+  if (failure_) return failure_;
+  if (compared_ == 0) firstText1_ = e.measurement->header.HeaderText1;
+  if (!NextFunction()) {
+    if (!failure_) {
+      // The layout first, as a file of another profile is more telling than its count.
+      failure_ = Layout();
+      if (!failure_)
+        failure_ = "holds " + std::to_string(compared_) + " datasets 58, more were written";
+    }
+    return failure_;
+  }
+  // What lies before the first dataset 58 (151, 164, the geometry) is all there is of it.
+  if (!laidOut_) {
+    laidOut_ = true;
+    if ((failure_ = Layout())) return failure_;
+  }
+  ++compared_;
+  if (auto d = CompareUff58(dataset_.d58, e))
+    failure_ = "dataset " + std::to_string(compared_) + " (" + e.measurement->SourceFileName +
+               "): " + *d;
+  return failure_;
+}
+
+std::optional<std::string> SingleFileProof::Finish() {
+  if (failure_) return failure_;
+  if (NextFunction()) {
+    std::size_t more = 1;
+    while (NextFunction()) ++more;
+    if (failure_) return failure_;
+    return "holds " + std::to_string(compared_ + more) + " datasets 58, " +
+           std::to_string(compared_) + " were written";
+  }
+  if (failure_) return failure_;
+  return Layout();
+}
+
 std::optional<std::string> VerifySingleFile(const std::filesystem::path& path,
                                             const std::vector<Expectation>& expected) {
-  std::string bytes, why;
-  if (!ReadFile(path, bytes, why)) return why;
-  if (!LooksLikeUff(bytes))
-    return std::string(LooksLikeOrva(bytes) ? "an ORVA file where UFF was asked" : "not a UFF file");
-  auto file = ReadUffText(bytes, UffValueReading::Decimals, &why);
-  if (!file) return why;
-  if (!expected.empty())
-    if (auto layout = CompareUffLayout(*file, expected[0].settings, NameOf(path),
-                                       expected[0].measurement->header.HeaderText1))
-      return layout;
-  if (!expected.empty() && expected[0].settings.WritesGeometry())
-    if (auto geometry = CompareGeometry(*file, *expected[0].settings.geometry)) return geometry;
-  const std::size_t n = std::min(file->datasets.size(), expected.size());
-  for (std::size_t i = 0; i < n; ++i)
-    if (auto d = CompareUff58(file->datasets[i], expected[i]))
-      return "dataset " + std::to_string(i + 1) + " (" + expected[i].measurement->SourceFileName +
-             "): " + *d;
-  if (file->datasets.size() != expected.size())
-    return "holds " + std::to_string(file->datasets.size()) + " datasets 58, " +
-           std::to_string(expected.size()) + " were written";
-  return std::nullopt;
+  if (expected.empty()) return std::nullopt;
+  SingleFileProof proof(path, expected[0].settings);
+  for (const Expectation& e : expected)
+    if (auto why = proof.Next(e)) return why;
+  return proof.Finish();
 }
 
 void ReportMismatch(const std::string& fileName, const std::string& reason, MessageSink& sink) {
@@ -578,9 +679,16 @@ VerifyOnlySummary VerifyOutputsInPlace(const DofList& list, const ExportSettings
   summary.groups = GroupCount(list);
   const bool matFile = settings.exportMat;
   const bool single = !matFile && !settings.exportOrva && settings.uffSingleFile;
-  std::vector<Measurement> kept;  // the single file's measurements, in queue order
-  std::vector<Expectation> expected;
+  // The MATLAB file is read whole, so its measurements are kept until the queue's end.
+  std::vector<Measurement> kept;
   std::vector<std::pair<std::string, std::string>> keptLines;
+  // The single file is read along with the queue: one measurement and one dataset at a time.
+  std::optional<SingleFileProof> proof;
+  const auto singlePath = single ? OutputPath(settings.DestinationPath, settings.uffSingleFileName)
+                                 : std::nullopt;
+  if (singlePath) proof.emplace(*singlePath, settings);
+  int singleCount = 0;
+  std::optional<std::string> singleReason;
   SourceLookup lookup(SourceLookup::Order::ListingFirst);  // it writes nothing
   // The first measurement written: the geometry file's dataset 151 describes it.
   std::optional<std::string> firstText1;
@@ -609,7 +717,13 @@ VerifyOnlySummary VerifyOutputsInPlace(const DofList& list, const ExportSettings
       continue;
     }
     if (!firstText1) firstText1 = m.header.HeaderText1;
-    if (single || matFile) {
+    if (single) {
+      ++singleCount;
+      if (!proof) singleReason = "no destination";
+      else if (!singleReason) singleReason = proof->Next(Expectation{&m, lineA, lineB, settings});
+      continue;
+    }
+    if (matFile) {
       kept.push_back(std::move(m));
       keptLines.emplace_back(lineA, lineB);
       continue;
@@ -626,6 +740,7 @@ VerifyOnlySummary VerifyOutputsInPlace(const DofList& list, const ExportSettings
     }
   }
   if (matFile && !kept.empty()) {
+    std::vector<Expectation> expected;
     for (std::size_t i = 0; i < kept.size(); ++i)
       expected.push_back({&kept[i], keptLines[i].first, keptLines[i].second, settings});
     const auto path = OutputPath(settings.DestinationPath, settings.matFileName);
@@ -647,16 +762,13 @@ VerifyOnlySummary VerifyOutputsInPlace(const DofList& list, const ExportSettings
       ++summary.failed;
     }
   }
-  if (single && !kept.empty()) {
-    for (std::size_t i = 0; i < kept.size(); ++i)
-      expected.push_back({&kept[i], keptLines[i].first, keptLines[i].second, settings});
-    const auto path = OutputPath(settings.DestinationPath, settings.uffSingleFileName);
-    auto reason = path ? VerifySingleFile(*path, expected) : std::optional<std::string>("no destination");
-    if (reason) {
-      ReportMismatch(settings.uffSingleFileName, *reason, sink);
-      summary.failed += static_cast<int>(kept.size());
+  if (single && singleCount > 0) {
+    if (!singleReason) singleReason = proof->Finish();
+    if (singleReason) {
+      ReportMismatch(settings.uffSingleFileName, *singleReason, sink);
+      summary.failed += singleCount;
     } else {
-      summary.verified += static_cast<int>(kept.size());
+      summary.verified += singleCount;
     }
   }
   return summary;

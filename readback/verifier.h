@@ -59,8 +59,37 @@ std::optional<std::string> VerifyOutputFile(const std::filesystem::path& path,
 std::optional<std::string> VerifyOutputBytes(std::string_view bytes, const std::string& fileName,
                                              const Expectation& e);
 
-// Reads the whole single UFF file and compares its datasets, in order, with the expectations;
-// the first difference, naming the dataset.
+// The single UFF file read one dataset at a time and compared, in order, with the
+// measurements as they come: memory is one dataset and one measurement, whatever the file's
+// size. Its other datasets (151, 164, geometry) are small and kept for the layout's checks.
+class SingleFileProof {
+ public:
+  SingleFileProof(const std::filesystem::path& path, const ExportSettings& settings);
+  // The next dataset 58 against e; the first difference or refusal, naming the dataset. After
+  // one, every later call gives it again.
+  std::optional<std::string> Next(const Expectation& e);
+  // No more measurements: the file holds no more datasets 58 and its layout is as written.
+  std::optional<std::string> Finish();
+
+ private:
+  // Reads on to the next dataset 58, keeping the others; false at the end or a refusal.
+  bool NextFunction();
+  std::optional<std::string> Layout();
+
+  ExportSettings settings_;
+  std::string fileName_;
+  FileBlocks file_;
+  std::optional<UffStream> stream_;
+  UffDataset dataset_;
+  UffContent others_;  // every dataset but the 58s, in file order; the 58s' places in order
+  std::size_t compared_ = 0;
+  std::string firstText1_;
+  bool laidOut_ = false;
+  std::optional<std::string> failure_;
+};
+
+// Reads the single UFF file and compares its datasets, in order, with the expectations; the
+// first difference, naming the dataset.
 std::optional<std::string> VerifySingleFile(const std::filesystem::path& path,
                                             const std::vector<Expectation>& expected);
 

@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const auto& files) {
                      EditLines(files[0], [](auto& l) { l[8].replace(10, 10, "       400"); });
                    },
-                   "point count: file 400, measurement 401"},
+                   "after the last of the 800 values its number of points 400 announces"},
         Corruption{"uff_missing", kUff, [](const auto& files) { fs::remove(files[0]); },
                    "-> missing"},
         Corruption{"uff_cut_short", kUff,
@@ -313,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const auto& files) {
                      EditLines(files[0], [](auto& l) { l[24].replace(10, 10, "       400"); });
                    },
-                   "point count: file 400, measurement 401"},
+                   "after the last of the 800 values its number of points 400 announces"},
         Corruption{"complete_changed_unit_label", kComplete,
                    [](const auto& files) {
                      EditLines(files[0], [](auto& l) { l[26].replace(47, 20, "furlong             "); });
@@ -446,7 +446,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const auto& files) {
                      EditLines(files[0], [](auto& l) { l[6].replace(0, 9, "yesterday"); });
                    },
-                   "dataset 151 record 5 (date and time): file 'yesterday"},
+                   "record 5 of dataset 151: not a moment written as DD-Mon-YY HH:MM:SS"},
         Corruption{"geometry_node_colour_edited", kGeometry,
                    [](const auto& files) {
                      EditLines(GeometryFile(files), [](auto& l) {
@@ -482,7 +482,127 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const auto& files) {
                      fs::resize_file(files[0], BinaryValuesAt(ReadFileBytes(files[0])) + 100);
                    },
-                   "ends inside a dataset, in its binary values"}),
+                   "ends inside a dataset, in its binary values"},
+        // What is not a value is compared as written: blank columns, CR LF, reserved zeros,
+        // nothing after the last dataset, dataset 151's moments and version in their form.
+        Corruption{"uff_seventh_token_in_columns_79_80", kUff,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[13].replace(78, 2, "12"); });
+                   },
+                   "line 14, column 79: '1' where a data line leaves the column blank"},
+        Corruption{"uff_number_after_record_7", kUff,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[8].replace(69, 11, "  1.000E+00"); });
+                   },
+                   "line 9, column 72: '1' where record 7 leaves the column blank"},
+        Corruption{"uff_record_6_separator", kUff,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[7][30] = 'X'; });
+                   },
+                   "line 8, column 31: 'X' where record 6 leaves the column blank"},
+        Corruption{"uff_record_9_separator", kUff,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[10][46] = 'Z'; });
+                   },
+                   "line 11, column 47: 'Z' where record 9 leaves the column blank"},
+        Corruption{"uff_record_11_after_its_labels", kUff,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[12][75] = '0'; });
+                   },
+                   "line 13, column 76: '0' where record 11 leaves the column blank"},
+        Corruption{"complete_164_text_after_its_first_record", kComplete,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[12].replace(40, 5, "    7"); });
+                   },
+                   "line 13, column 45: '7' where a record of dataset 164 leaves the column blank"},
+        // Every record is written 80 columns wide: a line that lost its trailing blanks is not
+        // what the program wrote.
+        Corruption{"uff_lines_without_their_trailing_blanks", kUff,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) {
+                       for (auto& line : l) line.erase(line.find_last_not_of(' ') + 1);
+                     });
+                   },
+                   "line 3, column 65: an ID line ends at column 64, 80 columns are written"},
+        Corruption{"uff_lf_line_ends", kUff,
+                   [](const auto& files) {
+                     EditFile(files[0], [](std::string& b) {
+                       std::string lf;
+                       for (char ch : b)
+                         if (ch != '\r') lf += ch;
+                       b = lf;
+                     });
+                   },
+                   "line 1, column 7: LF alone ends the line (opening -1), where the program "
+                   "writes CR LF"},
+        Corruption{"uff_one_lf_line_end", kUff,
+                   [](const auto& files) {
+                     EditFile(files[0], [](std::string& b) { b.erase(b.find("\r\n", 100), 1); });
+                   },
+                   "LF alone ends the line (ID lines), where the program writes CR LF"},
+        Corruption{"geometry_lf_line_ends", kGeometry,
+                   [](const auto& files) {
+                     EditFile(GeometryFile(files), [](std::string& b) {
+                       b.erase(b.find("\r\n", 20), 1);
+                     });
+                   },
+                   "geometry.asc: dataset 1 (2411, line 2), line 3, column 81: LF alone ends "
+                   "the line (records of dataset 2411)"},
+        Corruption{"uff_text_after_the_last_dataset", kUff,
+                   [](const auto& files) { EditFile(files[0], [](std::string& b) { b += "\r\n"; }); },
+                   "text after the last dataset, where the file ends"},
+        Corruption{"single_text_after_the_last_dataset", kSingle,
+                   [](const auto& files) { EditFile(files[0], [](std::string& b) { b += "x"; }); },
+                   "text after the last dataset, where the file ends"},
+        Corruption{"orva_reserved_byte_set", kOrva,
+                   [](const auto& files) {
+                     EditFile(files[0], [](std::string& b) { b[640] = 1; });
+                   },
+                   "byte 640 (channel B record, offset 86) is reserved and written as 0"},
+        Corruption{"orva_preamble_reserved_byte_set", kOrva,
+                   [](const auto& files) {
+                     EditFile(files[0], [](std::string& b) { b[9] = '\x80'; });
+                   },
+                   "byte 9 (preamble, offset 9) is reserved and written as 0"},
+        Corruption{"orva_title_padding_not_blank", kOrva,
+                   [](const auto& files) {
+                     EditFile(files[0], [](std::string& b) { b[16 + 26 + 127] = '\0'; });
+                   },
+                   "title byte 127 is not the blank written there"},
+        Corruption{"complete_151_impossible_date", kComplete,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[6].replace(0, 18, "99-Dec-26 99:99:99"); });
+                   },
+                   "record 5 of dataset 151: no such date"},
+        Corruption{"complete_151_31_february", kComplete,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[5].replace(0, 9, "31-Feb-26"); });
+                   },
+                   "record 4 of dataset 151: no such date"},
+        Corruption{"complete_151_impossible_time", kComplete,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[8].replace(10, 8, "24:00:00"); });
+                   },
+                   "record 7 of dataset 151: no such time of day"},
+        Corruption{"complete_151_time_of_nine_characters", kComplete,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[8].replace(10, 9, "21:57:479"); });
+                   },
+                   "line 9, column 19: '9' where record 7 of dataset 151 leaves the column blank"},
+        Corruption{"complete_151_version_not_written_so", kComplete,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) {
+                       const auto blank = l[7].find_last_not_of(' ');
+                       const auto start = l[7].rfind(' ', blank) + 1;
+                       l[7].replace(start, blank + 1 - start, "9,Z");
+                     });
+                   },
+                   "is not a program and its version"},
+        Corruption{"complete_151_version_numbers_differ", kComplete,
+                   [](const auto& files) {
+                     EditLines(files[0], [](auto& l) { l[5].replace(20, 10, "        77"); });
+                   },
+                   "dataset 151 record 4 (version): file '77'"}),
     [](const auto& testInfo) { return std::string(testInfo.param.what); });
 
 // The first field of the first data line that is not 0 (the sample's values depend on the
@@ -571,7 +691,7 @@ TEST_F(ProofTest, FilesThatHoldTheSameValuesVerify) {
            l[5].replace(0, 50, "01-Jan-99 12:00:00  " + std::string(9, ' ') + "0" +
                                    std::string(9, ' ') + "9" + std::string(9, ' ') + "0");
            l[6].replace(0, 18, "01-Jan-99 12:00:00");
-           l[7] = "KT2710 Disk Translator 0.9";
+           l[7] = "KT2710 Disk Translator 0.9" + std::string(54, ' ');
            l[8].replace(0, 18, "31-Dec-98 23:59:59");
          });
        }},
@@ -596,12 +716,6 @@ TEST_F(ProofTest, FilesThatHoldTheSameValuesVerify) {
          EditLines(Named(files, "001X001X.asc"), [](auto& l) {
            const DataField f = FirstNonZero(l);
            l[13].replace(f.column, 13, WithLowerExponent(f.text));
-         });
-       }},
-      {"lines without their trailing blanks", kUff,
-       [](const auto& files) {
-         EditLines(files[0], [](auto& l) {
-           for (auto& line : l) line.erase(line.find_last_not_of(' ') + 1);
          });
        }},
   };

@@ -30,7 +30,7 @@
 #include "core/geometry_table.h"
 #include "core/reader.h"
 #include "core/axis_units.h"
-#include "tests/export/dataset58_reader.h"
+#include "tests/support/uff_read_back.h"
 #include "tools/sample_data.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
@@ -191,8 +191,8 @@ TEST_F(TranslateTest, SingleFileModeWritesEveryDatasetInOrderIntoOneFile) {
   EXPECT_EQ(Outputs(), (Files{{"all.uff", UffSize(8) + UffSize(4) + UffSize(10)}}));
 
   const std::string text = ReadFileBytes(out_ / "all.uff");
-  test::Dataset58Reader reader(text);
-  const auto datasets = reader.ReadAll();
+  test::UffReadBack reader(text);
+  const auto datasets = reader.Functions();
   ASSERT_TRUE(datasets) << reader.error();
   ASSERT_EQ(datasets->size(), 3u);
   const int points[] = {9, 5, 11};
@@ -741,8 +741,8 @@ TEST_F(TranslateTest, ASignalEndsTheRunAsAbortDoes) {
     ASSERT_EQ(outputs.size(), 1u);
     EXPECT_EQ(outputs[0].first, "run.unv");
     const std::string text = ReadFileBytes(out_ / "run.unv");
-    test::Dataset58Reader reader(text);
-    const auto datasets = reader.ReadAll();
+    test::UffReadBack reader(text);
+    const auto datasets = reader.Functions();
     ASSERT_TRUE(datasets) << reader.error();
     EXPECT_GE(datasets->size(), 1u);
     EXPECT_LT(datasets->size(), static_cast<std::size_t>(files));
@@ -1081,8 +1081,8 @@ TEST_P(TranslateUffCombinations, TheSampleSetReadsBackAsMeasured) {
   std::vector<test::Dataset58> datasets;
   auto readFile = [&](const fs::path& path, std::size_t expectedFunctions) {
     const std::string text = ReadFileBytes(path);
-    test::Dataset58Reader reader(text);
-    const auto file = reader.ReadFile();
+    test::UffReadBack reader(text);
+    const auto file = reader.File();
     ASSERT_TRUE(file) << path << ": " << reader.error();
     std::vector<int> order;
     if (complete) order = {151, 164};
@@ -1208,8 +1208,8 @@ TEST_F(TranslateTest, GeometryTablesAreCheckedBeforeAnythingIsWritten) {
   EXPECT_EQ(Lines(o.err), warnings);
   EXPECT_EQ(Outputs().size(), 4u);
   const std::string geometryText = ReadFileBytes(out_ / "geometry.asc");
-  test::Dataset58Reader reader(geometryText);
-  const auto file = reader.ReadFile();
+  test::UffReadBack reader(geometryText);
+  const auto file = reader.File();
   ASSERT_TRUE(file) << reader.error();
   EXPECT_EQ(file->order, (std::vector<int>{2411, 82, 82}));
   EXPECT_EQ(file->nodeSets.at(0).size(), 3u);
@@ -1463,8 +1463,8 @@ TEST_P(TranslateSampleGeometry, ReadsBackWithEveryNodeDefined) {
   std::vector<test::Dataset58> plain;
   auto functionsOf = [](const fs::path& path) {
     const std::string text = ReadFileBytes(path);
-    test::Dataset58Reader reader(text);
-    auto file = reader.ReadFile();
+    test::UffReadBack reader(text);
+    auto file = reader.File();
     EXPECT_TRUE(file) << path << ": " << reader.error();
     return file ? *file : test::UffFile{};
   };

@@ -12,7 +12,7 @@
 
 #include "core/reader.h"
 #include "core/tables.h"
-#include "dataset58_reader.h"
+#include "tests/support/uff_read_back.h"
 #include "export/uff_header.h"
 #include "core/axis_units.h"
 #include "export/uff_writer.h"
@@ -22,7 +22,7 @@ namespace kt {
 namespace {
 
 using test::AxisRecord;
-using test::Dataset58Reader;
+using test::UffReadBack;
 using test::MakeMeasurement;
 using test::UffFile;
 
@@ -130,8 +130,8 @@ class UffCompleteTest : public test::ScratchDir {
   }
   UffFile ReadFile(const std::string& name) {
     const std::string text = Read(dir_ / name);
-    Dataset58Reader reader(text);
-    auto file = reader.ReadFile();
+    UffReadBack reader(text);
+    auto file = reader.File();
     EXPECT_TRUE(file) << reader.error();
     return file ? *file : UffFile{};
   }
@@ -267,8 +267,8 @@ TEST_F(UffCompleteTest, BinaryHeaderLineAndPayload) {
     std::size_t pos = at + line2.size() + 2;
     for (int line = 0; line < 11; ++line) pos = text.find("\r\n", pos) + 2;
     EXPECT_EQ(text.substr(pos + c.bytes), "    -1\r\n");
-    Dataset58Reader reader(text);
-    const auto file = reader.ReadFile();
+    UffReadBack reader(text);
+    const auto file = reader.File();
     ASSERT_TRUE(file) << reader.error();
     ASSERT_EQ(file->functions.size(), 1u);
     EXPECT_EQ(file->functions[0].ordinateType, c.ordinateType);

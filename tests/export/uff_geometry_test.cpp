@@ -7,7 +7,7 @@
 #include "core/geometry_table.h"
 #include "export/exporter.h"
 #include "export/uff_writer.h"
-#include "tests/export/dataset58_reader.h"
+#include "tests/support/uff_read_back.h"
 #include "tests/export/test_support.h"
 
 namespace kt {
@@ -49,8 +49,8 @@ TEST(Dataset2411, RecordsFieldByField) {
             "   1.2345000000000000E+03   9.9999999999999995E-21  -7.0000000000000000E+00     \r\n"
             "    -1\r\n");
 
-  test::Dataset58Reader reader(out);
-  const auto file = reader.ReadFile();
+  test::UffReadBack reader(out);
+  const auto file = reader.File();
   ASSERT_TRUE(file) << reader.error();
   ASSERT_EQ(file->order, std::vector<int>{2411});
   const auto& nodes = file->nodeSets.at(0);
@@ -78,8 +78,8 @@ TEST(Dataset82, RecordsFieldByFieldEightNodesALine) {
             "        12         0" + std::string(60, ' ') + "\r\n"
             "    -1\r\n");
 
-  test::Dataset58Reader reader(out);
-  const auto file = reader.ReadFile();
+  test::UffReadBack reader(out);
+  const auto file = reader.File();
   ASSERT_TRUE(file) << reader.error();
   const test::Dataset82& d = file->traces.at(0);
   EXPECT_EQ(d.number, 5);
@@ -92,8 +92,8 @@ TEST(Dataset82, RecordsFieldByFieldEightNodesALine) {
 TEST(Dataset82, ExactlyEightNodesFillOneLine) {
   std::string out;
   AppendUff82({1, 0, {1, 2, 3, 4, 5, 6, 7, 8}}, out);
-  test::Dataset58Reader reader(out);
-  const auto file = reader.ReadFile();
+  test::UffReadBack reader(out);
+  const auto file = reader.File();
   ASSERT_TRUE(file) << reader.error();
   EXPECT_EQ(file->traces.at(0).nodes.size(), 8u);
   EXPECT_NE(out.find("         8\r\n    -1\r\n"), std::string::npos);
@@ -104,8 +104,8 @@ TEST(UffGeometry, NodesFirstThenOneDataset82PerLine) {
   g.traces.push_back({6, 2, {12, 3}});
   std::string out;
   AppendUffGeometry(g, out);
-  test::Dataset58Reader reader(out);
-  const auto file = reader.ReadFile();
+  test::UffReadBack reader(out);
+  const auto file = reader.File();
   ASSERT_TRUE(file) << reader.error();
   EXPECT_EQ(file->order, (std::vector<int>{2411, 82, 82}));
 
@@ -203,8 +203,8 @@ TEST_F(UffGeometryOutput, TheCompleteProfilePutsTheGeometryAfterTheHeader) {
     }
     EXPECT_TRUE(sink_.messages.empty());
     const std::string text = Read(dir_ / (single ? "run.uff" : "geometry.asc"));
-    test::Dataset58Reader reader(text);
-    const auto file = reader.ReadFile();
+    test::UffReadBack reader(text);
+    const auto file = reader.File();
     ASSERT_TRUE(file) << reader.error();
     std::vector<int> order = {151, 164, 2411, 82};
     if (single) order.insert(order.end(), 3, 58);

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "dataset58_reader.h"
+#include "tests/support/uff_read_back.h"
 #include "export/format.h"
 #include "export/format_e13.h"
 #include "export/orva_writer.h"
@@ -20,7 +20,7 @@ namespace kt {
 namespace {
 
 using test::Dataset58;
-using test::Dataset58Reader;
+using test::UffReadBack;
 using test::MakeMeasurement;
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -35,8 +35,8 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 std::vector<Dataset58> ReadBack(const std::string& text) {
-  Dataset58Reader reader(text);
-  auto datasets = reader.ReadAll();
+  UffReadBack reader(text);
+  auto datasets = reader.Functions();
   EXPECT_TRUE(datasets) << reader.error();
   return datasets ? *datasets : std::vector<Dataset58>{};
 }

@@ -369,9 +369,10 @@ TEST(OutputReaders, Binary58ValuesReadBackExactly) {
   };
   std::string lineEndBeforeDelimiter = b;
   lineEndBeforeDelimiter.insert(b.size() - 8, "\r\n");
-  for (const Bad& bad : {Bad{"cut short", b.substr(0, b.size() - 20), "ends inside a dataset, in its binary values"},
+  for (const Bad& bad : {Bad{"cut short", b.substr(0, b.size() - 20), "dataset 1 (58b, line 2), ends inside a dataset, in its binary values"},
                          Bad{"a line end before the delimiter", lineEndBeforeDelimiter,
-                             "line 14: expected the closing -1 after 12 values, found ''"}}) {
+                             "dataset 1 (58b, line 2), line 14: expected the closing -1 after 12 "
+                             "values, found ''"}}) {
     SCOPED_TRACE(bad.what);
     EXPECT_FALSE(ReadUffText(bad.bytes, true, &why));
     EXPECT_EQ(why, bad.why);
@@ -410,12 +411,15 @@ TEST(OutputReaders, TextValuesReadAsTheirDecimalText) {
                                                     {340282, 33}, {117549, -43}, {12, 0}};
   std::string data;
   for (const auto& f : fields) data += f;
+  // Records of 80 columns, as every record the program writes.
+  auto record = [](std::string s) { return s.append(80 - s.size(), ' ') + "\r\n"; };
   std::string text = "    -1\r\n    58\r\n";
-  for (int k = 0; k < 5; ++k) text += "NONE\r\n";
-  text += "    6         0    0         0 NONE               1   3 NONE               1   1\r\n";
-  text += "         2         9         1  0.00000E+00  1.00000E+00  0.00000E+00\r\n";
-  for (int k = 0; k < 4; ++k) text += "         0    0    0    0 NONE                 NONE\r\n";
-  text += data.substr(0, 78) + "\r\n" + data.substr(78) + "\r\n    -1\r\n";
+  for (int k = 0; k < 4; ++k) text += record("NONE");
+  text += "NONE\r\n";
+  text += record("    6         0    0         0 NONE               1   3 NONE               1   1");
+  text += record("         2         9         1  0.00000E+00  1.00000E+00  0.00000E+00");
+  for (int k = 0; k < 4; ++k) text += record("         0    0    0    0 NONE                 NONE");
+  text += record(data.substr(0, 78)) + record(data.substr(78)) + "    -1\r\n";
   std::string why;
   const auto u = ReadUffText(text, true, &why);
   ASSERT_TRUE(u) << why;
@@ -494,9 +498,11 @@ TEST(OutputReaders, HeaderAndUnitsDatasetsReadBack) {
   EXPECT_EQ(u->units[0].temperature, 1.0);
   EXPECT_EQ(u->units[0].temperatureOffset, 273.15);
 
+  // Record 7, the last before the closing -1 of dataset 151, taken out.
   std::string shortHeader = text;
-  const auto record7 = shortHeader.find("KT2710 Disk Translator ");
-  shortHeader.erase(record7, shortHeader.find("\r\n", record7) + 2 - record7);
+  const auto closing = shortHeader.find("\r\n    -1\r\n    -1\r\n   164") + 2;
+  const auto record7 = shortHeader.rfind("\r\n", closing - 3) + 2;
+  shortHeader.erase(record7, closing - record7);
   EXPECT_FALSE(ReadUffText(shortHeader, true, &why));
   EXPECT_NE(why.find("ends after 6 of its 7 records"), std::string::npos) << why;
 }

@@ -33,7 +33,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/export/dataset58_reader.h"
+#include "tests/support/uff_read_back.h"
 #include "tests/ui/support/window_fixture.h"
 #include "tools/sample_data.h"
 #include "ui/controls/file_list.h"
@@ -335,8 +335,8 @@ void TranslateTest::abortedSingleUffFileHoldsOneDataset() {
 
   QCOMPARE(outputs(), QStringList{"run.asc"});
   const std::string text = ReadAll(file("run.asc"));
-  kt::test::Dataset58Reader reader(text);
-  auto datasets = reader.ReadAll();
+  kt::test::UffReadBack reader(text);
+  auto datasets = reader.Functions();
   QVERIFY2(datasets, reader.error().c_str());
   QCOMPARE(datasets->size(), std::size_t{1});
   QCOMPARE(datasets->front().numPoints, 401);
@@ -345,8 +345,8 @@ void TranslateTest::abortedSingleUffFileHoldsOneDataset() {
   abort = false;
   translate();
   const std::string second = ReadAll(file("run.asc"));
-  kt::test::Dataset58Reader again(second);
-  datasets = again.ReadAll();
+  kt::test::UffReadBack again(second);
+  datasets = again.Functions();
   QVERIFY2(datasets, again.error().c_str());
   QCOMPARE(datasets->size(), std::size_t{3});
   QCOMPARE(outputs(), QStringList{"run.asc"});
@@ -788,8 +788,8 @@ void TranslateTest::closingTheMainWindowEndsTheRun() {
   if (singleFile) {
     QCOMPARE(all, QStringList{"run.asc"});
     const std::string text = ReadAll(file("run.asc"));
-    kt::test::Dataset58Reader reader(text);
-    const auto datasets = reader.ReadAll();
+    kt::test::UffReadBack reader(text);
+    const auto datasets = reader.Functions();
     QVERIFY2(datasets, reader.error().c_str());
     QCOMPARE(datasets->size(), std::size_t{1});
     return;

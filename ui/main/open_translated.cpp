@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "core/atomic_file.h"
+#include "core/reader.h"
 #include "core/settings.h"
 #include "core/tables.h"
 #include "core/texts.h"
@@ -53,18 +55,16 @@ DisplaySubject SubjectOfOrva(const OrvaContent& file) {
   return subject;
 }
 
-DisplaySubject SubjectOfUff(const UffContent& file, std::size_t index) {
-  const Uff58& d = file.datasets[index];
+DisplaySubject SubjectOfUff(const Uff58& d, std::size_t index, std::size_t count, bool units) {
   DisplaySubject subject;
   subject.fromFile = true;
   // As the dataset picker names them: the reference is channel A's DOF, the response B's.
   subject.dofA = DofLabel(d.referenceNode, d.referenceDirection);
   subject.dofB = DofLabel(d.responseNode, d.responseDirection);
-  subject.dataset = file.datasets.size() > 1
-                        ? QObject::tr("dataset %1 of %2").arg(index + 1).arg(file.datasets.size())
-                        : QString();
+  subject.dataset =
+      count > 1 ? QObject::tr("dataset %1 of %2").arg(index + 1).arg(count) : QString();
   // Only the complete profile (with its units dataset) gives the values a unit.
-  if (!file.units.empty()) {
+  if (units) {
     const QString numerator = UffUnit(d.axes[1].unitLabel);
     const QString denominator = UffUnit(d.axes[2].unitLabel);
     subject.valueUnit = numerator.isEmpty() || denominator.isEmpty()
@@ -80,27 +80,40 @@ std::optional<TranslatedMeasurement> ReadTranslatedMeasurement(const QString& pa
                                                                MessageSink& sink,
                                                                const DatasetChooser& choose) {
   const std::string name = QFileInfo(path).fileName().toStdString();
-  std::string why;
-  const auto file = ReadTranslatedFile(path.toStdString(), &why);
-  if (!file) {
+  auto refuse = [&](const std::string& why) -> std::optional<TranslatedMeasurement> {
     sink.Show({texts::kOpenTranslatedFailed, texts::kOpenTranslatedTitle,
                MessageIcon::Exclamation, name, name + ": " + why});
     return std::nullopt;
+  };
+  const std::filesystem::path file = PathFromUtf8(path.toStdString());
+  std::string why;
+  // A UFF file of any size is read one dataset at a time: its list first, then the one chosen.
+  if (LooksLikeUffFile(file)) {
+    const auto list = ListUffFunctions(file, &why);
+    if (!list) return refuse(why);
+    std::size_t index = 0;
+    if (list->captions.size() > 1) {
+      QStringList captions;
+      for (const std::string& caption : list->captions) captions << QString::fromStdString(caption);
+      const auto picked = choose ? choose(captions) : std::optional<int>(0);
+      if (!picked || *picked < 0 || *picked >= captions.size()) return std::nullopt;
+      index = static_cast<std::size_t>(*picked);
+    }
+    const int points = list->numPoints[index];
+    if (points > kMaxDataLength + 1)
+      return refuse("dataset " + std::to_string(index + 1) + " holds " + std::to_string(points) +
+                    " points, more than the display shows (" +
+                    std::to_string(kMaxDataLength + 1) + ")");
+    const auto dataset = ReadUffFunction(file, index, &why);
+    if (!dataset) return refuse(why);
+    return TranslatedMeasurement{MeasurementOfUff58(*dataset, name),
+                                 SubjectOfUff(*dataset, index, list->captions.size(), list->units)};
   }
-  if (file->orva)
-    return TranslatedMeasurement{MeasurementOfOrva(*file->orva, name), SubjectOfOrva(*file->orva)};
-  const auto& datasets = file->uff->datasets;
-  std::size_t index = 0;
-  if (datasets.size() > 1) {
-    QStringList captions;
-    for (std::size_t i = 0; i < datasets.size(); ++i)
-      captions << QString::fromStdString(Uff58Caption(datasets[i], i));
-    const auto picked = choose ? choose(captions) : std::optional<int>(0);
-    if (!picked || *picked < 0 || *picked >= captions.size()) return std::nullopt;
-    index = static_cast<std::size_t>(*picked);
-  }
-  return TranslatedMeasurement{MeasurementOfUff58(datasets[index], name),
-                               SubjectOfUff(*file->uff, index)};
+  const auto read = ReadTranslatedFile(path.toStdString(), &why);
+  if (!read) return refuse(why);
+  if (read->orva)
+    return TranslatedMeasurement{MeasurementOfOrva(*read->orva, name), SubjectOfOrva(*read->orva)};
+  return refuse("holds no measurement");
 }
 
 DatasetPicker::DatasetPicker(const QStringList& captions, QWidget* parent) : QDialog(parent) {
