@@ -199,7 +199,13 @@ DofList QueueFiles(const CliOptions& o) {
   if (o.fixedDof) model.setText(DofBox::Fixed, *o.fixedDof);
   if (o.dofA) model.setText(DofBox::ChannelA, *o.dofA);
   if (o.dofB) model.setText(DofBox::ChannelB, *o.dofB);
-  for (const auto& file : o.files) model.addSourceFile(file);
+  bool told = false;
+  for (const auto& file : o.files) {
+    const std::optional<PointHold> hold = model.addSourceFile(file);
+    // Said once: from the first hold on, every further label comes round again.
+    if (hold && !told) PrintWarning(PointHoldText(*hold));
+    told = told || hold.has_value();
+  }
   return model.list2();
 }
 

@@ -33,6 +33,13 @@ double DofLabelToCode(std::string_view label) {
   return v < 0 ? v - d : v + d;
 }
 
+std::string DofLabelDirection(std::string_view label) {
+  const LetterMatch match = FindDirectionLetter(label);
+  if (match.index < 0) return {};
+  std::string entry(1, DirectionLetters[static_cast<std::size_t>(match.index)]);
+  return LeadingNumber(label.substr(0, match.position)) < 0 ? "-" + entry : entry;
+}
+
 DofCodeParts SplitDofCode(std::int16_t code) {
   const int c = code;
   return {std::abs(c) / 10, c % 10};

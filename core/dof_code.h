@@ -19,6 +19,10 @@ namespace kt {
 // it with ToInt16; a value that does not fit is not a DOF code.
 double DofLabelToCode(std::string_view label);
 
+// The label's direction as its DOF code reads it: "-" plus the letter for a negative label
+// ("-1Y" gives "-Y"), the letter alone otherwise; empty when the label holds no letter.
+std::string DofLabelDirection(std::string_view label);
+
 struct DofCodeParts {
   int point = 0;      // |code| / 10
   int direction = 0;  // code modulo 10 with the code's sign: -6 to 6 for a valid code

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/dof_code.h"
+#include "core/file_problem.h"
 #include "core/number_text.h"
 #include "core/text.h"
+#include "core/texts.h"
 
 namespace kt {
 
@@ -101,14 +104,27 @@ void DofLabelling::dragScroll(Channel c, int value) {
 
 void DofLabelling::clickOption(Channel c) {
   if (IndexOf(c) > 1) return;
+  const Channel rovingBefore = rovingChannel();
   if (!option_[IndexOf(c)]) {
     option_ = {c == Channel::A, c == Channel::B};
     if (listener_) listener_->optionChanged();
   }
   assignText(CurrentDofBox(c), Trim(text(DofBox::Fixed)));
+  // The channel that starts to rove goes on from the label it shows, not from where the
+  // steps of its fixed days left the shared direction.
+  const Channel r = rovingChannel();
+  if (r != rovingBefore) {
+    const std::string& shown = text(CurrentDofBox(r));
+    if (DofLabelReading label = ParseDofLabel(shown); label.usable()) followLabel(r, shown, label);
+  }
 }
 
-void DofLabelling::addSourceFile(std::string_view name) {
+std::string PointHoldText(const PointHold& hold) {
+  return FillText(texts::kPointHeld, {hold.channel == Channel::A ? "A" : "B",
+                                      std::to_string(hold.point), hold.label});
+}
+
+std::optional<PointHold> DofLabelling::addSourceFile(std::string_view name) {
   std::string upper = ToUpper(name);
   list1_.push_back(upper);
   list1Selected_.push_back(false);
@@ -120,17 +136,28 @@ void DofLabelling::addSourceFile(std::string_view name) {
 
   const Channel r = rovingChannel();
   double requested = scrollValue(r) + RoundHalfEven(LeadingNumber(text(DofBox::Increment)));
+  hold_.reset();
   assignScroll(r, static_cast<int>(std::clamp(requested, double{kScrollMin}, double{kScrollMax})));
+  std::optional<PointHold> hold = std::move(hold_);
+  hold_.reset();
+  return hold;
 }
 
-void DofLabelling::addSelected(std::span<const std::string> selectedNames, int fileListCount) {
-  for (const auto& name : selectedNames) addSourceFile(name);
+std::optional<PointHold> DofLabelling::addSelected(std::span<const std::string> selectedNames,
+                                                   int fileListCount) {
+  std::optional<PointHold> first;
+  for (const auto& name : selectedNames)
+    if (auto hold = addSourceFile(name); hold && !first) first = std::move(hold);
   updateQueueButtons(fileListCount);
+  return first;
 }
 
-void DofLabelling::addAll(std::span<const std::string> fileListNames) {
-  for (const auto& name : fileListNames) addSourceFile(name);
+std::optional<PointHold> DofLabelling::addAll(std::span<const std::string> fileListNames) {
+  std::optional<PointHold> first;
+  for (const auto& name : fileListNames)
+    if (auto hold = addSourceFile(name); hold && !first) first = std::move(hold);
   updateQueueButtons(static_cast<int>(fileListNames.size()));
+  return first;
 }
 
 void DofLabelling::setListSelection(int index, bool selected) {
@@ -301,6 +328,7 @@ void DofLabelling::onTextChange(DofBox box) {
       busy_ = true;
       assignScroll(c, static_cast<int>(RoundHalfEven(std::fabs(label.point))));
       busy_ = false;
+      if (!stepWriting_ && c == rovingChannel()) followLabel(c, value, label);
       break;
     }
     case DofBox::Directions:
@@ -321,21 +349,28 @@ void DofLabelling::onScrollChange(Channel c) {
   double inc = LeadingNumber(text(DofBox::Increment));
   const int last = static_cast<int>(list.size()) - 1;
   int position = directionPosition_;
+  bool wrapped = false;
   // Only the side of LastDofPoint the new value lies on decides, not the distance moved.
   if (lastDofPoint_[i] < scroll_[i]) {
     if (++position > last) {
       position = 0;
       p += inc;
+      wrapped = true;
     }
   } else if (--position < 0) {
     position = last;
     p -= inc;
+    wrapped = true;
   }
   directionPosition_ = static_cast<std::int16_t>(position);
+  // A wrap past either end of the range stays at that end: its labels come round again.
+  const bool held = wrapped && inc != 0 && (p < 1.0 || p > kMaxDofPoint);
   p = std::clamp(p, 1.0, double{kMaxDofPoint});
   lastDofPoint_[i] = static_cast<std::int16_t>(RoundHalfEven(p));
   // Busy is clear here, so the box's own handler moves the bar back and feeds the fixed box.
-  assignText(CurrentDofBox(c), WriteDofLabel(p, EntryAt(list, position)));
+  std::string written = WriteDofLabel(p, EntryAt(list, position));
+  if (held) hold_ = PointHold{c, static_cast<int>(p), written};
+  writeStepLabel(c, std::move(written));
 }
 
 void DofLabelling::onScrollDrag(Channel c) {
@@ -345,7 +380,30 @@ void DofLabelling::onScrollDrag(Channel c) {
       DirectionList(text(DofBox::Directions), DirectionOrder::Drag);
   int v = std::clamp(scroll_[i], 1, kMaxDofPoint);
   lastDofPoint_[i] = static_cast<std::int16_t>(v);
-  assignText(CurrentDofBox(c), WriteDofLabel(v, EntryAt(list, directionPosition_)));
+  writeStepLabel(c, WriteDofLabel(v, EntryAt(list, directionPosition_)));
+}
+
+void DofLabelling::writeStepLabel(Channel c, std::string label) {
+  const bool outer = stepWriting_;
+  stepWriting_ = true;
+  assignText(CurrentDofBox(c), std::move(label));
+  stepWriting_ = outer;
+}
+
+void DofLabelling::followLabel(Channel c, std::string_view shown, const DofLabelReading& label) {
+  lastDofPoint_[IndexOf(c)] = static_cast<std::int16_t>(RoundHalfEven(std::fabs(label.point)));
+  const std::vector<std::string> list =
+      DirectionList(text(DofBox::Directions), DirectionOrder::Step);
+  std::string entry = DofLabelDirection(shown);
+  if (std::find(list.begin(), list.end(), entry) == list.end()) {
+    // A negative label the list only knows as the bare letter ("-1Y" with "XYZ").
+    if (entry.starts_with('-')) entry.erase(0, 1);
+    if (std::find(list.begin(), list.end(), entry) == list.end()) return;
+  }
+  // "XX": a label that the current entry already names keeps the place, so both still step.
+  if (EntryAt(list, directionPosition_) == entry) return;
+  const auto at = std::find(list.begin(), list.end(), entry) - list.begin();
+  directionPosition_ = static_cast<std::int16_t>(at);
 }
 
 }  // namespace kt

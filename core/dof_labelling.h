@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -79,6 +80,18 @@ class DofLabellingListener {
   virtual void buttonsChanged() {}               // enabled states of Cmd0(1) to Cmd0(4)
 };
 
+// A roving step that the point range stopped: the channel stays at point (1 or 3000), so the
+// labels it gets from here repeat, starting with label.
+struct PointHold {
+  Channel channel = Channel::A;
+  int point = 0;
+  std::string label;
+  friend bool operator==(const PointHold&, const PointHold&) = default;
+};
+
+// The message that says so, once per Add click (the batch translator's warning too).
+std::string PointHoldText(const PointHold& hold);
+
 class DofLabelling {
  public:
   static constexpr int kScrollMin = 0;
@@ -110,7 +123,8 @@ class DofLabelling {
   bool commandEnabled(Command c) const { return enabled_.at(IndexOf(c)); }
 
   // A box gets a new text, typed or set from code. The directions box holds at most
-  // kDirectionTextLimit characters; the rest is cut off as the box would refuse it.
+  // kDirectionTextLimit characters; the rest is cut off as the box would refuse it. A usable
+  // label the roving channel's box takes is followed: the next step starts from it.
   void setText(DofBox box, std::string_view text);
 
   // HScroll1 Change: an arrow or trough click, code, or the end of a drag. After
@@ -123,18 +137,22 @@ class DofLabelling {
   // HScroll1 Scroll: the thumb is dragged to value; the label follows without a step.
   void dragScroll(Channel c, int value);
 
-  // Option1 Click, run on every click: the fixed DOF goes into the channel's box.
+  // Option1 Click, run on every click: the fixed DOF goes into the channel's box, and a
+  // channel that starts to rove follows the label it shows.
   void clickOption(Channel c);
 
   // Queues one source file and advances the roving channel: HScroll1(r) moves by the point
   // increment rounded to an integer (halves to even), kept inside the scroll range, so an
   // increment that rounds to 0 leaves both channels as they are, and the step still runs
-  // forward from 3000 (to 3001) and back from 1 (to 0).
-  void addSourceFile(std::string_view name);
+  // forward from 3000 (to 3001) and back from 1 (to 0). Returns the hold when the step
+  // that followed could not leave the point it was at.
+  std::optional<PointHold> addSourceFile(std::string_view name);
   // "Add->" (also a double-click in File1): the selected File1 entries, first to last.
-  void addSelected(std::span<const std::string> selectedNames, int fileListCount);
+  // Each returns the first hold of its adds.
+  std::optional<PointHold> addSelected(std::span<const std::string> selectedNames,
+                                       int fileListCount);
   // "Add All->" (also a double-click in List1): every File1 entry, first to last.
-  void addAll(std::span<const std::string> fileListNames);
+  std::optional<PointHold> addAll(std::span<const std::string> fileListNames);
   void setListSelection(int index, bool selected);
   // "<-Remove": every selected List1 entry with its four List2 lines.
   void removeSelected(int fileListCount);
@@ -168,6 +186,11 @@ class DofLabelling {
   void onTextChange(DofBox box);
   void onScrollChange(Channel c);
   void onScrollDrag(Channel c);
+  // A scroll step or drag preview writes the label; such a label is never followed.
+  void writeStepLabel(Channel c, std::string label);
+  // The roving channel goes on from a label it takes: LastDofPoint becomes the label's point
+  // and DirectionPosition the place of its direction in the step-order list.
+  void followLabel(Channel c, std::string_view shown, const DofLabelReading& label);
 
   std::array<std::string, kDofBoxCount> texts_;
   std::array<int, 2> scroll_{1, 1};
@@ -177,6 +200,8 @@ class DofLabelling {
   std::array<std::int16_t, 2> lastDofPoint_{};
   std::int16_t directionPosition_ = 0;
   std::array<bool, 2> dragging_{};
+  bool stepWriting_ = false;
+  std::optional<PointHold> hold_;  // set by a step that the point range stopped
   std::vector<std::string> list1_;
   std::vector<bool> list1Selected_;
   DofList list2_;

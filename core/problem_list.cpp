@@ -9,6 +9,22 @@
 
 namespace kt {
 
+namespace {
+
+// 20000 as 20,000: the window writes its counts one way.
+std::string Grouped(int n) {
+  const std::string digits = std::to_string(n);
+  const std::size_t sign = n < 0 ? 1u : 0u;
+  std::string grouped = digits.substr(0, sign);
+  for (std::size_t i = sign; i < digits.size(); ++i) {
+    if (i > sign && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
+}  // namespace
+
 std::string ProblemLine(const RunProblem& problem) {
   std::string line;
   if (problem.position > 0) line = "#" + std::to_string(problem.position) + " ";
@@ -37,16 +53,17 @@ std::string ProblemListText(const ProblemList& problems) {
 std::string RunSummaryText(int notTranslated, int total, int notReached,
                            const std::vector<ReplacedOutput>& replaced) {
   std::string text;
-  if (notTranslated == 0) {
-    text = FillText(texts::kSummaryAllTranslated, {std::to_string(total)});
+  if (notReached > 0) {
+    // One plain sentence: where the run stopped, and what that left untranslated.
+    text = FillText(notTranslated == 1 ? texts::kSummaryAbortedOne : texts::kSummaryAborted,
+                    {Grouped(total - notReached), Grouped(total), Grouped(notTranslated)});
+  } else if (notTranslated == 0) {
+    text = FillText(texts::kSummaryAllTranslated, {Grouped(total)});
   } else {
     text = FillText(notTranslated == 1 ? texts::kSummaryOneNotTranslated
                                        : texts::kSummaryNotTranslated,
-                    {std::to_string(notTranslated), std::to_string(total)});
+                    {Grouped(notTranslated), Grouped(total)});
   }
-  if (notReached > 0)
-    text += FillText(notReached == 1 ? texts::kSummaryOneNotReached : texts::kSummaryNotReached,
-                     {std::to_string(notReached)});
   if (!replaced.empty()) {
     // Listed in full up to a few; a label stuck through a long queue would fill the box.
     constexpr std::size_t kListedAtMost = 8;

@@ -120,6 +120,12 @@ inline constexpr const char* kSetupTitle = "Setup File";
 inline constexpr const char* kSetupUtf16 =
     "the file is UTF-16 text, which a setup file is not; save it as ANSI or UTF-8 text";
 
+// An Add whose roving channel is held at the end of the point range.
+inline constexpr const char* kPointHeld =
+    "Channel %1 is held at point %2, the end of the point range: its labels repeat from %3 "
+    "on, and files given the same labels write the same output file.";
+inline constexpr const char* kPointHeldTitle = "Labels repeat";
+
 // The check before a run.
 inline constexpr const char* kCheckTitle = "Before translating";
 inline constexpr const char* kCheckIntro = "The queue as it stands has these problems:";
@@ -139,8 +145,8 @@ inline constexpr const char* kSummaryTitle = "Translation finished";
 inline constexpr const char* kSummaryNotTranslated = "%1 of %2 files were not translated.";
 inline constexpr const char* kSummaryOneNotTranslated = "%1 of %2 files was not translated.";
 inline constexpr const char* kSummaryAllTranslated = "All %1 files were translated.";
-inline constexpr const char* kSummaryNotReached = " The run ended early: %1 of them were not read.";
-inline constexpr const char* kSummaryOneNotReached = " The run ended early: %1 of them was not read.";
+inline constexpr const char* kSummaryAborted = "Aborted after %1 of %2 files; %3 were not translated.";
+inline constexpr const char* kSummaryAbortedOne = "Aborted after %1 of %2 files; %3 was not translated.";
 inline constexpr const char* kSummaryReplaced =
     " Written by more than one entry, each kept as its last entry wrote it: %1.";
 inline constexpr const char* kProblemCount = "Problems: %1";

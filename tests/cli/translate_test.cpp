@@ -1035,6 +1035,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--dof-a", "10X"},
                   {"10X", "10Y", "10Z", "11X"},
                   {"1X", "1X", "1X", "1X"}},
+        // The roving channel goes on from a start label given to it.
+        LabelCase{"StartingDofAIsFollowed",
+                  {"--dof-a", "1Y"},
+                  {"1Y", "1Z", "2X", "2Y"},
+                  {"1X", "1X", "1X", "1X"}},
+        LabelCase{"StartingDofA99Z",
+                  {"--dof-a", "99Z"},
+                  {"99Z", "100X", "100Y", "100Z"},
+                  {"1X", "1X", "1X", "1X"}},
         LabelCase{"StartingDofBRoving",
                   {"--fixed", "A", "--fixed-dof", "2Z", "--dof-b", "4X"},
                   {"2Z", "2Z", "2Z", "2Z"},
@@ -1044,6 +1053,20 @@ INSTANTIATE_TEST_SUITE_P(
                   {"1X", "1Y", "1Z", "2X"},
                   {"8R", "8R", "8R", "8R"}}),
     [](const auto& testInfo) { return std::string(testInfo.param.what); });
+
+// A roving channel held at point 3000 repeats its labels; the queue says so once.
+TEST_F(TranslateTest, ARovingChannelHeldAtPoint3000IsWarnedOfOnce) {
+  const Outcome o = Translate({"--dof-a", "3000Y", "--dry-run", "f1.dat", "f2.dat", "f3.dat",
+                               "f4.dat", "f5.dat", "f6.dat"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const std::string warning =
+      "warning: Channel A is held at point 3000, the end of the point range: its labels repeat "
+      "from 3000X on, and files given the same labels write the same output file.";
+  EXPECT_EQ(o.err.find(warning), o.err.rfind(warning)) << o.err;
+  EXPECT_NE(o.err.find(warning), std::string::npos) << o.err;
+  EXPECT_NE(o.out.find("Chan.A:3000Z\nChan.B:1X\n\nF3.DAT\nChan.A:3000X"), std::string::npos)
+      << o.out;
+}
 
 // The sample set through every UFF combination (profile, text or 58b, per file or single file),
 // read back with the tests' own reader and compared with each measurement: classic values as

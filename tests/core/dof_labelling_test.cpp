@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -323,6 +324,117 @@ TEST(DofLabelling, TypingIntoAChannelBox) {
   }
 }
 
+// What the roving channel's box takes, typed or set from code, is where its next step starts:
+// its point and the place of its direction in the list. Labels a step or a drag writes are
+// not taken up again, so the drag keeps its direction place. Each action is "A=label" or
+// "B=label" (typed into that box), "+" (add a file), "opt A" or "opt B", "drag A v" or
+// "release A v"; the groups are read back as "A label/B label".
+TEST(DofLabelling, TypedLabelsAreFollowed) {
+  struct Case {
+    const char* what;
+    const char* directions;
+    const char* increment;
+    Strings actions;
+    Strings groups;
+  };
+  const Case cases[] = {
+      {"1Y at start", "XYZ", "1", {"A=1Y", "+", "+", "+"}, {"1Y/1X", "1Z/1X", "2X/1X"}},
+      {"5Y at start", "XYZ", "1", {"A=5Y", "+", "+", "+"}, {"5Y/1X", "5Z/1X", "6X/1X"}},
+      {"99Z", "XYZ", "1", {"A=99Z", "+", "+", "+"}, {"99Z/1X", "100X/1X", "100Y/1X"}},
+      {"-1Y takes the bare Y", "XYZ", "1", {"A=-1Y", "+", "+", "+"},
+       {"-1Y/1X", "1Z/1X", "2X/1X"}},
+      {"lower case with blanks", "XYZ", "1", {"A= 7y ", "+", "+"}, {"7Y/1X", "7Z/1X"}},
+      {"1X after the box showed 1Y", "XYZ", "1", {"+", "A=1X", "+", "+", "+"},
+       {"1X/1X", "1X/1X", "1Y/1X", "1Z/1X"}},
+      {"1X after a typed 5Y", "XYZ", "1", {"A=5Y", "A=1X", "+", "+", "+"},
+       {"1X/1X", "1Y/1X", "1Z/1X"}},
+      {"B roves when A is fixed", "XYZ", "1", {"opt A", "B=3Z", "+", "+"},
+       {"1X/3Z", "1X/4X"}},
+      {"over 3000", "XYZ", "1", {"A=5000X", "+", "+"}, {"5000X/1X", "3000Y/1X"}},
+      {"unusable label: the step goes on from where it was", "XYZ", "1", {"A=12", "+", "+"},
+       {"12/1X", "1Y/1X"}},
+      // The second X already is an X: both X entries are still stepped through.
+      {"XX keeps its place", "XX", "1", {"+", "A=4X", "+", "+", "+"},
+       {"1X/1X", "4X/1X", "5X/1X", "5X/1X"}},
+      {"X-YZ signed entry", "X-YZ", "1", {"A=-3Y", "+", "+", "+"},
+       {"-3Y/1X", "3Z/1X", "4X/1X"}},
+      {"X-YZ has no bare Y: the place stays", "X-YZ", "1", {"A=3Y", "+", "+", "+"},
+       {"3Y/1X", "-3Y/1X", "3Z/1X"}},
+      {"increment 0", "XYZ", "0", {"A=5Y", "+", "+", "+"}, {"5Y/1X", "5Y/1X", "5Y/1X"}},
+      {"increment -1 steps back from the typed label", "XYZ", "-1", {"A=5Y", "+", "+", "+"},
+       {"5Y/1X", "5X/1X", "6Z/1X"}},
+      {"increment 2", "XYZ", "2", {"A=5Y", "+", "+", "+"}, {"5Y/1X", "5Z/1X", "7X/1X"}},
+      // A drag shows the drag order's letter at the step place and keeps that place; its
+      // release steps back from there.
+      {"ZYX with a drag", "ZYX", "1", {"drag A 10", "release A 10", "+", "+"},
+       {"9X/1X", "10Z/1X"}},
+      // The channel that starts to rove goes on from the label it shows, with no skip.
+      {"fixed-channel switch", "XYZ", "1", {"+", "+", "opt A", "+", "+", "opt B", "+", "+"},
+       {"1X/1X", "1Y/1X", "1X/1X", "1X/1Y", "1X/1X", "1Y/1X"}},
+  };
+  for (const auto& c : cases) {
+    DofLabelling m;
+    m.setText(DofBox::Directions, c.directions);
+    m.setText(DofBox::Increment, c.increment);
+    for (const std::string& action : c.actions) {
+      const auto channel = [&](std::size_t at) { return action[at] == 'A' ? Channel::A : Channel::B; };
+      if (action == "+") {
+        m.addSourceFile("f.dat");
+      } else if (action.size() > 1 && action[1] == '=') {
+        m.setText(CurrentDofBox(channel(0)), action.substr(2));
+      } else if (action.starts_with("opt ")) {
+        m.clickOption(channel(4));
+      } else if (action.starts_with("drag ")) {
+        m.dragScroll(channel(5), std::stoi(action.substr(7)));
+      } else if (action.starts_with("release ")) {
+        m.setScrollValue(channel(8), std::stoi(action.substr(10)));
+      } else {
+        FAIL() << "unknown action " << action;
+      }
+    }
+    Strings groups;
+    for (std::size_t g = 0; g < static_cast<std::size_t>(m.groupCount()); ++g)
+      groups.push_back(LabelOfLine(m.list2()[4 * g + 1]) + "/" + LabelOfLine(m.list2()[4 * g + 2]));
+    EXPECT_EQ(groups, c.groups) << c.what;
+  }
+}
+
+// The roving step held at point 3000 is told by the Add that makes it; each click says it once.
+TEST(DofLabelling, AnAddHeldAtTheEndOfThePointRangeSaysSo) {
+  DofLabelling m;
+  m.clickOption(Channel::A);
+  m.setText(DofBox::ChannelB, "2999Y");
+  // 2999Z, 3000X (reached, not held), 3000Y, 3000Z, then 3000X again: held.
+  std::vector<std::optional<PointHold>> holds;
+  for (int f = 0; f < 6; ++f) holds.push_back(m.addSourceFile("f.dat"));
+  const PointHold held{Channel::B, 3000, "3000X"};
+  EXPECT_EQ(holds, (std::vector<std::optional<PointHold>>{std::nullopt, std::nullopt,
+                                                          std::nullopt, std::nullopt, held,
+                                                          std::nullopt}));
+  EXPECT_EQ(PointHoldText(held),
+            "Channel B is held at point 3000, the end of the point range: its labels repeat "
+            "from 3000X on, and files given the same labels write the same output file.");
+
+  // "Add All->" over many files: the first hold of the click.
+  const Strings files(7, "f.dat");
+  EXPECT_EQ(m.addAll(files), held);
+  EXPECT_EQ(m.groupCount(), 13);
+  EXPECT_EQ(m.text(DofBox::ChannelB), "3000Z");
+  EXPECT_EQ(m.addSelected(Strings{"g.dat"}, 1), held);
+
+  // Increment 0 never moves, so it never holds; a hold at the start of the range is one too.
+  DofLabelling still;
+  still.setText(DofBox::Increment, "0");
+  still.setText(DofBox::ChannelA, "3000Z");
+  EXPECT_EQ(still.addAll(files), std::nullopt);
+  DofLabelling low;
+  low.setText(DofBox::ChannelA, "1Y");
+  low.clickArrow(Channel::A, false);  // 1X
+  low.clickArrow(Channel::A, false);  // wraps back to 1Z, held at 1
+  EXPECT_EQ(low.text(DofBox::ChannelA), "1Z");
+  EXPECT_EQ(low.addSourceFile("f.dat"), std::nullopt);  // the arrow's hold is not the Add's
+}
+
 TEST(DofLabelling, AfterAnOversizedPointTheNextStepWrites3000) {
   DofLabelling m;
   m.setText(DofBox::ChannelA, "5000X");
@@ -443,7 +555,9 @@ TEST(DofLabelling, IncrementBoxSetsTheSmallStep) {
     m.setText(DofBox::Increment, c.text);
     EXPECT_EQ(m.smallStep(), c.step) << c.text;
   }
+  // On the fixed channel a typed label is not followed: LastDofPoint is the last step's.
   DofLabelling m;
+  m.clickOption(Channel::A);
   m.setText(DofBox::Increment, "5");
   m.clickArrow(Channel::A, true);
   EXPECT_EQ(m.text(DofBox::ChannelA), "1Y");  // the step itself moves one direction
@@ -452,6 +566,16 @@ TEST(DofLabelling, IncrementBoxSetsTheSmallStep) {
   EXPECT_EQ(m.scrollValue(Channel::A), 20);
   EXPECT_EQ(m.text(DofBox::ChannelA), "20Z");  // 15 is still above LastDofPoint 1: a step forward
   EXPECT_EQ(m.directionPosition(), 2);
+
+  // The roving channel goes on from the label typed: 15 is below 20, a step back.
+  DofLabelling roving;
+  roving.setText(DofBox::Increment, "5");
+  roving.clickArrow(Channel::A, true);
+  roving.setText(DofBox::ChannelA, "20X");
+  roving.clickArrow(Channel::A, false);
+  EXPECT_EQ(roving.text(DofBox::ChannelA), "15Z");
+  EXPECT_EQ(roving.scrollValue(Channel::A), 15);
+  EXPECT_EQ(roving.directionPosition(), 2);
 }
 
 TEST(DofLabelling, DirectionBoxHoldsSixCharacters) {

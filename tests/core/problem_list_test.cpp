@@ -49,11 +49,14 @@ TEST(ProblemList, SummarySaysHowManyOfHowMany) {
   EXPECT_EQ(RunSummaryText(10, 10, 0), "10 of 10 files were not translated.");
   EXPECT_EQ(RunSummaryText(1, 6, 0), "1 of 6 files was not translated.");
   EXPECT_EQ(RunSummaryText(2, 6, 0), "2 of 6 files were not translated.");
-  EXPECT_EQ(RunSummaryText(3, 10, 2),
-            "3 of 10 files were not translated. The run ended early: 2 of them were not read.");
-  EXPECT_EQ(RunSummaryText(3, 10, 1),
-            "3 of 10 files were not translated. The run ended early: 1 of them was not read.");
   EXPECT_EQ(RunSummaryText(0, 4, 0), "All 4 files were translated.");
+  // An aborted run says where it stopped and what that left, in one sentence.
+  EXPECT_EQ(RunSummaryText(3, 10, 2), "Aborted after 8 of 10 files; 3 were not translated.");
+  EXPECT_EQ(RunSummaryText(1, 10, 1), "Aborted after 9 of 10 files; 1 was not translated.");
+  EXPECT_EQ(RunSummaryText(15016, 20000, 15016),
+            "Aborted after 4,984 of 20,000 files; 15,016 were not translated.");
+  EXPECT_EQ(RunSummaryText(1234, 1234567, 0), "1,234 of 1,234,567 files were not translated.");
+  EXPECT_EQ(RunSummaryText(0, 1000, 0), "All 1,000 files were translated.");
 }
 
 TEST(ProblemList, SummaryNamesOutputsThatALaterEntryReplaced) {

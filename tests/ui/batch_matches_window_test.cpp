@@ -52,13 +52,25 @@ void BatchMatchesWindowTest::sameDofListAsAddInTheWindow_data() {
   QTest::addColumn<QString>("directions");
   QTest::addColumn<QString>("dofA");
   QTest::addColumn<QString>("dofB");
+  QTest::addColumn<QStringList>("roving");  // the roving channel's first labels, when checked
 
-  QTest::newRow("defaults, A fixed") << "A" << "1X" << "1" << "XYZ" << "1X" << "1X";
-  QTest::newRow("neither option") << "" << "1X" << "1" << "XYZ" << "1X" << "1X";
-  QTest::newRow("B fixed at 7Z, step 2") << "B" << "7z" << "2" << "XYZ" << "3Y" << "1X";
-  QTest::newRow("negative directions") << "A" << "2X" << "1" << "X-YZ" << "1X" << "1X";
-  QTest::newRow("going back") << "A" << "1X" << "-1" << "XYZ" << "1X" << "5Z";
-  QTest::newRow("near the end") << "A" << "1X" << "1" << "ZYX" << "1X" << "2999Y";
+  QTest::newRow("defaults, A fixed") << "A" << "1X" << "1" << "XYZ" << "1X" << "1X"
+                                     << QStringList{"1X", "1Y", "1Z", "2X"};
+  QTest::newRow("neither option") << "" << "1X" << "1" << "XYZ" << "1X" << "1X"
+                                  << QStringList{};
+  QTest::newRow("B fixed at 7Z, step 2") << "B" << "7z" << "2" << "XYZ" << "3Y" << "1X"
+                                         << QStringList{"3Y", "3Z", "5X"};
+  QTest::newRow("negative directions") << "A" << "2X" << "1" << "X-YZ" << "1X" << "1X"
+                                       << QStringList{};
+  QTest::newRow("going back") << "A" << "1X" << "-1" << "XYZ" << "1X" << "5Z"
+                              << QStringList{"5Z", "5Y", "5X", "6Z"};
+  QTest::newRow("near the end") << "A" << "1X" << "1" << "ZYX" << "1X" << "2999Y"
+                                << QStringList{};
+  // A typed start label is where the roving channel goes on from.
+  QTest::newRow("typed 1Y, B fixed at 1Z") << "B" << "1Z" << "1" << "XYZ" << "1Y" << "1Z"
+                                           << QStringList{"1Y", "1Z", "2X"};
+  QTest::newRow("typed 99Z, neither option") << "" << "1X" << "1" << "XYZ" << "99Z" << "1X"
+                                             << QStringList{"99Z", "100X", "100Y"};
 }
 
 void BatchMatchesWindowTest::sameDofListAsAddInTheWindow() {
@@ -68,6 +80,7 @@ void BatchMatchesWindowTest::sameDofListAsAddInTheWindow() {
   QFETCH(QString, directions);
   QFETCH(QString, dofA);
   QFETCH(QString, dofB);
+  QFETCH(QStringList, roving);
 
   QTemporaryDir source;
   QVERIFY(source.isValid());
@@ -101,6 +114,9 @@ void BatchMatchesWindowTest::sameDofListAsAddInTheWindow() {
   for (int row = 0; row < window.list2()->count(); ++row)
     windowLines << window.list2()->item(row)->text();
   QCOMPARE(windowLines.size(), 4 * files.size());
+  const int rovingLine = fixed == "A" ? 2 : 1;
+  for (qsizetype k = 0; k < roving.size(); ++k)
+    QCOMPARE(windowLines[4 * k + rovingLine].section(QLatin1Char(':'), 1), roving[k]);
 
   // The batch translator with the same settings.
   QStringList args{"--dry-run", "--source",   source.path(), "--directions", directions,

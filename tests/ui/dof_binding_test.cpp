@@ -52,6 +52,8 @@ class DofBindingTest : public QObject, private kt::test::WindowFixture {
   void mouseDragOnTheThumb();
 
   void addingFourFilesAdvancesTheRovingChannel();
+  void aTypedLabelIsWhereTheRovingChannelGoesOn();
+  void anAddHeldAtPoint3000SaysSoOncePerClick();
   void removingSelectedAndAll();
   void doubleClickShortcuts();
   void emptyFileListDisablesAddingUntilTheNextUpdate();
@@ -329,6 +331,39 @@ void DofBindingTest::addingFourFilesAdvancesTheRovingChannel() {
   QCOMPARE(list2()->item(4 * 4 + 2)->text(), QStringLiteral("Chan.B:2Y"));
   QCOMPARE(list2()->item(7 * 4 + 2)->text(), QStringLiteral("Chan.B:3Y"));
   QCOMPARE(text0(4)->text(), QStringLiteral("3Z"));
+}
+
+// Typed with the keys into the roving channel's box, 1Y is recorded and the next Adds go on
+// from it: 1Y, 1Z, 2X, not 1Y twice.
+void DofBindingTest::aTypedLabelIsWhereTheRovingChannelGoesOn() {
+  retype(text0(0), QStringLiteral("1Z"));  // neither option: B is fixed and takes it
+  retype(text0(3), QStringLiteral("1y"));
+  QTest::mouseClick(cmd0(2), Qt::LeftButton);
+  const QStringList lines = Group("A1.DAT", "1Y", "1Z") + Group("B2.DAT", "1Z", "1Z") +
+                            Group("C3.DAT", "2X", "1Z") + Group("D4.DAT", "2Y", "1Z");
+  QCOMPARE(Items(list2()), lines);
+  QCOMPARE(text0(3)->text(), QStringLiteral("2Z"));
+}
+
+// The click whose roving step stays at point 3000 says once that labels repeat from there.
+void DofBindingTest::anAddHeldAtPoint3000SaysSoOncePerClick() {
+  QTest::mouseClick(option1(0), Qt::LeftButton);
+  retype(text0(4), QStringLiteral("3000y"));
+  QTest::mouseClick(cmd0(2), Qt::LeftButton);  // 3000Y, 3000Z, 3000X (held), 3000Y
+  QCOMPARE(sink_.count(), 1);
+  QCOMPARE(QString::fromStdString(sink_.messages[0].title), QStringLiteral("Labels repeat"));
+  QCOMPARE(QString::fromStdString(sink_.messages[0].text),
+           QStringLiteral("Channel B is held at point 3000, the end of the point range: its "
+                          "labels repeat from 3000X on, and files given the same labels write "
+                          "the same output file."));
+  QCOMPARE(list2()->item(4 * 3 + 2)->text(), QStringLiteral("Chan.B:3000Y"));
+  sink_.clear();
+  clickRow(file1(), 0);
+  QTest::mouseClick(cmd0(1), Qt::LeftButton);  // 3000Z, and the step back to 3000X is held
+  QCOMPARE(sink_.count(), 1);
+  sink_.clear();
+  QTest::mouseClick(cmd0(1), Qt::LeftButton);  // 3000X, then 3000Y: no hold
+  QCOMPARE(sink_.count(), 0);
 }
 
 void DofBindingTest::removingSelectedAndAll() {

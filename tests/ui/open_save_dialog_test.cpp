@@ -58,6 +58,8 @@ class OpenSaveDialogTest : public QObject, private kt::test::ScratchFolder {
   void nameIsJoinedToTheDirectoryUnchanged();
   void fullPathIsTakenAsItStands();
   void failedActionKeepsTheDialogOpen();
+  void aFolderTypedAsTheNameIsOpened_data();
+  void aFolderTypedAsTheNameIsOpened();
 
  private:
   OpenSaveDialog* makeDialog();
@@ -372,6 +374,32 @@ void OpenSaveDialogTest::failedActionKeepsTheDialogOpen() {
   QVERIFY(dialog_->isVisible());
   actionSucceeds_ = true;
   QTest::mouseClick(dialog_->cmdOpenSave(kt::OpenSaveButton::Ok), Qt::LeftButton);
+  QVERIFY(discarded());
+}
+
+// A folder typed into the name box (relative, or a whole path) is gone to, as a file dialog
+// does, not handed to the action as a file; the name box gets the filter back.
+void OpenSaveDialogTest::aFolderTypedAsTheNameIsOpened_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::newRow("relative") << "sub";
+  QTest::newRow("whole path") << "{root}/sub";
+}
+
+void OpenSaveDialogTest::aFolderTypedAsTheNameIsOpened() {
+  QFETCH(QString, typed);
+  dialog_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(dialog_));
+  dialog_->txtOpenSave()->setText(Native(QString(typed).replace(QStringLiteral("{root}"), root_)));
+  QTest::mouseClick(dialog_->cmdOpenSave(kt::OpenSaveButton::Ok), Qt::LeftButton);
+  QVERIFY(acted_.empty());
+  QVERIFY(!discarded());
+  QCOMPARE(dialog_->dirOpenSave()->path(), file(QStringLiteral("sub")));
+  QCOMPARE(dialog_->filOpenSave()->entries(), QStringList{"inner.txt"});
+  QCOMPARE(dialog_->txtOpenSave()->text(), QStringLiteral("*.txt"));
+  QCOMPARE(sink_.count(), 0);
+  dialog_->txtOpenSave()->setText(QStringLiteral("inner.txt"));
+  QTest::mouseClick(dialog_->cmdOpenSave(kt::OpenSaveButton::Ok), Qt::LeftButton);
+  QCOMPARE(acted_, std::vector<std::string>{Native(file(QStringLiteral("sub/inner.txt"))).toStdString()});
   QVERIFY(discarded());
 }
 

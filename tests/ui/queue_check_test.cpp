@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -46,6 +47,7 @@ class QueueCheckTest : public QObject, private kt::test::WindowFixture {
   void theCheckNamesADestinationAnotherTranslationHolds();
   void theCheckNamesANameSeveralFilesMatchIgnoringCase();
   void theSummarySaysOneOrMany();
+  void longProblemLinesWrap();
   void aReplacedOutputAloneIsNoWarning();
   void aLongCheckShowsItsProgressAndCancels();
   void setupGroupsAreTakenAsTheyLook_data();
@@ -70,6 +72,9 @@ class QueueCheckTest : public QObject, private kt::test::WindowFixture {
   QString summary_;       // the problems the summary after the last run listed
   QString summaryLine_;   // and its first line
   bool summaryWarns_ = false;  // and whether it showed the warning icon
+  int sideways_ = -1;          // how far the check's list scrolls sideways
+  int problemHeight_ = 0;      // the height of its last line
+  int lineHeight_ = 0;         // one line of its text
 };
 
 void QueueCheckTest::init() {
@@ -106,6 +111,12 @@ QStringList QueueCheckTest::translate(const QString& button) {
     lines->clear();
     auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lstProblems"));
     for (int i = 0; list && i < list->count(); ++i) *lines << list->item(i)->text();
+    if (list && list->count() > 0) {
+      list->doItemsLayout();
+      sideways_ = list->horizontalScrollBar()->maximum();
+      problemHeight_ = list->visualItemRect(list->item(list->count() - 1)).height();
+      lineHeight_ = list->fontMetrics().height();
+    }
     auto* translateAnyway = dialog->findChild<QPushButton*>(QStringLiteral("cmdTranslateAnyway"));
     *lines << translateAnyway->text();
     dialog->findChild<QPushButton*>(button)->click();
@@ -118,6 +129,17 @@ QStringList QueueCheckTest::translate(const QString& button) {
   if (!QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 5000))
     QTest::qFail("a dialog stayed open", __FILE__, __LINE__);
   return *lines;
+}
+
+// A label repeated at point 3000 makes one output written by thousands of entries: its line
+// wraps inside the dialog instead of running off to the side.
+void QueueCheckTest::longProblemLinesWrap() {
+  window_->text0(kt::DofBox::Increment)->setText(QStringLiteral("0"));
+  for (int i = 0; i < 60; ++i) window_->dofLabelling().addSourceFile("H01X.DAT");
+  translate(QStringLiteral("cmdCancel"));
+  QCOMPARE(sideways_, 0);
+  QVERIFY2(problemHeight_ > 2 * lineHeight_,
+           qPrintable(QStringLiteral("%1 high").arg(problemHeight_)));
 }
 
 void QueueCheckTest::translateListsTheProblemsAndCancelWritesNothing() {

@@ -216,9 +216,8 @@ void SetupMenuTest::failureShowsOneMessageAndChangesNothing_data() {
   QTest::addColumn<QString>("message");
 
   QTest::newRow("open a missing file") << kOpenSetup << "missing.txt" << "" << "File Open error.53";
-  QTest::newRow("open a directory") << kOpenSetup << "sub" << "" << "File Open error.75";
+  // A folder's name typed into the name box opens that folder (tests/ui/open_save_dialog_test).
   QTest::newRow("open the offered *.*") << kOpenSetup << "*.*" << "" << "File Open error.52";
-  QTest::newRow("save over a directory") << kSaveSetupAs << "sub" << "" << "File Close erorr.75";
   QTest::newRow("save under the filter the name box took")
       << kSaveSetupAs << "" << "*.txt" << "File Close erorr.52";
 }

@@ -41,6 +41,7 @@
 #include "ui/main/measurement_windows.h"
 #include "ui/main/translate_flow.h"
 #include "ui/views/measurement_display.h"
+#include "ui/views/plot_area.h"
 #include "ui/views/progress_window.h"
 
 using kt::MainWindow;
@@ -171,6 +172,7 @@ class TranslateTest : public QObject, private kt::test::WindowFixture {
   void abortAfterTheFirstFileReadsNoMore();
   void abortedSingleUffFileHoldsOneDataset();
   void settingsChangedDuringARunCountFromTheNextFile();
+  void lastRunNamesTheFormatsItWrote();
   void fixedChannelChosenDuringARunCountsFromTheNextFile();
   void uffOptionsWaitWhileASingleFileMayBeOpen_data();
   void uffOptionsWaitWhileASingleFileMayBeOpen();
@@ -185,6 +187,7 @@ class TranslateTest : public QObject, private kt::test::WindowFixture {
   void closingTheProgressWindowWhilePausedLetsTheRunGoOn();
   void displayItemShowsHidesAndFollowsTheWindow();
   void displayItemDuringARunShowsTheFileJustRead();
+  void eachNewMeasurementStartsUnzoomedInTheSameView();
 
   void closingTheMainWindowEndsTheRun_data();
   void closingTheMainWindowEndsTheRun();
@@ -207,6 +210,7 @@ class TranslateTest : public QObject, private kt::test::WindowFixture {
     return progress() && progress()->isVisible() &&
            labels().count == ProgressWindow::countText(k, 3);
   }
+  QString statusLine() const { return window_->statusLine()->text(); }
   QStringList outputs() const {
     return QDir(root_).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
   }
@@ -359,6 +363,27 @@ void TranslateTest::settingsChangedDuringARunCountFromTheNextFile() {
   });
   translate();
   QCOMPARE(outputs(), (QStringList{kOutputs[0], "001Y001X.asc", "001Z001X.asc"}));
+  // The status line says what the run wrote, both formats in the order first used.
+  QTRY_VERIFY2(statusLine().startsWith(QStringLiteral(
+                   "3 files queued  |  last run: 3 of 3 files translated (ORVA files; UFF "
+                   "files .asc)  |  UFF files .asc\n")),
+               qPrintable(statusLine()));
+}
+
+// The last run's part of the status line names what that run wrote, not the format chosen
+// since; while the two agree the format is named once.
+void TranslateTest::lastRunNamesTheFormatsItWrote() {
+  window_->m2item(OptionsMenuItem::ExportUff)->trigger();
+  queueThree();
+  translate();
+  QTRY_VERIFY2(statusLine().startsWith(QStringLiteral(
+                   "3 files queued  |  last run: 3 of 3 files translated  |  UFF files .asc\n")),
+               qPrintable(statusLine()));
+  window_->m2item(OptionsMenuItem::ExportOrva)->trigger();
+  QTRY_VERIFY2(statusLine().startsWith(QStringLiteral(
+                   "3 files queued  |  last run: 3 of 3 files translated (UFF files .asc)  |  "
+                   "ORVA files\n")),
+               qPrintable(statusLine()));
 }
 
 // A time record is named by its roving channel's DOF: once "Channel A" is clicked, channel B
@@ -710,6 +735,33 @@ void TranslateTest::displayItemShowsHidesAndFollowsTheWindow() {
   item->trigger();
   QVERIFY(display() && display()->isVisible());
   QCOMPARE(display()->viewIndex(), int{MeasurementDisplay::Mag});
+}
+
+// A zoom chosen on one file does not carry over to the next; the view chosen does.
+void TranslateTest::eachNewMeasurementStartsUnzoomedInTheSameView() {
+  queueThree();
+  window_->m2item(OptionsMenuItem::Display)->trigger();
+  bool zoomedFirst = false;
+  bool zoomedSecond = true;
+  int viewSecond = -1;
+  auto watch = eachTurn([&] {
+    kt::PlotArea* plot = display() ? display()->findChild<kt::PlotArea*>("Picture1") : nullptr;
+    if (!plot) return;
+    if (showing(1) && !zoomedFirst) {
+      display()->findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(
+          MeasurementDisplay::LogMag);
+      plot->zoomToPixels(QRectF(plot->width() * 0.3, plot->height() * 0.2, plot->width() * 0.2,
+                                plot->height() * 0.3));
+      zoomedFirst = plot->isZoomed();
+    } else if (showing(2) && viewSecond < 0) {
+      zoomedSecond = plot->isZoomed();
+      viewSecond = display()->viewIndex();
+    }
+  });
+  translate();
+  QVERIFY(zoomedFirst);
+  QVERIFY(!zoomedSecond);
+  QCOMPARE(viewSecond, int{MeasurementDisplay::LogMag});
 }
 
 void TranslateTest::displayItemDuringARunShowsTheFileJustRead() {

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QDropEvent>
 #include <QFontMetrics>
 #include <QLabel>
@@ -28,6 +29,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QUrl>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,11 +97,14 @@ void AnswerNextQuestion(QMessageBox::StandardButton answer, QString* title) {
   });
 }
 
-// The labels the status line foretells: after "next: " up to the next part or the line's end.
+// The labels the status line foretells: after "next, B fixed: " up to the next part or the
+// line's end.
 QString NextLabels(const QString& status) {
-  const qsizetype at = status.indexOf(QStringLiteral("next: "));
+  const qsizetype next = status.indexOf(QStringLiteral("next, "));
+  if (next < 0) return {};
+  const qsizetype at = status.indexOf(QStringLiteral(" fixed: "), next);
   if (at < 0) return {};
-  return status.mid(at + 6).section(QLatin1Char('\n'), 0, 0).section(QStringLiteral("  |  "), 0, 0);
+  return status.mid(at + 8).section(QLatin1Char('\n'), 0, 0).section(QStringLiteral("  |  "), 0, 0);
 }
 
 }  // namespace
@@ -133,6 +138,9 @@ class WindowConveniencesTest : public QObject, private kt::test::WindowFixture {
   void returnInGoToFolderGoesAtOnce();
   void goToFolderMovesTheLists_data();
   void goToFolderMovesTheLists();
+  void aMissingFolderTypedIsOfferedForCreation_data();
+  void aMissingFolderTypedIsOfferedForCreation();
+  void newFolderIsMadeAndEntered();
   void geometryTablesAreKeptForTheSession();
 
  private:
@@ -192,6 +200,9 @@ void WindowConveniencesTest::statusLineForetellsTheNextAdds() {
   }
   const QString shown = NextLabels(status());
   if (!next.isEmpty()) QCOMPARE(shown, next);
+  // The fixed channel is named, also while neither option is chosen (then B is fixed).
+  const QString fixed = option == 0 ? QStringLiteral("A") : QStringLiteral("B");
+  QVERIFY2(status().contains(QStringLiteral("next, %1 fixed: ").arg(fixed)), qPrintable(status()));
 
   // What the status line said is what the next three Adds record, the first label the next
   // Add's own.
@@ -233,7 +244,7 @@ void WindowConveniencesTest::statusLineShowsQueueFormatAndDestination() {
   QVERIFY(!window_->currentSettings().uffBinary);
   QVERIFY(window_->dir1(Side::Destination)->setPath(file(QStringLiteral("other"))));
   QVERIFY(status().section(QLatin1Char('\n'), 1).startsWith(
-      QStringLiteral("next: A 2Y / B 1X, then A 2Z / B 1X, A 3X / B 1X  |  to ")));
+      QStringLiteral("next, B fixed: A 2Y / B 1X, then A 2Z / B 1X, A 3X / B 1X  |  to ")));
   QVERIFY(window_->statusLine()->toolTip().contains(
       QDir::toNativeSeparators(file(QStringLiteral("other")))));
 
@@ -280,8 +291,7 @@ void WindowConveniencesTest::statusLineFitsTheWindow() {
                QStringLiteral("3 files queued  |  last run: 15,340 of 20,000 files translated, "
                               "aborted  |  UFF into ")),
            qPrintable(lines[0]));
-  QCOMPARE(NextLabels(lines[1]),
-           kt::NextAddsPreview(queue()).mid(6));  // whole, after "next: "
+  QCOMPARE(NextLabels(lines[1]), NextLabels(kt::NextAddsPreview(queue())));  // whole
   const QString to = lines[1].section(QStringLiteral("  |  to "), 1);
   QVERIFY2(to.size() >= 30 && to.endsWith(QStringLiteral("second day")), qPrintable(to));
   QVERIFY(line->height() >= 2 * metrics.height());
@@ -525,6 +535,82 @@ void WindowConveniencesTest::goToFolderMovesTheLists() {
   }
   QVERIFY(window_->findChildren<kt::GoToFolderDialog*>().isEmpty());
   QCOMPARE(sink_.count(), 0);
+}
+
+// A destination typed in "Go to folder..." that does not exist is offered for creation; the
+// dialog stays open when it is not made. A missing source folder is only said.
+void WindowConveniencesTest::aMissingFolderTypedIsOfferedForCreation_data() {
+  QTest::addColumn<Side>("side");
+  QTest::addColumn<bool>("yes");
+  QTest::newRow("destination, Yes") << Side::Destination << true;
+  QTest::newRow("destination, No") << Side::Destination << false;
+  QTest::newRow("source") << Side::Source << true;
+}
+
+void WindowConveniencesTest::aMissingFolderTypedIsOfferedForCreation() {
+  QFETCH(Side, side);
+  QFETCH(bool, yes);
+  const QString wanted = file(QStringLiteral("campaign/day 2"));
+  window_->goToFolder(side);
+  auto* dialog = qobject_cast<kt::GoToFolderDialog*>(QApplication::activeModalWidget());
+  QVERIFY(dialog);
+  dialog->txtFolder()->setText(QDir::toNativeSeparators(wanted));
+  // The question's name and text, kept past the test should no question come.
+  auto seen = std::make_shared<QStringList>();
+  QTimer::singleShot(0, [yes, seen] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    *seen << box->objectName() << box->text();
+    box->done(yes ? QMessageBox::Yes : QMessageBox::No);
+  });
+  QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+  const QString asked = seen->value(0);
+  const QString question = seen->value(1);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  const bool made = side == Side::Destination && yes;
+  QCOMPARE(QFileInfo(wanted).isDir(), made);
+  QCOMPARE(window_->dir1(side)->path(), made ? wanted : root_);
+  QCOMPARE(window_->findChildren<kt::GoToFolderDialog*>().isEmpty(), made);
+  if (side == Side::Destination) {
+    QCOMPARE(asked, QStringLiteral("CreateFolderQuestion"));
+    QCOMPARE(question, QStringLiteral("Create folder %1?").arg(QDir::toNativeSeparators(wanted)));
+    QCOMPARE(sink_.count(), 0);
+  } else {
+    QVERIFY(asked.isEmpty());
+    QCOMPARE(sink_.count(), 1);
+    QVERIFY(sink_.messages[0].text.starts_with("Cannot open the directory"));
+  }
+  if (made)
+    QCOMPARE(QString::fromStdString(state_.settings.DestinationPath), QDir::toNativeSeparators(wanted));
+  else
+    dialog->reject();
+}
+
+// "New Folder..." makes the named folder in the destination's and opens it there; a name that
+// exists is said, and the dialog waits for another.
+void WindowConveniencesTest::newFolderIsMadeAndEntered() {
+  window_->newFolderAction()->trigger();
+  auto* dialog = qobject_cast<kt::GoToFolderDialog*>(QApplication::activeModalWidget());
+  QVERIFY(dialog);
+  QCOMPARE(dialog->objectName(), QStringLiteral("NewFolder"));
+  QCOMPARE(dialog->txtFolder()->text(), QStringLiteral("New Folder"));
+  dialog->txtFolder()->setText(QStringLiteral("other"));  // made by init
+  QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+  QCOMPARE(sink_.count(), 1);
+  QVERIFY(sink_.messages[0].text.ends_with(" already exists."));
+  QCOMPARE(qobject_cast<kt::GoToFolderDialog*>(QApplication::activeModalWidget()), dialog);
+
+  dialog->txtFolder()->setText(QStringLiteral("results"));
+  QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QVERIFY(QFileInfo(file(QStringLiteral("results"))).isDir());
+  QCOMPARE(window_->dir1(Side::Destination)->path(), file(QStringLiteral("results")));
+  QCOMPARE(QString::fromStdString(state_.settings.DestinationPath),
+           QDir::toNativeSeparators(file(QStringLiteral("results"))));
+  QCOMPARE(window_->dir1(Side::Source)->path(), root_);
+  QVERIFY(window_->findChildren<kt::GoToFolderDialog*>().isEmpty());
+  QCOMPARE(sink_.count(), 1);
 }
 
 void WindowConveniencesTest::folderMenuActsOnTheRowUnderTheMouse() {

@@ -1,5 +1,7 @@
 #include "ui/controls/message_box_sink.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 
 #include "core/shown_text.h"
@@ -15,12 +17,23 @@ QString MessageDisplayText(const std::string& text) {
   return decoded;
 }
 
+namespace {
+
+// The dialog the user acts in, so that its answer sits over it rather than behind it.
+QWidget* BoxParent(QWidget* fallback) {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeWindow())) return dialog;
+  return fallback;
+}
+
+}  // namespace
+
 void MessageBoxSink::Show(const Message& message) {
   QMessageBox box(
       message.icon == MessageIcon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
       MessageDisplayText(ShownText(TitleOf(message))),
       MessageDisplayText(ShownText(message.text, true)), QMessageBox::Ok,
-      parent_);
+      BoxParent(parent_));
   box.setTextFormat(Qt::PlainText);
   // The file and the reason, beneath the program's own text.
   if (!message.reason.empty())

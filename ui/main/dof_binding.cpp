@@ -155,21 +155,24 @@ void DofBinding::addSelectedFiles() {
   FileList* file1 = widgets_.file1;
   std::vector<std::string> names;
   for (const QString& name : file1->selectedEntries()) names.push_back(NameBytes(name));
-  model_.addSelected(names, file1->count());
+  const std::optional<PointHold> hold = model_.addSelected(names, file1->count());
+  if (hold) emit pointHeld(*hold);
 }
 
 void DofBinding::addFiles(const QStringList& names) {
   Batch batch(*this);
   std::vector<std::string> bytes;
   for (const QString& name : names) bytes.push_back(NameBytes(name));
-  model_.addSelected(bytes, widgets_.file1->count());
+  const std::optional<PointHold> hold = model_.addSelected(bytes, widgets_.file1->count());
+  if (hold) emit pointHeld(*hold);
 }
 
 void DofBinding::addAllFiles() {
   Batch batch(*this);
   std::vector<std::string> names;
   for (const QString& name : widgets_.file1->entries()) names.push_back(NameBytes(name));
-  model_.addAll(names);
+  const std::optional<PointHold> hold = model_.addAll(names);
+  if (hold) emit pointHeld(*hold);
 }
 
 void DofBinding::removeSelectedFiles() {

@@ -71,6 +71,9 @@ class DofBinding : public QObject, public DofLabellingListener {
   // The option buttons show the model's fixed channel anew (after a click, once the model has
   // taken it).
   void fixedChannelShown();
+  // An Add click (or a drop, or a double-click) whose roving channel was held at the end of
+  // the point range: from there its labels repeat. Once per click, for its first hold.
+  void pointHeld(const kt::PointHold& hold);
 
  private:
   class Batch;

@@ -61,6 +61,16 @@ bool GoToFolderDialog::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
+void GoToFolderDialog::proposeText(const QString& text) {
+  txtFolder_->setText(text);
+  txtFolder_->selectAll();
+}
+
+void GoToFolderDialog::accept() {
+  if (check_ && !check_(folder())) return;
+  QDialog::accept();
+}
+
 QString GoToFolderDialog::folder() const {
   QString text = txtFolder_->text().trimmed();
   if (text.size() >= 2 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"')))

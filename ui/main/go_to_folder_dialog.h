@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 class QCompleter;
 class QLineEdit;
@@ -22,6 +23,15 @@ class GoToFolderDialog : public QDialog {
   // relative to the start folder, a file's own folder for a file.
   QString folder() const;
 
+  // Runs on "OK" (and Return) with the folder; false keeps the dialog open, its message said.
+  using Check = std::function<bool(const QString& folder)>;
+  void setCheck(Check check) { check_ = std::move(check); }
+
+  // The box's text in place of the start folder, all of it selected.
+  void proposeText(const QString& text);
+
+  void accept() override;
+
   QLineEdit* txtFolder() const { return txtFolder_; }
   QPushButton* okButton() const { return ok_; }
   QCompleter* completer() const { return completer_; }
@@ -31,6 +41,7 @@ class GoToFolderDialog : public QDialog {
 
  private:
   QString start_;
+  Check check_;
   QLineEdit* txtFolder_ = nullptr;
   QPushButton* ok_ = nullptr;
   QCompleter* completer_ = nullptr;

@@ -22,6 +22,7 @@
 
 #include "core/message_sink.h"
 #include "core/program_state.h"
+#include "core/texts.h"
 #include "ui/controls/control_font.h"
 #include "ui/controls/control_table.h"
 #include "ui/controls/dir_list.h"
@@ -67,7 +68,7 @@ MainWindow::MainWindow(ProgramState& state, MessageSink& sink, QWidget* parent)
   listFiles_ = new DofListFiles(state_, dofLabelling_, sink_, [this] { return !runInProgress_; },
                                 this);
   dialogs_ = new OptionDialogs(state_.settings, sink_, *this);
-  pickers_ = new FolderPickers(drive1_, dir1_, *this);
+  pickers_ = new FolderPickers(drive1_, dir1_, sink_, *this);
   drops_ = new DropTarget([this](const QStringList& paths) { return dropFiles(paths); },
                           [this] { return !runInProgress_; }, this);
   drops_->watch(*file1_);
@@ -290,6 +291,12 @@ void MainWindow::connectControls() {
   connect(dir1(Side::Destination), &DirList::pathChanged, this, [this](const QString& path) {
     state_.settings.DestinationPath = NativePath(path);
     settingChanged();
+  });
+  connect(dofBinding_.get(), &DofBinding::pointHeld, this, [this](const PointHold& hold) {
+    Message message;
+    message.text = PointHoldText(hold);
+    message.title = texts::kPointHeldTitle;
+    sink_.Show(message);
   });
   connect(dofBinding_.get(), &DofBinding::fixedChannelShown, this, [this] {
     state_.settings.channelAFixed = dofLabelling_.fixedChannel() == Channel::A;

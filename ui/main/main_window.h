@@ -112,6 +112,7 @@ class MainWindow : public QMainWindow {
   // start (the folder the list shows when empty).
   QAction* goToFolderAction(Side side) const { return pickers_->goToFolderAction(side); }
   void goToFolder(Side side, const QString& start = {}) { pickers_->goToFolder(side, start); }
+  QAction* newFolderAction() const { return pickers_->newFolderAction(); }
 
   // Controls, by their names.
   QGroupBox* frame1() const { return frame1_; }

@@ -1,6 +1,7 @@
 #include "ui/main/open_save_dialog.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -168,6 +169,14 @@ void OpenSaveDialog::confirm() {
   const std::string name = txtOpenSave_->text().toStdString();
   currentFileName_ = name;
   if (!name.empty()) {
+    const QString typed = QString::fromStdString(name);
+    const QFileInfo folder(QDir(filOpenSave_->path()).filePath(QDir::fromNativeSeparators(typed)));
+    if (folder.isDir()) {
+      // A folder typed as the name is gone to, as a file dialog does; the name box gets the
+      // filter back for the next choice.
+      if (dirOpenSave_->setPath(folder.absoluteFilePath())) proposeName(filOpenSave_->pattern());
+      return;
+    }
     const std::filesystem::path file = fileFor(name);
     if (!mayUse(file)) return;
     if (action_ && !action_(file)) return;

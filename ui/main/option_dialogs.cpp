@@ -14,7 +14,7 @@ OptionDialogs::OptionDialogs(ExportSettings& settings, MessageSink& sink, QWidge
 
 void OptionDialogs::showFactorDialog() {
   if (!factorDialog_) {
-    factorDialog_ = new FactorDialog(settings_.channels, &window_);
+    factorDialog_ = new FactorDialog(settings_.channels, sink_, &window_);
     connect(factorDialog_, &FactorDialog::settingsChanged, this, &OptionDialogs::settingChanged);
     factorDialog_->show();
     return;

@@ -24,6 +24,11 @@ QueueCheckDialog::QueueCheckDialog(const std::vector<QueueProblem>& problems, QW
   for (const QueueProblem& problem : problems)
     problems_->addItem(DisplayText(QueueProblemText(problem)));
   problems_->setMinimumWidth(560);
+  // Outputs written twice can name thousands of entries: lines wrap, never scroll sideways.
+  problems_->setWordWrap(true);
+  problems_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  problems_->setResizeMode(QListView::Adjust);
+  problems_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 
   translateAnyway_ = new QPushButton(QString::fromLatin1(texts::kTranslateAnyway), this);
   translateAnyway_->setObjectName(QStringLiteral("cmdTranslateAnyway"));

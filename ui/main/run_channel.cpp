@@ -1,5 +1,6 @@
 #include "ui/main/run_channel.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kt {
@@ -46,7 +47,13 @@ bool RunChannel::take(RunNews& news, bool all) {
 
 ExportSettings RunChannel::Settings() {
   const std::lock_guard lock(mutex_);
+  inForce_ = settings_;
   return settings_;
+}
+
+std::vector<std::string> RunChannel::formatsWritten() {
+  const std::lock_guard lock(mutex_);
+  return formatsWritten_;
 }
 
 RunStep RunChannel::AfterMeasurement(const RunProgress& progress) {
@@ -55,6 +62,12 @@ RunStep RunChannel::AfterMeasurement(const RunProgress& progress) {
     const std::lock_guard lock(mutex_);
     news_.progressed = true;
     news_.progress = progress;
+    if (progress.exported && formatName_) {
+      std::string format = formatName_(inForce_);
+      if (std::find(formatsWritten_.begin(), formatsWritten_.end(), format) ==
+          formatsWritten_.end())
+        formatsWritten_.push_back(std::move(format));
+    }
     // A copy: the run reads the next file into its own measurement while the window draws this.
     news_.measurement = run_.measurement;
     news_.measurementTranslated = run_.measurementTranslated;

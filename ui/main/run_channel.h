@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "core/measurement.h"
@@ -41,6 +42,12 @@ class RunChannel : public RunHost {
   // Moves the news since the last take into news (its buffers are reused); false when no file
   // was finished since. With all, the problems after the latest file come too (the run is over).
   bool take(RunNews& news, bool all = false);
+  // How the formats are named (set before the run starts), and the names of those the run's
+  // translated files were written in, in the order first used.
+  void setFormatName(std::function<std::string(const ExportSettings&)> name) {
+    formatName_ = std::move(name);
+  }
+  std::vector<std::string> formatsWritten();
 
   // The run's side.
   ExportSettings Settings() override;
@@ -56,10 +63,13 @@ class RunChannel : public RunHost {
   const ProgramState& run_;
   std::function<void()> wake_;
   std::function<void(const RunProgress&)> turnHook_;
+  std::function<std::string(const ExportSettings&)> formatName_;
 
   std::mutex mutex_;
   std::condition_variable resumed_;
   ExportSettings settings_;
+  ExportSettings inForce_;  // what the measurement in progress was read with
+  std::vector<std::string> formatsWritten_;
   RunState state_ = RunState::Running;
   RunNews news_;
   std::size_t problemsBeforeProgress_ = 0;  // of news_.problems, those the latest file follows

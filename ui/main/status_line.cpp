@@ -35,8 +35,10 @@ QString NextAddsPreview(const DofLabelling& labelling) {
   for (const DofLabelling::LabelPair& pair : pairs)
     shown << QStringLiteral("A %1 / B %2")
                  .arg(ShownLabel(pair.channelA), ShownLabel(pair.channelB));
-  return QObject::tr("next: %1, then %2")
-      .arg(shown.front(), shown.mid(1).join(QStringLiteral(", ")));
+  // The fixed channel is named, since at start neither option shows it.
+  return QObject::tr("next, %1 fixed: %2, then %3")
+      .arg(labelling.fixedChannel() == Channel::A ? QStringLiteral("A") : QStringLiteral("B"),
+           shown.front(), shown.mid(1).join(QStringLiteral(", ")));
 }
 
 StatusLine::StatusLine(QMainWindow& window, const ExportSettings& settings,
@@ -83,14 +85,22 @@ void StatusLine::update() {
   const QString separator = QStringLiteral("  |  ");
   // Two lines, what matters first on each: the queue, the last run and the format; then the
   // labels the next Adds give, whole, and the destination.
-  QStringList first{files};
-  if (!lastRun_.isEmpty()) first << lastRun_;
   const QString format = formatText(settings_);
+  const QFontMetrics metrics(label_->font());
+  const int room = window_.width() - 4 * metrics.averageCharWidth();
+  QStringList first{files};
+  if (!lastRun_.isEmpty()) {
+    // What the run wrote, when that is not simply the format shown after it.
+    QString run = lastRun_;
+    if (!lastRunFormats_.isEmpty() && lastRunFormats_ != QStringList{format})
+      run.insert(lastRun_.indexOf(QStringLiteral(" translated")) + 11,
+                 QStringLiteral(" (%1)").arg(metrics.elidedText(
+                     lastRunFormats_.join(QStringLiteral("; ")), Qt::ElideRight, room / 3)));
+    first << run;
+  }
   label_->setToolTip(first.join(separator) + separator + format + QLatin1Char('\n') + next +
                      separator + to.arg(destination));
 
-  const QFontMetrics metrics(label_->font());
-  const int room = window_.width() - 4 * metrics.averageCharWidth();
   const QString head = first.join(separator) + separator;
   const QString line1 =
       head + metrics.elidedText(format, Qt::ElideRight,
@@ -106,13 +116,15 @@ void StatusLine::update() {
 
 void StatusLine::updateLater() { timer_->start(); }
 
-void StatusLine::ranTranslation(int translated, int total, bool aborted) {
+void StatusLine::ranTranslation(int translated, int total, bool aborted,
+                                const QStringList& formats) {
   const QLocale english(QLocale::English);
   QString text = total == 1 ? tr("last run: %1 of 1 file translated").arg(translated)
                             : tr("last run: %1 of %2 files translated")
                                   .arg(english.toString(translated), english.toString(total));
   if (aborted) text += tr(", aborted");
   lastRun_ = text;
+  lastRunFormats_ = formats;
   update();
 }
 

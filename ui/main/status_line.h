@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include "core/dof_labelling.h"
 #include "core/settings.h"
@@ -15,7 +16,7 @@ class QTimer;
 namespace kt {
 
 // The labels the next three Adds give, channel A's and B's:
-// "next: A 1X / B 1X, then A 1X / B 1Y, A 1X / B 1Z".
+// "next, A fixed: A 1X / B 1X, then A 1X / B 1Y, A 1X / B 1Z".
 QString NextAddsPreview(const DofLabelling& labelling);
 
 class StatusLine : public QObject {
@@ -34,8 +35,9 @@ class StatusLine : public QObject {
   void update();
   // Once control returns to the event loop: one update for a burst of changes.
   void updateLater();
-  // A run ended: what it did shows until forgetLastRun.
-  void ranTranslation(int translated, int total, bool aborted);
+  // A run ended: what it did shows until forgetLastRun, with the formats it wrote when they
+  // are not just the one chosen now ("last run: 3 of 3 files translated (UFF files .asc)").
+  void ranTranslation(int translated, int total, bool aborted, const QStringList& formats = {});
   // The queue or the destination changed, or a run starts.
   void forgetLastRun();
 
@@ -46,6 +48,7 @@ class StatusLine : public QObject {
   QLabel* label_ = nullptr;
   QTimer* timer_ = nullptr;
   QString lastRun_;  // "last run: 3 of 4 files translated, aborted"; empty: none
+  QStringList lastRunFormats_;
 };
 
 }  // namespace kt

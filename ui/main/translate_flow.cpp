@@ -18,6 +18,7 @@
 #include "ui/main/measurement_windows.h"
 #include "ui/main/queue_check_dialog.h"
 #include "ui/main/run_summary_dialog.h"
+#include "ui/main/status_line.h"
 
 namespace kt {
 
@@ -184,6 +185,8 @@ void TranslateFlow::startRun() {
     QMetaObject::invokeMethod(this, &TranslateFlow::newsWaiting, Qt::QueuedConnection);
   });
   run_->channel.setTurnHook(turnHook_);
+  run_->channel.setFormatName(
+      [](const ExportSettings& settings) { return StatusLine::formatText(settings).toStdString(); });
   lastShown_.invalidate();
   runThread_ = std::thread([this, run = run_.get(), verify = verifyWritten_] {
     {
@@ -255,12 +258,15 @@ void TranslateFlow::runEnded() {
   const RunSummary summary = std::move(run_->summary);
   const bool failed = run_->failed;
   const int mismatches = run_->mismatches;
+  QStringList formats;
+  for (const std::string& format : run_->channel.formatsWritten())
+    formats << QString::fromStdString(format);
   run_.reset();
   views_.endRun();
   setPhase(Phase::Idle);
   // Nothing escaped into the event loop; the run has already put the single file in place.
   if (failed) sink_.Show({texts::kReadFailed, texts::kErrorTitle, MessageIcon::Exclamation, {}});
-  emit ran(summary.exported, summary.groups, summary.aborted || abortRequested_);
+  emit ran(summary.exported, summary.groups, summary.aborted || abortRequested_, formats);
   // What reading back found is said also when all is well.
   if ((!summary.problems.empty() || !summary.replaced.empty() || mismatches >= 0) &&
       !abortRequested_)

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QStringList>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
@@ -74,8 +75,9 @@ class TranslateFlow : public QObject {
  signals:
   void busyChanged(bool busy);
   void checkingChanged(bool checking);
-  // A run ended (not a check that led to none): how many of its files were translated.
-  void ran(int translated, int total, bool aborted);
+  // A run ended (not a check that led to none): how many of its files were translated, and
+  // the formats they were written in (as the status line names them), in the order first used.
+  void ran(int translated, int total, bool aborted, const QStringList& formats = {});
   // The flow is idle again (after busyChanged(false)), the summary shown if there was one.
   void finished();
 

@@ -17,9 +17,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/factor_text.h"
+#include "core/message_sink.h"
 #include "core/number_text.h"
 #include "core/tables.h"
-#include "core/text.h"
 #include "ui/controls/control_font.h"
 #include "ui/controls/screen_place.h"
 #include "ui/controls/twips.h"
@@ -41,8 +42,9 @@ QLabel* MakeLabel(const QString& text, int index, QWidget* parent) {
 
 }  // namespace
 
-FactorDialog::FactorDialog(std::array<ChannelSettings, 2>& channels, QWidget* parent)
-    : QDialog(parent), channels_(channels) {
+FactorDialog::FactorDialog(std::array<ChannelSettings, 2>& channels, MessageSink& sink,
+                           QWidget* parent)
+    : QDialog(parent), channels_(channels), sink_(sink) {
   setObjectName(QStringLiteral("frmFact"));
   setWindowTitle(QStringLiteral("Measurement Factor"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -191,8 +193,23 @@ void FactorDialog::unitChanged(int channel, int index) {
 }
 
 void FactorDialog::confirm() {
+  std::array<double, 2> factors{};
   for (std::size_t c = 0; c < 2; ++c) {
-    channels_[c].CalibrationFactor = LeadingNumber(factorTexts_[c]->text().toLatin1().toStdString());
+    const FactorReading reading = ReadCalibrationFactor(factorTexts_[c]->text().toStdString());
+    if (!reading.value) {
+      Message message;
+      message.text = std::string("Calibration factor, ") + (c == 0 ? "Channel A" : "Channel B") +
+                     ": " + reading.problem;
+      message.title = "Measurement Factor";
+      sink_.Show(message);
+      factorTexts_[c]->setFocus();
+      factorTexts_[c]->selectAll();
+      return;
+    }
+    factors[c] = *reading.value;
+  }
+  for (std::size_t c = 0; c < 2; ++c) {
+    channels_[c].CalibrationFactor = factors[c];
     channels_[c].Coupling = acOptions_[c]->isChecked() ? 0 : 1;
   }
   emit settingsChanged();

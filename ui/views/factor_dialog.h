@@ -15,15 +15,19 @@ class QShowEvent;
 
 namespace kt {
 
+class MessageSink;
+
 // Non-modal and discarded when closed. Unit changes are stored at once; calibration factors
-// and couplings only by "OK". Every activation shows the stored settings again, so edits not
+// and couplings only by "OK", and only when both factor boxes hold a usable number (else
+// the sink names the box and the text, and the dialog stays open). Every activation shows the stored settings again, so edits not
 // confirmed are lost when the user comes back from another window.
 class FactorDialog : public QDialog {
   Q_OBJECT
 
  public:
-  // channels must outlive the dialog.
-  FactorDialog(std::array<ChannelSettings, 2>& channels, QWidget* parent = nullptr);
+  // channels and sink must outlive the dialog.
+  FactorDialog(std::array<ChannelSettings, 2>& channels, MessageSink& sink,
+               QWidget* parent = nullptr);
 
   // Every control from the settings, as each activation does.
   void refill();
@@ -43,6 +47,7 @@ class FactorDialog : public QDialog {
   void confirm();
 
   std::array<ChannelSettings, 2>& channels_;
+  MessageSink& sink_;
 
   std::array<QScrollBar*, 2> unitBars_{};
   std::array<QLabel*, 2> unitLabels_{};

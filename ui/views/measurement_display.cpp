@@ -502,7 +502,11 @@ void MeasurementDisplay::paintEvent(QPaintEvent* event) {
   }
 }
 
-void MeasurementDisplay::setSubject(const DisplaySubject& subject) { subject_ = subject; }
+void MeasurementDisplay::setSubject(const DisplaySubject& subject) {
+  subject_ = subject;
+  // A zoom chosen for one measurement says nothing about the next; the view stays.
+  plot_->resetZoom();
+}
 
 QString MeasurementDisplay::yUnit() const {
   const int view = viewIndex();
@@ -565,15 +569,39 @@ void MeasurementDisplay::askFileThen(const QString& caption, const QString& filt
                                      const QString& suffix,
                                      bool (MeasurementDisplay::*save)(const QString&)) {
   const QString base = QFileInfo(DisplayText(state_.measurement.SourceFileName)).completeBaseName();
-  auto* dialog = new QFileDialog(this, caption, QDir::currentPath(), filter);
+  // Beside the translated files, where the user looks for what belongs to them.
+  const QString destination = QString::fromStdString(state_.settings.DestinationPath);
+  const QString start =
+      !destination.isEmpty() && QFileInfo(destination).isDir() ? destination : QDir::currentPath();
+  auto* dialog = new QFileDialog(this, caption, start, filter);
   dialog->setObjectName("SaveFile");
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setDefaultSuffix(suffix);
   dialog->selectFile((base.isEmpty() ? QStringLiteral("plot") : base) + QLatin1Char('.') + suffix);
-  connect(dialog, &QFileDialog::fileSelected, this,
-          [this, save](const QString& path) { (this->*save)(path); });
+  connect(dialog, &QFileDialog::fileSelected, this, [this, save, dialog](const QString& path) {
+    (this->*save)(WithChosenSuffix(path, dialog->selectedNameFilter()));
+  });
   dialog->open();
+}
+
+QString WithChosenSuffix(const QString& path, const QString& nameFilter) {
+  const qsizetype star = nameFilter.indexOf(QStringLiteral("(*."));
+  if (star < 0) return path;
+  const QString wanted =
+      nameFilter.mid(star + 3).section(QLatin1Char(')'), 0, 0).section(QLatin1Char(' '), 0, 0);
+  if (wanted.isEmpty()) return path;
+  const QStringList known{QStringLiteral("png"), QStringLiteral("svg"), QStringLiteral("pdf"),
+                          QStringLiteral("csv")};
+  QString stem = path;
+  // A type's suffix typed, then the chosen one added after it by a native dialog: "x.pdf.png".
+  if (QFileInfo(stem).suffix().compare(wanted, Qt::CaseInsensitive) == 0) {
+    stem.chop(wanted.size() + 1);
+    if (!known.contains(QFileInfo(stem).suffix().toLower())) return path;
+  }
+  const QString typed = QFileInfo(stem).suffix();
+  if (known.contains(typed.toLower())) stem.chop(typed.size() + 1);
+  return stem + QLatin1Char('.') + wanted;
 }
 
 bool MeasurementDisplay::writeWhole(const QString& path, const QByteArray& bytes) {

@@ -16,6 +16,11 @@ class QPainter;
 
 namespace kt {
 
+// The file name with the suffix of the type chosen in a save dialog ("PNG image (*.png)"): a
+// plot or data suffix of another type that was typed is replaced, not kept before it, so
+// "x.pdf" and "x.pdf.png" saved as PNG are "x.png"; a name without one gets it.
+QString WithChosenSuffix(const QString& path, const QString& nameFilter);
+
 class MessageSink;
 struct ProgramState;
 
@@ -61,7 +66,7 @@ class MeasurementDisplay : public QWidget {
   // measurement just read: what the translation run calls after each file.
   void showMeasurement();
   // The DOFs and units of the measurement shown next, for the saved plot's title and the
-  // axes' units.
+  // axes' units. The next measurement starts unzoomed, in the view chosen.
   void setSubject(const DisplaySubject& subject);
   const DisplaySubject& subject() const { return subject_; }
   // The unit of the y axis in the current view ("dB", "deg", FRF B/A, CPS A.B or empty).

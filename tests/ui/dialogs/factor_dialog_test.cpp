@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "core/program_state.h"
+#include "tests/support/recording_sink.h"
 #include "tests/ui/support/control.h"
 
 using kt::FactorDialog;
@@ -46,12 +47,14 @@ class FactorDialogTest : public QObject {
   }
 
   std::unique_ptr<ProgramState> state_;
+  kt::test::RecordingSink sink_;
   QPointer<FactorDialog> dialog_;
 
  private slots:
   void init() {
     state_ = std::make_unique<ProgramState>();
-    dialog_ = new FactorDialog(state_->settings.channels);
+    sink_.clear();
+    dialog_ = new FactorDialog(state_->settings.channels, sink_);
   }
   void cleanup() { delete dialog_; }
 
@@ -112,25 +115,71 @@ class FactorDialogTest : public QObject {
     QCOMPARE(find<QLineEdit>("Text1(1)")->text(), shown);
   }
 
-  void okStoresTheLeadingNumber_data() {
+  // OK stores the factors only when both boxes hold a number as written; otherwise it names
+  // the box and the text, stores nothing (the coupling included) and the dialog stays open.
+  void okStoresOnlyANumberAsWritten_data() {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<double>("stored");
-    QTest::newRow("letters") << "abc" << 0.0;
-    QTest::newRow("empty") << "" << 0.0;
-    QTest::newRow("with a unit") << "2.5V" << 2.5;
-    QTest::newRow("exponent") << "1E3" << 1000.0;
-    QTest::newRow("no zero before the point") << ".5" << 0.5;
-    QTest::newRow("negative") << " -4" << -4.0;
+    QTest::addColumn<double>("stored");  // 0: refused
+    QTest::addColumn<QString>("message");
+    QTest::newRow("decimal comma")
+        << "1,5" << 0.0
+        << "Calibration factor, Channel A: '1,5' is not a number: the decimal mark is a point";
+    QTest::newRow("with a unit") << "2.5x" << 0.0
+                                 << "Calibration factor, Channel A: '2.5x' is not a number";
+    QTest::newRow("letters") << "abc" << 0.0
+                             << "Calibration factor, Channel A: 'abc' is not a number";
+    QTest::newRow("empty") << "" << 0.0 << "Calibration factor, Channel A: the box is empty";
+    QTest::newRow("zero") << "0" << 0.0
+                          << "Calibration factor, Channel A: a calibration factor of 0 would "
+                             "divide by zero";
+    QTest::newRow("blanks around") << " 2.5 " << 2.5 << "";
+    QTest::newRow("exponent") << "1E-3" << 1e-3 << "";
+    QTest::newRow("no zero before the point") << ".5" << 0.5 << "";
+    QTest::newRow("negative") << "-2" << -2.0 << "";
   }
-  void okStoresTheLeadingNumber() {
+  void okStoresOnlyANumberAsWritten() {
     QFETCH(QString, typed);
     QFETCH(double, stored);
+    QFETCH(QString, message);
     dialog_->show();
     type("Text1(0)", typed);
     type("Text1(1)", QStringLiteral("7"));
+    click("Option1(1)");
     click("Command1");
+    if (stored == 0) {
+      QCOMPARE(sink_.count(), 1);
+      QCOMPARE(QString::fromStdString(sink_.messages[0].text), message);
+      QCOMPARE(QString::fromStdString(sink_.messages[0].title), QStringLiteral("Measurement Factor"));
+      QVERIFY(!discarded());
+      QVERIFY(dialog_->isVisible());
+      QCOMPARE(find<QLineEdit>("Text1(0)")->text(), typed);
+      QCOMPARE(state_->settings.channels[0].CalibrationFactor, 1.0);
+      QCOMPARE(state_->settings.channels[1].CalibrationFactor, 1.0);
+      QCOMPARE(state_->settings.channels[0].Coupling, 0);
+      return;
+    }
+    QCOMPARE(sink_.count(), 0);
     QCOMPARE(state_->settings.channels[0].CalibrationFactor, stored);
     QCOMPARE(state_->settings.channels[1].CalibrationFactor, 7.0);
+    QCOMPARE(state_->settings.channels[0].Coupling, 1);
+    QVERIFY(discarded());
+  }
+
+  // Channel B's box is checked too, and the refusal names it.
+  void okNamesChannelBsBox() {
+    dialog_->show();
+    type("Text1(0)", QStringLiteral("3"));
+    type("Text1(1)", QStringLiteral("1,25"));
+    click("Command1");
+    QCOMPARE(sink_.count(), 1);
+    QCOMPARE(QString::fromStdString(sink_.messages[0].text),
+             QStringLiteral("Calibration factor, Channel B: '1,25' is not a number: the decimal "
+                            "mark is a point"));
+    QCOMPARE(state_->settings.channels[0].CalibrationFactor, 1.0);
+    type("Text1(1)", QStringLiteral("1.25"));
+    click("Command1");
+    QCOMPARE(state_->settings.channels[0].CalibrationFactor, 3.0);
+    QCOMPARE(state_->settings.channels[1].CalibrationFactor, 1.25);
     QVERIFY(discarded());
   }
 

@@ -71,6 +71,8 @@ class MeasurementDisplayTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void savedFileTakesTheChosenTypesSuffix_data();
+  void savedFileTakesTheChosenTypesSuffix();
   void beforeAnyMeasurement();
   void abscissaLabelsAndTitle_data();
   void abscissaLabelsAndTitle();
@@ -384,6 +386,30 @@ void MeasurementDisplayTest::noMeasurementKeepsTheLastDrawing() {
   QCOMPARE(LabelTexts(d), texts);
   QCOMPARE(d.windowTitle(), title);
   QCOMPARE(d.trace(), trace);
+}
+
+// A save dialog's name takes the chosen type's suffix: typed "x.pdf" while PNG is chosen is
+// "x.png" (under Windows the dialog hands back "x.pdf.png"), never both.
+void MeasurementDisplayTest::savedFileTakesTheChosenTypesSuffix_data() {
+  QTest::addColumn<QString>("path");
+  QTest::addColumn<QString>("filter");
+  QTest::addColumn<QString>("saved");
+  const QString png = QStringLiteral("PNG image (*.png)");
+  QTest::newRow("as chosen") << "/d/x.png" << png << "/d/x.png";
+  QTest::newRow("no suffix") << "/d/x" << png << "/d/x.png";
+  QTest::newRow("another type typed") << "/d/x.pdf" << png << "/d/x.png";
+  QTest::newRow("doubled by the dialog") << "/d/x.pdf.png" << png << "/d/x.png";
+  QTest::newRow("upper case kept") << "/d/X.PNG" << png << "/d/X.PNG";
+  QTest::newRow("a dot in the name") << "/d/run 2.5" << png << "/d/run 2.5.png";
+  QTest::newRow("PDF chosen") << "/d/x.png" << "PDF document (*.pdf)" << "/d/x.pdf";
+  QTest::newRow("data") << "/d/x.png" << "CSV files (*.csv)" << "/d/x.csv";
+}
+
+void MeasurementDisplayTest::savedFileTakesTheChosenTypesSuffix() {
+  QFETCH(QString, path);
+  QFETCH(QString, filter);
+  QFETCH(QString, saved);
+  QCOMPARE(WithChosenSuffix(path, filter), saved);
 }
 
 }  // namespace kt

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -188,6 +189,10 @@ void PlotToolsTest::chooseInNextFileDialog(const QString& path) {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (!dialog) return;
     ++dialogs_;
+    // The type chosen with the name, as a user does: the name takes the chosen type's suffix.
+    const QString suffix = QStringLiteral("(*.%1)").arg(QFileInfo(path).suffix());
+    for (const QString& filter : dialog->nameFilters())
+      if (filter.contains(suffix)) dialog->selectNameFilter(filter);
     dialog->selectFile(path);
     QMetaObject::invokeMethod(dialog, "accept");
   });
