@@ -19,7 +19,7 @@ void FileExporter::Prepare(const Measurement& m, const DofList& list, int groupI
 ExportResult FileExporter::Commit(const PreparedExport& prepared, const ExportSettings& settings,
                                   bool lastGroup, MessageSink& sink) {
   if (prepared.orva) return CommitOrvaFile(prepared, settings, sink);
-  return uff_.CommitDataset(prepared, settings, lastGroup, sink);
+  return uff_.Commit(prepared, settings, lastGroup, sink);
 }
 
 void FileExporter::EndRun(MessageSink& sink) { uff_.CloseSingleFile(sink); }
