@@ -395,7 +395,8 @@ ExportResult UffWriter::CommitOwnFile(const PreparedExport& prepared,
   if (settings.WritesGeometry() && !geometryWritten_) {
     // The geometry once per run, in a file of its own beside the measurements.
     const std::string name = GeometryFileName(settings.UffExtension);
-    const auto failure = WriteWhole(settings, name, RunFileHead(name, prepared, settings));
+    const std::string bytes = RunFileHead(name, prepared, settings);
+    const auto failure = WriteWhole(settings, name, bytes);
     // A file the run reads stands there: that one output is refused, the rest written.
     if (failure && *failure != Failure::ReplacesInput) return EndRunOn(*failure, name, sink);
     if (failure) ReportFileFailure(*failure, name, sink);

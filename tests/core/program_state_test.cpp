@@ -38,7 +38,9 @@ TEST(Tables, EachUnitNameLeadsBackToItsIndex) {
     EXPECT_LE(UnitNames[i].size(), 6u) << "a six-character column";
     EXPECT_EQ(UnitTable[i].name, UnitNames[i]);
     // A unit that is its own SI unit is written unscaled.
-    if (UnitTable[i].unitLabel == UnitNames[i]) EXPECT_EQ(UnitTable[i].toSi, 1.0) << i;
+    if (UnitTable[i].unitLabel == UnitNames[i]) {
+      EXPECT_EQ(UnitTable[i].toSi, 1.0) << i;
+    }
   }
 }
 
@@ -63,12 +65,16 @@ TEST(Tables, EachCodeMapsOnce) {
     codes.push_back(code);
     uffTypes.push_back(uffType);
   }
-  EXPECT_EQ(uffTypes[std::find(codes.begin(), codes.end(), 0) - codes.begin()], 3)
+  const auto frf =
+      static_cast<std::size_t>(std::find(codes.begin(), codes.end(), 0) - codes.begin());
+  EXPECT_EQ(uffTypes.at(frf), 3)
       << "FRF 0 is first at 3, never at 4";
 
   for (std::size_t i = 0; i < UnitTable.size(); ++i) {
     const int classic = UffDataTypeMap[i];
-    if (classic != 0) EXPECT_EQ(classic, UnitTable[i].dataType) << UnitNames[i];
+    if (classic != 0) {
+      EXPECT_EQ(classic, UnitTable[i].dataType) << UnitNames[i];
+    }
   }
   // Classic knows no type for these, although the complete profile does.
   for (const std::size_t unknown : {6u, 12u, 13u, 14u})  // N-m, psi, lbf-in, volts
