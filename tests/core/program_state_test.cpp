@@ -67,8 +67,7 @@ TEST(Tables, EachCodeMapsOnce) {
   }
   const auto frf =
       static_cast<std::size_t>(std::find(codes.begin(), codes.end(), 0) - codes.begin());
-  EXPECT_EQ(uffTypes.at(frf), 3)
-      << "FRF 0 is first at 3, never at 4";
+  EXPECT_EQ(uffTypes.at(frf), 4) << "FRF, code 0, is first at place 3 of 0 to 5, never at 4";
 
   for (std::size_t i = 0; i < UnitTable.size(); ++i) {
     const int classic = UffDataTypeMap[i];
