@@ -377,7 +377,7 @@ int Main(const std::vector<std::string>& args) {
       if (made) failure = FailureFromError(made);
     }
     if (failure) {
-      sink.Show({"Cannot create the destination folder.", texts::kErrorTitle,
+      sink.Show({texts::kCannotCreateDestination, texts::kErrorTitle,
                  MessageIcon::Exclamation, o.settings.DestinationPath,
                  FailureReason(o.settings.DestinationPath, *failure)});
       return 1;

@@ -14,14 +14,18 @@ struct ExportResult {
   bool endRun = false;          // the run must end (the single UFF file failed)
 };
 
-// A measurement's output built in memory and not yet written: the first half of a writer's
-// work, which touches nothing else and so may run ahead of the writing, on another thread.
+// A measurement's output built in memory and not yet written (StagedExporter::Prepare), so
+// that it may be built ahead of the writing, on another thread.
 struct PreparedExport {
-  bool ready = false;    // false: the records could not be filled, which was reported
-  bool orva = false;     // an ORVA file; otherwise a UFF dataset
-  std::string fileName;  // the output file's name in per-file mode
-  std::string bytes;     // the whole ORVA file, or the UFF dataset's text
-  std::string uffDescription;  // the complete UFF profile's file description (dataset 151)
+  bool ready = false;       // false: the records could not be filled, which was reported
+  bool orva = false;        // an ORVA file; otherwise UFF
+  bool singleFile = false;  // a dataset for the run's single UFF file; otherwise a file of its own
+  std::string fileName;     // the measurement's own output file, named also in single-file mode
+  // A file of its own: the whole file, header included. The single file: the dataset alone.
+  std::string bytes;
+  // The complete UFF profile's file description (dataset 151), taken by the run's own files
+  // (the single file, the geometry file) from the first measurement committed into them.
+  std::string uffDescription;
   bool mat = false;  // a measurement for the run's MATLAB file, in matMeasurement
   MatMeasurement matMeasurement;
 
@@ -29,6 +33,7 @@ struct PreparedExport {
   void Clear() {
     ready = false;
     orva = false;
+    singleFile = false;
     fileName.clear();
     bytes.clear();
     uffDescription.clear();

@@ -63,7 +63,6 @@ class HeaderDecoder {
   void operator()(std::int32_t& v) { v = SwapLong(Take(4)); }
   void operator()(float& v) { v = SwapSingle(Take(4)); }
   void operator()(double& v) { v = SwapDouble(Take(8)); }
-  const char* Position() const { return p_; }
 
  private:
   const char* Take(std::size_t n) {

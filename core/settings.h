@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kt {
@@ -52,6 +53,9 @@ struct ExportSettings {
   std::string dofTableFile;
   // Set by a run for its writers: the files it reads, never replaced by an output.
   std::shared_ptr<ProtectedFiles> protectedFiles;
+  // Set by a run for its writers: when it started, in seconds since 1970 (UTC), the time
+  // every file of the run carries. Unset outside a run: the moment of writing.
+  std::optional<std::int64_t> runStarted;
 
   // The complete profile (and the MATLAB file, which takes its values) scales from the values
   // as the file holds them, so the reader keeps those too.
@@ -63,7 +67,6 @@ struct ExportSettings {
   bool WritesGeometry() const;
 
   int RovingChannel() const { return channelAFixed ? kChannelB : kChannelA; }
-  int FixedChannel() const { return channelAFixed ? kChannelA : kChannelB; }
 };
 
 }  // namespace kt

@@ -15,6 +15,8 @@ inline constexpr const char* kDirectoryExisting = "Directory is already existing
 inline constexpr const char* kFileIoError = "File I/O Error.";  // writers
 inline constexpr const char* kFileOpenError = "File Open error.";  // loading a setup file
 inline constexpr const char* kFileCloseError = "File Close erorr.";  // saving a setup file
+// The batch translator's, before a run whose destination cannot be made.
+inline constexpr const char* kCannotCreateDestination = "Cannot create the destination folder.";
 
 // A measurement that is read but not translated: the file, then why.
 inline constexpr const char* kRefusedKind =
@@ -48,7 +50,6 @@ inline constexpr const char* kFailureTooManyLinks = "too many levels of symbolic
 inline constexpr const char* kFailureNotAFolder = "is not a folder";
 inline constexpr const char* kFailureReadOnlyFileSystem = "read-only file system";
 inline constexpr const char* kFailureReplacesInput = "would replace a file this run reads";
-inline constexpr const char* kFailureUnknown = "unknown failure";
 
 // Reasons, each after "NAME: ".
 inline constexpr const char* kNoFileName = "the line holds no file name";

@@ -1,6 +1,8 @@
 #include "core/translation_run.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -21,14 +23,6 @@
 #include "core/texts.h"
 
 namespace kt {
-
-ExportResult StagedExporter::Export(const Measurement& m, const DofList& list, int groupIndex,
-                                    const ExportSettings& settings, bool lastGroup,
-                                    MessageSink& sink) {
-  PreparedExport prepared;
-  Prepare(m, list, groupIndex, settings, prepared, sink);
-  return Commit(prepared, settings, lastGroup, sink);
-}
 
 namespace {
 
@@ -175,9 +169,13 @@ class Turns {
 class InTurn : public Turns {
  public:
   InTurn(ProgramState& state, const DofList& list, RunHost& host, StagedExporter& exporter,
-         DestinationGuard& guard)
-      : state_(state), list_(list), host_(host), exporter_(exporter), guard_(guard) {}
-  void Prepare(int /*group*/) override { settings_ = guard_.Guarded(host_.Settings()); }
+         DestinationGuard& guard, std::int64_t started)
+      : state_(state), list_(list), host_(host), exporter_(exporter), guard_(guard),
+        started_(started) {}
+  void Prepare(int /*group*/) override {
+    settings_ = guard_.Guarded(host_.Settings());
+    settings_.runStarted = started_;
+  }
   Translated Translate(int group, bool last, MessageSink& sink) override {
     const int index = 4 * group;
     Measurement& m = state_.measurement;
@@ -193,6 +191,7 @@ class InTurn : public Turns {
   RunHost& host_;
   StagedExporter& exporter_;
   DestinationGuard& guard_;
+  const std::int64_t started_;
   ExportSettings settings_;
   SourceLookup lookup_;  // each source folder listed once for the run
   PreparedExport prepared_;  // one buffer for the run's outputs
@@ -384,8 +383,8 @@ class AheadPool {
 class Ahead : public Turns {
  public:
   Ahead(ProgramState& state, const DofList& list, RunHost& host, StagedExporter& exporter,
-        DestinationGuard& guard, int jobs)
-      : state_(state), list_(list), host_(host), settings_(guard.Guarded(host.Settings())),
+        DestinationGuard& guard, std::int64_t started, int jobs)
+      : state_(state), list_(list), host_(host), settings_(RunSettings(guard, host, started)),
         exporter_(exporter), guard_(guard),
         window_(4 * jobs), slots_(static_cast<std::size_t>(window_)),
         recentOutputs_(static_cast<std::size_t>(window_)), groups_(GroupCount(list)),
@@ -430,6 +429,13 @@ class Ahead : public Turns {
   }
 
  private:
+  static ExportSettings RunSettings(DestinationGuard& guard, RunHost& host,
+                                    std::int64_t started) {
+    ExportSettings settings = guard.Guarded(host.Settings());
+    settings.runStarted = started;
+    return settings;
+  }
+
   AheadJob& Slot(int i) { return slots_[static_cast<std::size_t>(i % window_)]; }
 
   void LookUp(AheadJob& job) {
@@ -470,11 +476,13 @@ class Ahead : public Turns {
   AheadPool pool_;
 };
 
-// The run's frame: its own copy of the queue, the guard of its destinations, and the
+// The run's frame: its own copy of the queue, its start time (the writers' time stamp, so
+// that every file of one run carries the same), the guard of its destinations, and the
 // exporter's EndRun however it ends (still inside the guard: the single file goes into a
 // folder the run holds).
 template <typename Groups>
-RunSummary RunWith(ProgramState& state, const DofList& queued, RunHost& host, Exporter& exporter,
+RunSummary RunWith(ProgramState& state, const DofList& queued, RunHost& host,
+                   StagedExporter& exporter,
                    MessageSink& sink, Groups groups) {
   // The run's own copy: the window may change the queue while the run goes on.
   const DofList list = queued;
@@ -482,8 +490,11 @@ RunSummary RunWith(ProgramState& state, const DofList& queued, RunHost& host, Ex
   RunSummary summary;
   DestinationGuard guard(list);
   ProblemSink problems(sink, host, summary.problems, guard);
+  const std::int64_t started = std::chrono::duration_cast<std::chrono::seconds>(
+                                   std::chrono::system_clock::now().time_since_epoch())
+                                   .count();
   try {
-    groups(list, guard, problems, summary);
+    groups(list, guard, started, problems, summary);
   } catch (...) {
     // Whatever ends the run, the single UFF file is put in place with the datasets it holds.
     exporter.EndRun(problems);
@@ -499,9 +510,10 @@ RunSummary RunWith(ProgramState& state, const DofList& queued, RunHost& host, Ex
 RunSummary RunTranslation(ProgramState& state, const DofList& queued, RunHost& host,
                           StagedExporter& exporter, MessageSink& sink) {
   return RunWith(state, queued, host, exporter, sink,
-                 [&](const DofList& list, DestinationGuard& guard, ProblemSink& problems,
+                 [&](const DofList& list, DestinationGuard& guard, std::int64_t started,
+                     ProblemSink& problems,
                      RunSummary& summary) {
-                   InTurn turns(state, list, host, exporter, guard);
+                   InTurn turns(state, list, host, exporter, guard, started);
                    RunGroups(state, list, host, turns, problems, summary);
                  });
 }
@@ -510,9 +522,10 @@ RunSummary RunTranslationAhead(ProgramState& state, const DofList& queued, RunHo
                                StagedExporter& exporter, MessageSink& sink, int jobs) {
   if (jobs < 2) return RunTranslation(state, queued, host, exporter, sink);
   return RunWith(state, queued, host, exporter, sink,
-                 [&](const DofList& list, DestinationGuard& guard, ProblemSink& problems,
+                 [&](const DofList& list, DestinationGuard& guard, std::int64_t started,
+                     ProblemSink& problems,
                      RunSummary& summary) {
-                   Ahead turns(state, list, host, exporter, guard, jobs);
+                   Ahead turns(state, list, host, exporter, guard, started, jobs);
                    RunGroups(state, list, host, turns, problems, summary);
                  });
 }

@@ -15,31 +15,26 @@
 namespace kt {
 
 
-// The two writers behind one interface; export/ implements it, the caller hands it in, so the
-// core does not depend on the writers.
-class Exporter {
+// The run's writers, handed in by the caller so that the core does not depend on export/.
+// A measurement's output is built, then placed:
+//  - Prepare builds every byte of the measurement's own output: a file of its own whole (its
+//    header included), or the dataset the run's single file receives. It touches no state of
+//    the exporter, so calls for different measurements may run at the same time, ahead of
+//    the writing and before anyone knows whether an earlier output fails.
+//  - Commit places what one Prepare built, in queue order: it chooses the target (the
+//    measurement's own file, the run's single file, the geometry file) and writes. Bytes
+//    that belong to the run rather than to a measurement (the single file's header, the
+//    geometry) are built once per run, at the first commit that needs them.
+//  - EndRun: the run is over (done or aborted); an open single file is put in place.
+class StagedExporter {
  public:
-  virtual ~Exporter() = default;
-  // The run is over (done or aborted): an open single UFF file is put in place.
-  virtual void EndRun(MessageSink& sink) = 0;
-};
-
-// An exporter whose work splits in two, so that a batch run can build outputs ahead on other
-// threads and write them in queue order. The run calls only these two.
-class StagedExporter : public Exporter {
- public:
-  // One measurement built and written at once: Prepare, then Commit.
-  ExportResult Export(const Measurement& m, const DofList& list, int groupIndex,
-                      const ExportSettings& settings, bool lastGroup, MessageSink& sink);
-
-  // Builds the output in memory, reporting a measurement it refuses; touches no state of its
-  // own, so calls for different measurements may run at the same time.
+  virtual ~StagedExporter() = default;
   virtual void Prepare(const Measurement& m, const DofList& list, int groupIndex,
                        const ExportSettings& settings, PreparedExport& out,
                        MessageSink& sink) const = 0;
-  // Writes what that Prepare built.
   virtual ExportResult Commit(const PreparedExport& prepared, const ExportSettings& settings,
                               bool lastGroup, MessageSink& sink) = 0;
+  virtual void EndRun(MessageSink& sink) = 0;
 };
 
 struct RunProgress {

@@ -23,7 +23,7 @@ ExportResult FileExporter::Commit(const PreparedExport& prepared, const ExportSe
                                   bool lastGroup, MessageSink& sink) {
   if (prepared.mat) return mat_.Commit(prepared, settings, lastGroup, sink);
   ExportResult result = prepared.orva ? CommitOrvaFile(prepared, settings, sink)
-                                      : uff_.CommitDataset(prepared, settings, lastGroup, sink);
+                                      : uff_.Commit(prepared, settings, lastGroup, sink);
   if (lastGroup) mat_.Close(sink);
   if (!prepared.ready && settings.exportMat) result.currentFileName = settings.matFileName;
   return result;

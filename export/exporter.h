@@ -1,6 +1,6 @@
 #pragma once
-// The writers behind the run's exporter interface: ORVA, UFF or the MATLAB file by the settings
-// in force for each measurement, and the single UFF file and the MATLAB file kept across the run.
+// The run's exporter for the files it writes: ORVA, UFF or the MATLAB file by the settings in
+// force for each measurement, and the single UFF file and the MATLAB file kept across the run.
 
 #include "core/translation_run.h"
 #include "export/mat_export.h"
@@ -10,13 +10,12 @@ namespace kt {
 
 class FileExporter : public StagedExporter {
  public:
-  void EndRun(MessageSink& sink) override;
-
   void Prepare(const Measurement& m, const DofList& list, int groupIndex,
                const ExportSettings& settings, PreparedExport& out,
                MessageSink& sink) const override;
   ExportResult Commit(const PreparedExport& prepared, const ExportSettings& settings,
                       bool lastGroup, MessageSink& sink) override;
+  void EndRun(MessageSink& sink) override;
 
   bool SingleFileOpen() const { return uff_.SingleFileOpen(); }
   bool MatFileOpen() const { return mat_.Open(); }

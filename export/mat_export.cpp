@@ -313,8 +313,9 @@ std::string MatCreatedText(std::int64_t secondsSinceEpoch) {
          std::to_string(static_cast<int>(ymd.year()));
 }
 
-std::string MatCreatedNow() {
+std::string MatCreatedAt(std::optional<std::int64_t> runStarted) {
   if (auto epoch = SourceDateEpoch()) return MatCreatedText(*epoch);
+  if (runStarted) return MatCreatedText(*runStarted);
   using namespace std::chrono;
   return MatCreatedText(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
 }
@@ -388,7 +389,7 @@ bool MatWriter::Close(MessageSink& sink) {
     warn(FillText(texts::kMatRepeatedPair, {r.kind, r.response, r.reference, Joined(r.sources)}));
 
   const std::string program = MatProgramText();
-  const std::string created = MatCreatedNow();
+  const std::string created = MatCreatedAt(settings_.runStarted);
   std::string bytes;
   {
     const MatContents contents = AssembleMatContents(gathered, program, created);

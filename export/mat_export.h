@@ -73,10 +73,10 @@ std::optional<MatOversize> MatVariablePastLimit(std::uint64_t nf, std::uint64_t 
                                                 std::uint64_t complexPoints);
 
 // "KT2710 Disk Translator 1.2.3" and the date as MATLAB writes it ("Mon Dec 14 23:34:05 2026"),
-// from SOURCE_DATE_EPOCH when it is set.
+// from SOURCE_DATE_EPOCH when it is set, else from the run's start.
 std::string MatProgramText();
 std::string MatCreatedText(std::int64_t secondsSinceEpoch);
-std::string MatCreatedNow();
+std::string MatCreatedAt(std::optional<std::int64_t> runStarted);
 // The header text: "MATLAB 5.0 MAT-file, Platform: KT2710 Disk Translator 1.2.3, Created on:
 // ...".
 std::string MatHeaderLine(std::string_view program, std::string_view created);

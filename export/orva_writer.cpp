@@ -78,12 +78,4 @@ ExportResult CommitOrvaFile(const PreparedExport& prepared, const ExportSettings
   return result;
 }
 
-ExportResult WriteOrvaFile(const Measurement& measurement, std::string_view lineA,
-                           std::string_view lineB, const ExportSettings& settings,
-                           MessageSink& sink) {
-  PreparedExport prepared;
-  PrepareOrvaFile(measurement, lineA, lineB, settings, prepared, sink);
-  return CommitOrvaFile(prepared, settings, sink);
-}
-
 }  // namespace kt

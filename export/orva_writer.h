@@ -31,9 +31,4 @@ void PrepareOrvaFile(const Measurement& measurement, std::string_view lineA,
 ExportResult CommitOrvaFile(const PreparedExport& prepared, const ExportSettings& settings,
                             MessageSink& sink);
 
-// Both steps.
-ExportResult WriteOrvaFile(const Measurement& measurement, std::string_view lineA,
-                           std::string_view lineB, const ExportSettings& settings,
-                           MessageSink& sink);
-
 }  // namespace kt

@@ -94,8 +94,9 @@ std::optional<std::int64_t> SourceDateEpoch() {
   return seconds;
 }
 
-UffTimeStamp UffWritingTime() {
+UffTimeStamp UffWritingTime(std::optional<std::int64_t> runStarted) {
   if (auto epoch = SourceDateEpoch()) return TimeStampOf(*epoch);
+  if (runStarted) return TimeStampOf(*runStarted);
   using namespace std::chrono;
   return TimeStampOf(
       duration_cast<seconds>(system_clock::now().time_since_epoch()).count());

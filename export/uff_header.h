@@ -21,8 +21,8 @@ UffTimeStamp TimeStampOf(std::int64_t secondsSinceEpoch);
 // reproduced byte for byte); nothing otherwise.
 std::optional<std::int64_t> SourceDateEpoch();
 
-// SOURCE_DATE_EPOCH when set, otherwise now.
-UffTimeStamp UffWritingTime();
+// SOURCE_DATE_EPOCH when set, otherwise runStarted (the run's start), otherwise now.
+UffTimeStamp UffWritingTime(std::optional<std::int64_t> runStarted);
 
 // The program's name and version as record 6 of dataset 151 names them.
 std::string UffProgramText();

@@ -343,103 +343,107 @@ void PrepareUffDataset(const Measurement& measurement, std::string_view lineA,
     return;
   }
   out.fileName = UffFileName(filled, settings);
-  AppendUffDataset(filled, measurement, UffOptionsOf(settings), out.bytes);
-  if (settings.uffProfile == UffProfile::Complete)
+  out.singleFile = settings.uffSingleFile;
+  if (settings.uffProfile == UffProfile::Complete) {
     out.uffDescription = UffDescription(measurement.header.HeaderText1);
+    if (!out.singleFile)
+      AppendUffHeader(out.fileName, out.uffDescription, UffWritingTime(settings.runStarted),
+                      out.bytes);
+  }
+  AppendUffDataset(filled, measurement, UffOptionsOf(settings), out.bytes);
   out.ready = true;
 }
 
-ExportResult UffWriter::WriteUffDataset(const Measurement& measurement, std::string_view lineA,
-                                        std::string_view lineB, const ExportSettings& settings,
-                                        bool lastGroup, MessageSink& sink) {
-  PrepareUffDataset(measurement, lineA, lineB, settings, prepared_, sink);
-  return CommitDataset(prepared_, settings, lastGroup, sink);
+namespace {
+
+// The run's own files open with its 151/164 header in the complete profile (the description
+// of the first measurement committed into them) and, where a table was given, its geometry.
+std::string RunFileHead(std::string_view name, const PreparedExport& first,
+                        const ExportSettings& settings) {
+  std::string head;
+  if (settings.uffProfile == UffProfile::Complete)
+    AppendUffHeader(name, first.uffDescription, UffWritingTime(settings.runStarted), head);
+  if (settings.WritesGeometry()) AppendUffGeometry(*settings.geometry, head);
+  return head;
 }
 
-ExportResult UffWriter::CommitDataset(const PreparedExport& prepared,
-                                      const ExportSettings& settings, bool lastGroup,
-                                      MessageSink& sink) {
+// A failure that ends the run: reported once, naming the file.
+ExportResult EndRunOn(Failure failure, const std::string& name, MessageSink& sink) {
+  ReportFileFailure(failure, name, sink);
   ExportResult result;
-  bool intoSingleFile = false;
+  result.currentFileName = name;
+  result.endRun = true;
+  return result;
+}
+
+std::optional<Failure> WriteWhole(const ExportSettings& settings, const std::string& name,
+                                  std::string_view bytes) {
+  const auto path = OutputPath(settings.DestinationPath, name);
+  return path ? WriteFileAtomically(*path, bytes, settings.protectedFiles)
+              : std::optional<Failure>(Failure::PathNotFound);
+}
+
+}  // namespace
+
+ExportResult UffWriter::Commit(const PreparedExport& prepared, const ExportSettings& settings,
+                               bool lastGroup, MessageSink& sink) {
+  ExportResult result;
   if (prepared.ready) {
-    const std::string& dataset = prepared.bytes;
-    const bool complete = settings.uffProfile == UffProfile::Complete;
-    if (!settings.uffSingleFile) {
-      if (settings.WritesGeometry() && !geometryWritten_) {
-        // The geometry once per run, in a file of its own beside the measurements.
-        const std::string name = GeometryFileName(settings.UffExtension);
-        std::string bytes;
-        if (complete) AppendUffHeader(name, prepared.uffDescription, UffWritingTime(), bytes);
-        AppendUffGeometry(*settings.geometry, bytes);
-        const auto path = OutputPath(settings.DestinationPath, name);
-        const auto failure = path ? WriteFileAtomically(*path, bytes, settings.protectedFiles)
-                                  : std::optional<Failure>(Failure::PathNotFound);
-        // A file the run reads stands there: that one output is refused, the rest written.
-        if (failure && *failure != Failure::ReplacesInput) {
-          ReportFileFailure(*failure, name, sink);
-          result.currentFileName = name;
-          result.endRun = true;
-          return result;
-        }
-        if (failure) ReportFileFailure(*failure, name, sink);
-        geometryWritten_ = true;
-      }
-      result.currentFileName = prepared.fileName;
-      const auto path = OutputPath(settings.DestinationPath, result.currentFileName);
-      std::string withHeader;
-      if (complete) {
-        AppendUffHeader(prepared.fileName, prepared.uffDescription, UffWritingTime(), withHeader);
-        withHeader += dataset;
-      }
-      const auto failure =
-          path ? WriteFileAtomically(*path,
-                                     complete ? std::string_view(withHeader)
-                                              : std::string_view(dataset),
-                                     settings.protectedFiles)
-               : std::optional<Failure>(Failure::PathNotFound);
-      if (failure)
-        ReportFileFailure(*failure, result.currentFileName, sink);
-      else
-        result.written = true;
-    } else {
-      if (!single_.IsOpen()) {
-        const std::string name = settings.uffSingleFileName;
-        const auto path = OutputPath(settings.DestinationPath, name);
-        const auto failure =
-            path ? single_.Open(*path, AtomicFile::Look::AtOpen, settings.protectedFiles)
-                 : std::optional<Failure>(Failure::PathNotFound);
-        if (failure) {
-          ReportFileFailure(*failure, name, sink);
-          result.currentFileName = name;
-          result.endRun = true;
-          return result;
-        }
-        singleName_ = name;
-        if (complete || settings.WritesGeometry()) {
-          std::string header;
-          if (complete) AppendUffHeader(name, prepared.uffDescription, UffWritingTime(), header);
-          if (settings.WritesGeometry()) AppendUffGeometry(*settings.geometry, header);
-          if (auto headerFailure = single_.Write(header)) {
-            single_.Discard();
-            ReportFileFailure(*headerFailure, name, sink);
-            singleName_.clear();
-            result.currentFileName = name;
-            result.endRun = true;
-            return result;
-          }
-        }
-      }
-      result.currentFileName = singleName_;
-      pending_ += dataset;
-      if (pending_.size() >= kSingleFileBuffer && !WritePending(sink)) {
-        result.endRun = true;
-        return result;
-      }
-      result.written = true;
-      intoSingleFile = true;
-    }
+    result = prepared.singleFile ? CommitIntoSingleFile(prepared, settings, sink)
+                                 : CommitOwnFile(prepared, settings, sink);
+    if (result.endRun) return result;
   }
-  if (lastGroup && !CloseSingleFile(sink) && intoSingleFile) result.written = false;
+  if (lastGroup && !CloseSingleFile(sink) && prepared.ready && prepared.singleFile)
+    result.written = false;
+  return result;
+}
+
+ExportResult UffWriter::CommitOwnFile(const PreparedExport& prepared,
+                                      const ExportSettings& settings, MessageSink& sink) {
+  if (settings.WritesGeometry() && !geometryWritten_) {
+    // The geometry once per run, in a file of its own beside the measurements.
+    const std::string name = GeometryFileName(settings.UffExtension);
+    const std::string bytes = RunFileHead(name, prepared, settings);
+    const auto failure = WriteWhole(settings, name, bytes);
+    // A file the run reads stands there: that one output is refused, the rest written.
+    if (failure && *failure != Failure::ReplacesInput) return EndRunOn(*failure, name, sink);
+    if (failure) ReportFileFailure(*failure, name, sink);
+    geometryWritten_ = true;
+  }
+  ExportResult result;
+  result.currentFileName = prepared.fileName;
+  if (const auto failure = WriteWhole(settings, prepared.fileName, prepared.bytes))
+    ReportFileFailure(*failure, prepared.fileName, sink);
+  else
+    result.written = true;
+  return result;
+}
+
+ExportResult UffWriter::CommitIntoSingleFile(const PreparedExport& prepared,
+                                             const ExportSettings& settings,
+                                             MessageSink& sink) {
+  if (!single_.IsOpen()) {
+    const std::string& name = settings.uffSingleFileName;
+    const auto path = OutputPath(settings.DestinationPath, name);
+    const auto failure = path ? single_.Open(*path, AtomicFile::Look::AtOpen,
+                                             settings.protectedFiles)
+                              : std::optional<Failure>(Failure::PathNotFound);
+    if (failure) return EndRunOn(*failure, name, sink);
+    const std::string head = RunFileHead(name, prepared, settings);
+    if (auto headFailure = head.empty() ? std::nullopt : single_.Write(head)) {
+      single_.Discard();
+      return EndRunOn(*headFailure, name, sink);
+    }
+    singleName_ = name;
+  }
+  ExportResult result;
+  result.currentFileName = singleName_;
+  pending_ += prepared.bytes;
+  if (pending_.size() >= kSingleFileBuffer && !WritePending(sink)) {
+    result.endRun = true;
+    return result;
+  }
+  result.written = true;
   return result;
 }
 

@@ -66,18 +66,20 @@ constexpr int UffFunctionType(int functionTypeCode) {
 // UffOutputName (core/output_names.h) of the filled records: "001X005Z.asc".
 std::string UffFileName(const FilledRecords& filled, const ExportSettings& settings);
 
-// Fills the records from the measurement and the group's two label lines and builds its
-// dataset into out (ready unless the records could not be filled, which is reported).
+// Fills the records from the measurement and the group's two label lines and builds what
+// the settings' target receives (ready unless the records could not be filled, which is
+// reported): a file of its own whole, headed in the complete profile by its 151/164 header
+// with the run's time; or, for the run's single file, the dataset alone.
 void PrepareUffDataset(const Measurement& measurement, std::string_view lineA,
                        std::string_view lineB, const ExportSettings& settings,
                        PreparedExport& out, MessageSink& sink);
 
-// Holds the single file of a run. In per-file mode each dataset is written whole into its own
-// file. In single-file mode the file named by settings.uffSingleFileName is opened at the
-// first dataset while none is open (replacing an earlier one only when it is committed), each
-// dataset is appended (gathered in memory up to kSingleFileBuffer bytes, so that one write
-// carries many datasets; a write that fails abandons the file as before), and the file is
-// committed after the last group or by CloseSingleFile.
+// Places prepared UFF outputs and keeps the run's single file. A file of its own is written
+// whole. The single file named by settings.uffSingleFileName is opened at the first dataset
+// while none is open (replacing an earlier one only when it is committed), each dataset is
+// appended (gathered in memory up to kSingleFileBuffer bytes, so that one write carries many
+// datasets; a write that fails abandons the file), and the file is committed after the last
+// group or by CloseSingleFile.
 // Switching the mode during a run takes effect at the next measurement; an open single file
 // stays open (and receives datasets again when single mode comes back) until it is closed.
 class UffWriter {
@@ -91,18 +93,15 @@ class UffWriter {
   // run keeps. Failures here go unreported; callers close the file themselves to hear them.
   ~UffWriter();
 
-  // lastGroup: this is the run's last measurement; the single file is committed afterwards,
-  // whether or not this measurement could be written. Failures: one message per file. A
-  // single file that cannot be opened or written is abandoned (an earlier file of its name
-  // stays as it was) and the result asks the run to end.
-  ExportResult WriteUffDataset(const Measurement& measurement, std::string_view lineA,
-                               std::string_view lineB, const ExportSettings& settings,
-                               bool lastGroup, MessageSink& sink);
-
-  // The second half of WriteUffDataset: writes a prepared dataset as it does (a dataset that
-  // is not ready writes nothing, but the last group still commits the single file).
-  ExportResult CommitDataset(const PreparedExport& prepared, const ExportSettings& settings,
-                             bool lastGroup, MessageSink& sink);
+  // Writes what PrepareUffDataset built: its own file (after the run's geometry file, once per
+  // run), or into the single file (opened with its header and geometry). A dataset that is not
+  // ready writes nothing. lastGroup: this is the run's last measurement; the single file is
+  // committed afterwards, whether or not this measurement could be written. Failures: one
+  // message per file. A single file that cannot be opened or written, or a geometry file that
+  // cannot be written, is abandoned (an earlier file of its name stays as it was) and the
+  // result asks the run to end.
+  ExportResult Commit(const PreparedExport& prepared, const ExportSettings& settings,
+                      bool lastGroup, MessageSink& sink);
 
   // Renames the single file into place (the run ended or was aborted). Nothing when none is
   // open. The run is over: a later run writes its geometry file again. False when the commit
@@ -112,6 +111,10 @@ class UffWriter {
   bool SingleFileOpen() const { return single_.IsOpen(); }
 
  private:
+  ExportResult CommitOwnFile(const PreparedExport& prepared, const ExportSettings& settings,
+                             MessageSink& sink);
+  ExportResult CommitIntoSingleFile(const PreparedExport& prepared,
+                                    const ExportSettings& settings, MessageSink& sink);
   // Writes what waits for the single file; on a failure the file is abandoned and reported.
   bool WritePending(MessageSink& sink);
 
@@ -120,7 +123,6 @@ class UffWriter {
   // Datasets for the single file not yet handed to the system: one write carries many.
   std::string pending_;
   bool geometryWritten_ = false;  // per-file mode: geometry.<ext> written in this run
-  PreparedExport prepared_;  // one buffer for the run's datasets: its pages are touched once
 };
 
 }  // namespace kt

@@ -10,6 +10,7 @@
 #endif
 
 #include "test_support.h"
+#include "tests/support/write_at_once.h"
 
 namespace kt {
 namespace {
@@ -21,7 +22,7 @@ using test::MakeMeasurement;
 class OrvaWriterTest : public test::ScratchDir {
  protected:
   ExportResult Write(const Measurement& m, const char* lineA, const char* lineB) {
-    return WriteOrvaFile(m, lineA, lineB, settings_, sink_);
+    return test::WriteOrvaFile(m, lineA, lineB, settings_, sink_);
   }
 };
 

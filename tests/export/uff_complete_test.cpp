@@ -17,6 +17,7 @@
 #include "core/axis_units.h"
 #include "export/uff_writer.h"
 #include "test_support.h"
+#include "tests/support/write_at_once.h"
 
 namespace kt {
 namespace {
@@ -136,8 +137,8 @@ class UffCompleteTest : public test::ScratchDir {
     return file ? *file : UffFile{};
   }
   std::string WriteOne(const Measurement& m, bool last = true) {
-    const ExportResult r = writer_.WriteUffDataset(m, "Chan.A:1X", "Chan.B:5Z", settings_, last,
-                                                   sink_);
+    const ExportResult r =
+        test::WriteUffDataset(writer_, m, "Chan.A:1X", "Chan.B:5Z", settings_, last, sink_);
     EXPECT_TRUE(r.written);
     EXPECT_TRUE(sink_.messages.empty());
     return r.currentFileName;
@@ -337,6 +338,33 @@ TEST_F(UffCompleteTest, TheSameEpochGivesTheSameBytes) {
   WriteOne(MakeMeasurement(131, 3));
   EXPECT_EQ(Read(dir_ / name), first);
   EXPECT_NE(first.find("02-Jan-70 00:00:00  "), std::string::npos);
+}
+
+// A file's time is SOURCE_DATE_EPOCH where it is set, otherwise the start of the run that
+// writes it, in a file of its own and in the single file alike.
+TEST_F(UffCompleteTest, TheTimeIsTheEpochOrElseTheRunsStart) {
+  struct Case {
+    const char* epoch;  // SOURCE_DATE_EPOCH, or unset
+    bool single;
+    const char* stamp;
+  };
+  const Case cases[] = {
+      {nullptr, false, "02-Jan-70 00:00:00"},
+      {nullptr, true, "02-Jan-70 00:00:00"},
+      {"1700000000", false, "14-Nov-23 22:13:20"},
+      {"1700000000", true, "14-Nov-23 22:13:20"},
+  };
+  settings_.runStarted = 86400;
+  settings_.uffSingleFileName = "run.unv";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.epoch ? c.epoch : "unset") + (c.single ? " single" : ""));
+    const SourceDate date(c.epoch);
+    settings_.uffSingleFile = c.single;
+    const UffFile file = ReadFile(WriteOne(MakeMeasurement(131, 3)));
+    ASSERT_EQ(file.headers.size(), 1u);
+    EXPECT_EQ(file.headers[0].dateWritten + " " + file.headers[0].timeWritten, c.stamp);
+    EXPECT_EQ(file.headers[0].dateCreated + " " + file.headers[0].timeCreated, c.stamp);
+  }
 }
 
 TEST_F(UffCompleteTest, OneHeaderAtTheTopOfTheSingleFile) {

@@ -9,6 +9,7 @@
 #include "export/uff_writer.h"
 #include "tests/support/uff_read_back.h"
 #include "tests/export/test_support.h"
+#include "tests/support/write_at_once.h"
 
 namespace kt {
 namespace {
@@ -126,7 +127,7 @@ class UffGeometryOutput : public test::ScratchDir {
     for (int k = 1; k <= 3; ++k) {
       const std::string a = "Chan.A:" + std::to_string(k) + "X";
       const ExportResult r =
-          writer.WriteUffDataset(test::MakeMeasurement(131, 4 + k), a, "Chan.B:3Z", settings_,
+          test::WriteUffDataset(writer, test::MakeMeasurement(131, 4 + k), a, "Chan.B:3Z", settings_,
                                  k == 3, sink_);
       EXPECT_TRUE(r.written);
     }
@@ -199,7 +200,7 @@ TEST_F(UffGeometryOutput, TheCompleteProfilePutsTheGeometryAfterTheHeader) {
       Measurement m = test::MakeMeasurement(131, 4);
       m.RawData = m.MeasurementData;
       const std::string a = "Chan.A:" + std::to_string(k) + "X";
-      writer.WriteUffDataset(m, a, "Chan.B:3Z", settings_, k == 3, sink_);
+      test::WriteUffDataset(writer, m, a, "Chan.B:3Z", settings_, k == 3, sink_);
     }
     EXPECT_TRUE(sink_.messages.empty());
     const std::string text = Read(dir_ / (single ? "run.uff" : "geometry.asc"));
@@ -219,7 +220,7 @@ TEST_F(UffGeometryOutput, OrvaOutputWritesNoGeometry) {
   EXPECT_FALSE(settings_.WritesGeometry());
   FileExporter exporter;
   DofList list = {"H.DAT", "Chan.A:1X", "Chan.B:3Z", ""};
-  exporter.Export(test::MakeMeasurement(131, 4), list, 0, settings_, true, sink_);
+  test::ExportAtOnce(exporter, test::MakeMeasurement(131, 4), list, 0, settings_, true, sink_);
   exporter.EndRun(sink_);
   for (const auto& name : Entries()) EXPECT_EQ(name.find("geometry"), std::string::npos);
 }

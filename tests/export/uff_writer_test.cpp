@@ -15,6 +15,7 @@
 #include "export/format_e13.h"
 #include "export/orva_writer.h"
 #include "test_support.h"
+#include "tests/support/write_at_once.h"
 
 namespace kt {
 namespace {
@@ -62,7 +63,7 @@ class UffWriterTest : public test::ScratchDir {
  protected:
   ExportResult Write(const Measurement& m, const char* lineA, const char* lineB,
                      bool lastGroup = false) {
-    return writer_.WriteUffDataset(m, lineA, lineB, settings_, lastGroup, sink_);
+    return test::WriteUffDataset(writer_, m, lineA, lineB, settings_, lastGroup, sink_);
   }
   UffWriter writer_;
 };
@@ -343,7 +344,7 @@ TEST_F(UffSingleFileTest, AnEndedRunKeepsItsDatasetsAndTheNextRunReplacesTheFile
 TEST_F(UffSingleFileTest, TheWriterGoingAwayCommitsAnOpenFile) {
   {
     UffWriter writer;
-    writer.WriteUffDataset(MakeMeasurement(131, 4), "A:1X", "B:2X", settings_, false, sink_);
+    test::WriteUffDataset(writer, MakeMeasurement(131, 4), "A:1X", "B:2X", settings_, false, sink_);
   }
   EXPECT_EQ(ReferenceNodes("run.uff"), std::vector<int>{1});
 }

@@ -7,6 +7,7 @@
 #include "export/orva_writer.h"
 #include "readback/verifier.h"
 #include "tests/export/test_support.h"
+#include "tests/support/write_at_once.h"
 
 namespace kt {
 namespace {
@@ -100,7 +101,7 @@ TEST_F(Verifying, AFileThatDiffersIsReportedAndNotCountedAsWritten) {
   const DofList list = {"A001.DAT", "Chan.A:1X", "Chan.B:2Y", ""};
   LyingExporter lying;
   VerifyingExporter verifying(lying);
-  const ExportResult result = verifying.Export(m, list, 0, settings_, true, sink_);
+  const ExportResult result = test::ExportAtOnce(verifying, m, list, 0, settings_, true, sink_);
   EXPECT_FALSE(result.written);
   ASSERT_EQ(sink_.count(), 1);
   EXPECT_EQ(sink_.messages[0].text, "The written file does not read back as its measurement.");
@@ -120,7 +121,7 @@ TEST_F(Verifying, TrueFilesPassThroughBothPathsAndTheSingleFile) {
       s.uffSingleFile = single;
       FileExporter files;
       VerifyingExporter verifying(files);
-      EXPECT_TRUE(verifying.Export(m, list, 0, s, false, sink_).written);
+      EXPECT_TRUE(test::ExportAtOnce(verifying, m, list, 0, s, false, sink_).written);
       PreparedExport prepared;
       verifying.Prepare(m, list, 4, s, prepared, sink_);
       EXPECT_TRUE(verifying.Commit(prepared, s, true, sink_).written);
@@ -156,7 +157,7 @@ TEST_F(Verifying, CompleteProfileAndBinaryReadBackForEveryKind) {
           s.channels[kChannelB].UnitIndex = 7;  // g
           FileExporter files;
           VerifyingExporter verifying(files);
-          EXPECT_TRUE(verifying.Export(m, list, 0, s, true, sink_).written);
+          EXPECT_TRUE(test::ExportAtOnce(verifying, m, list, 0, s, true, sink_).written);
           verifying.EndRun(sink_);
           EXPECT_EQ(sink_.count(), 0) << (sink_.count() ? sink_.messages[0].reason : "");
           sink_.messages.clear();

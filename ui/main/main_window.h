@@ -120,7 +120,6 @@ class MainWindow : public QMainWindow {
   QLabel* dofLabel(DofBox box) const { return dofLabel_.at(IndexOf(box)); }
   QLineEdit* text0(DofBox box) const { return text0_.at(IndexOf(box)); }
   QRadioButton* option1(Channel c) const { return option1_.at(IndexOf(c)); }
-  QButtonGroup* option1Group() const { return option1Group_; }
   QScrollBar* hScroll1(Channel c) const { return hScroll1_.at(IndexOf(c)); }
   QPushButton* cmd0(Command c) const { return cmd0_.at(IndexOf(c)); }
   DriveList* drive1(Side side) const { return drive1_.at(IndexOf(side)); }

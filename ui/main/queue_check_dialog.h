@@ -20,7 +20,6 @@ class QueueCheckDialog : public QDialog {
   explicit QueueCheckDialog(const std::vector<QueueProblem>& problems,
                             QWidget* parent = nullptr);
 
-  QListWidget* problemList() const { return problems_; }
   QPushButton* translateAnyway() const { return translateAnyway_; }
   QPushButton* cancel() const { return cancel_; }
 

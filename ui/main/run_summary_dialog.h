@@ -26,7 +26,6 @@ class RunSummaryDialog : public QDialog {
                    const QString& verification = {}, QWidget* parent = nullptr);
 
   QLabel* summary() const { return summary_; }
-  QPlainTextEdit* problemText() const { return problems_; }
   QPushButton* ok() const { return ok_; }
 
  private:
