@@ -162,12 +162,15 @@ std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& 
   if (auto problem = DestinationProblem(settings.DestinationPath, makesDestination))
     problems.push_back({{}, std::move(*problem)});
 
-  const bool perFile = settings.exportOrva || !settings.uffSingleFile;
+  // A MATLAB file holds the whole queue, as the single UFF file does: no output of its own.
+  const bool perFile = !settings.exportMat && (settings.exportOrva || !settings.uffSingleFile);
   // The files the run reads, which no output may replace.
   RunInputs inputs(list);
   inputs.Use(settings);
   if (!perFile) {
-    if (auto blocked = BlockedOutput(settings.DestinationPath, settings.uffSingleFileName, inputs))
+    const std::string& file =
+        settings.exportMat ? settings.matFileName : settings.uffSingleFileName;
+    if (auto blocked = BlockedOutput(settings.DestinationPath, file, inputs))
       problems.push_back({{}, std::move(*blocked)});
   } else if (settings.WritesGeometry()) {
     const std::string geometry = GeometryFileName(settings.UffExtension);
@@ -257,6 +260,16 @@ std::vector<QueueProblem> CheckQueue(const DofList& list, const ExportSettings& 
 std::optional<std::string> SingleFileProblemOf(const DofList& list,
                                                const ExportSettings& settings,
                                                std::span<const std::filesystem::path> setupFiles) {
+  if (settings.exportMat) {
+    // The MATLAB file's name follows the single UFF file's rules, and says whose name it is.
+    auto problem = SingleFileNameProblem(settings.matFileName, settings.sourceDirectory,
+                                         settings.DestinationPath, list, setupFiles,
+                                         NamedInputsOf(settings));
+    constexpr std::string_view kUff = "the single UFF file's name";
+    if (problem && problem->starts_with(kUff))
+      problem->replace(0, kUff.size(), "the MATLAB file's name");
+    return problem;
+  }
   if (settings.exportOrva || !settings.uffSingleFile) return std::nullopt;
   return SingleFileNameProblem(settings.uffSingleFileName, settings.sourceDirectory,
                                settings.DestinationPath, list, setupFiles,

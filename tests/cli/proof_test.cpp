@@ -929,6 +929,8 @@ TEST_F(ProofTest, MatlabFileNamesOtherAxesAndRepeatedPairs) {
   EXPECT_EQ(checked.status, 1);
   EXPECT_NE(checked.err.find(otherAxis), std::string::npos) << checked.err;
   EXPECT_NE(checked.err.find(repeated), std::string::npos) << checked.err;
+  // The one file holds both: no per-file output is "written by" two entries.
+  EXPECT_EQ(checked.err.find("only the last one stays"), std::string::npos) << checked.err;
   EXPECT_TRUE(Outputs().empty());
 
   const Outcome run = Run(with("--verify"));
@@ -939,6 +941,23 @@ TEST_F(ProofTest, MatlabFileNamesOtherAxesAndRepeatedPairs) {
   const Outcome listed = Run({"--list", out_.string()});
   EXPECT_NE(listed.out.find("frf double 401x1x1 complex"), std::string::npos) << listed.out;
   EXPECT_NE(listed.out.find("measurements struct 1x3"), std::string::npos) << listed.out;
+}
+
+// The MATLAB file's name is judged as the single UFF file's: never a file the run reads.
+TEST_F(ProofTest, MatlabFileNeverNamesATableTheRunReads) {
+  WriteFileBytes(out_ / "t.csv", "h01x.dat,1X,1Z\n");
+  const std::vector<std::string> args = {"--dof-table", (out_ / "t.csv").string(), "--source",
+                                         src_.string(), "--dest", out_.string(), "-q",
+                                         "--format", "mat", "--mat-file", "t.csv"};
+  for (const char* mode : {"--check", "--verify"}) {
+    std::vector<std::string> a = args;
+    a.push_back(mode);
+    const Outcome outcome = Run(a);
+    EXPECT_NE(outcome.status, 0) << mode;
+    EXPECT_NE(outcome.err.find("the MATLAB file's name 't.csv'"), std::string::npos)
+        << mode << ": " << outcome.err;
+    EXPECT_EQ(ReadFileBytes(out_ / "t.csv"), "h01x.dat,1X,1Z\n") << mode;
+  }
 }
 
 TEST_F(ProofTest, ListShowsAMatlabFilesVariablesAndSizes) {

@@ -22,6 +22,7 @@ std::string Dataset(const Measurement& m, const char* a, const char* b, bool bin
   s.exportOrva = false;
   s.uffBinary = binary;
   s.uffProfile = UffProfile::Complete;
+  s.uffSingleFile = true;  // the dataset alone, as the single file takes it
   PrepareUffDataset(m, a, b, s, out, sink);
   return out.bytes;
 }
