@@ -672,8 +672,13 @@ void WindowConveniencesTest::returnInGoToFolderGoesAtOnce() {
   // The file system is read in the background: the completions show once it has been.
   QCompleter* completer = dialog->completer();
   QAbstractItemView* popup = completer->popup();
-  QTRY_VERIFY_WITH_TIMEOUT((completer->complete(), popup->isVisible()), 5000);
-  if (highlight) popup->setCurrentIndex(completer->completionModel()->index(0, 0));
+  // Shown with its completion: a popup shown before the folder was read has none to highlight.
+  QTRY_VERIFY_WITH_TIMEOUT(
+      (completer->complete(), popup->isVisible() && completer->completionCount() > 0), 5000);
+  if (highlight) {
+    popup->setCurrentIndex(completer->completionModel()->index(0, 0));
+    QVERIFY(popup->currentIndex().isValid());
+  }
   QTest::keyClick(popup, Qt::Key_Return);
 
   QTRY_COMPARE(window_->dir1(Side::Source)->path(), file(QStringLiteral("other")));
