@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <complex>
+#include <initializer_list>
 #include <numbers>
 #include <stdexcept>
 
@@ -323,12 +324,15 @@ std::string SampleTracesCsv() {
          "3,11,6,1,8,0,7,1,9\n";
 }
 
-std::vector<std::filesystem::path> WriteSampleGeometry(const std::filesystem::path& dir) {
+namespace {
+
+// Each table written whole into dir, which is made when missing.
+std::vector<std::filesystem::path> WriteTables(
+    const std::filesystem::path& dir,
+    std::initializer_list<std::pair<const char*, std::string>> tables) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   std::vector<std::filesystem::path> written;
-  const std::pair<const char*, std::string> tables[] = {{"nodes.csv", SampleNodesCsv()},
-                                                        {"traces.csv", SampleTracesCsv()}};
   for (const auto& [name, text] : tables) {
     const std::filesystem::path target = dir / name;
     if (auto failure = WriteFileAtomically(target, text))
@@ -337,6 +341,12 @@ std::vector<std::filesystem::path> WriteSampleGeometry(const std::filesystem::pa
     written.push_back(target);
   }
   return written;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> WriteSampleGeometry(const std::filesystem::path& dir) {
+  return WriteTables(dir, {{"nodes.csv", SampleNodesCsv()}, {"traces.csv", SampleTracesCsv()}});
 }
 
 std::string SampleDofTableCsv() {
@@ -369,19 +379,8 @@ std::string SampleModesCsv() {
 }
 
 std::vector<std::filesystem::path> WriteSampleTables(const std::filesystem::path& dir) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  std::vector<std::filesystem::path> written;
-  const std::pair<const char*, std::string> tables[] = {{"dof-table.csv", SampleDofTableCsv()},
-                                                        {"modes.csv", SampleModesCsv()}};
-  for (const auto& [name, text] : tables) {
-    const std::filesystem::path target = dir / name;
-    if (auto failure = WriteFileAtomically(target, text))
-      throw std::runtime_error("cannot write " + target.string() + ": " +
-                               FailureDescription(*failure));
-    written.push_back(target);
-  }
-  return written;
+  return WriteTables(dir,
+                     {{"dof-table.csv", SampleDofTableCsv()}, {"modes.csv", SampleModesCsv()}});
 }
 
 }  // namespace kt
